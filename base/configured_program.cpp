@@ -1,0 +1,179 @@
+#include "base/configured_program.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "base/log.h"
+#include "base/socket_library.h"
+
+namespace hodomex {
+
+namespace {
+
+constexpr int kMaxIniLine = 1023;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string TrimBlanks(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Reads up to kMaxIniLine characters or to the next line feed, which is
+// consumed; a carriage return before the line feed is dropped (text mode).
+bool ReadIniLine(FILE* file, std::string& line) {
+    line.clear();
+    int c = 0;
+    bool got = false;
+    while (static_cast<int>(line.size()) < kMaxIniLine && (c = fgetc(file)) != EOF) {
+        got = true;
+        if (c == '\n') break;
+        line += static_cast<char>(c);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return got;
+}
+
+// The value part of a setting: a quoted value ends at the closing quote,
+// an unquoted one before its first ';'.
+std::string SettingValue(std::string value) {
+    if (!value.empty() && value[0] == '"') {
+        value.erase(0, 1);
+        const size_t quote = value.find('"');
+        if (quote != std::string::npos) value.resize(quote);
+    } else {
+        const size_t comment = value.find(';');
+        if (comment != std::string::npos) value.resize(comment);
+    }
+    return TrimBlanks(value);
+}
+
+}  // namespace
+
+uint32_t ProgramFrame::GetProcessId() const {
+    if (processId_ == 0) processId_ = static_cast<uint32_t>(getpid());
+    return processId_;
+}
+
+ConfiguredProgram::ConfiguredProgram() { SocketLibrary::Startup(); }
+
+ConfiguredProgram::~ConfiguredProgram() {
+    SocketLibrary::Cleanup();
+    if (GetLogPrefixSource() == this) SetLogPrefixSource(nullptr);
+}
+
+int ConfiguredProgram::Start(const char* programName) {
+    SetProgramName(programName ? programName : "");
+    LoadConfig();
+    SetLogPrefixSource(this);
+    SetErrorLogProgramName(GetProgramName());
+    if (!errorLogName_.IsEmpty()) SetLogFile(LogKind::Error, errorLogName_);
+    if (!debugLogName_.IsEmpty()) SetLogFile(LogKind::Debug, debugLogName_);
+    return 0;
+}
+
+void ConfiguredProgram::LoadConfig() {
+    if (configFileName_.IsEmpty()) {
+        const String candidate = GetProgramName() + ".ini";
+        if (FILE* file = fopen(candidate.c_str(), "r")) {
+            fclose(file);
+            configFileName_ = candidate;
+        }
+    }
+    if (!configFileName_.IsEmpty()) ReadIniFile(configFileName_);
+
+    String secondary;
+    GetString("SecondaryIniFile", secondary, "GENERAL");
+    if (!secondary.IsEmpty()) ReadIniFile(secondary);
+
+    GetString("ErrorFile", errorLogName_, "GENERAL");
+    GetString("DebugFile", debugLogName_, "GENERAL");
+}
+
+int ConfiguredProgram::ReadIniFile(const String& fileName) {
+    FILE* file = fopen(fileName.c_str(), "r");
+    if (!file) return 1;
+    std::string section;
+    std::string raw;
+    while (ReadIniLine(file, raw)) {
+        const std::string line = TrimBlanks(raw);
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const size_t close = line.find(']');
+            std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            if (!name.empty()) section = std::move(name);
+            continue;
+        }
+        if (!IsAsciiAlnum(line[0])) {
+            LogError("invalid ini line: '%s'", line.c_str());
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || equals + 1 == line.size()) continue;
+        const std::string key = TrimBlanks(line.substr(0, equals));
+        const std::string value = SettingValue(TrimBlanks(line.substr(equals + 1)));
+        SetString(key.c_str(), value.c_str(), section.c_str());
+    }
+    fclose(file);
+    return 0;
+}
+
+bool ConfiguredProgram::GetString(const char* key, String& value, const char* section) const {
+    const StringMap<String>* keys = sections_.Find(section ? section : "");
+    if (!keys) return false;
+    return keys->Lookup(key ? key : "", value);
+}
+
+bool ConfiguredProgram::GetInt(const char* key, int32_t& value, const char* section) const {
+    String text;
+    if (!GetString(key, text, section)) return false;
+    value = text.ToInt();
+    return true;
+}
+
+bool ConfiguredProgram::GetShort(const char* key, int16_t& value, const char* section) const {
+    String text;
+    if (!GetString(key, text, section)) return false;
+    value = static_cast<int16_t>(text.ToInt());
+    return true;
+}
+
+bool ConfiguredProgram::GetBool(const char* key, const char* section) const {
+    int32_t value = 0;
+    return GetInt(key, value, section) && value != 0;
+}
+
+void ConfiguredProgram::SetString(const char* key, const char* value, const char* section) {
+    StringMap<String>& keys = sections_.FindOrInsert(section ? section : "");
+    if (keys.Find(key ? key : "")) return;  // the first value stored wins
+    keys.FindOrInsert(key ? key : "") = value ? value : "";
+}
+
+void ConfiguredProgram::SetInt(const char* key, int32_t value, const char* section) {
+    SetString(key, std::to_string(value).c_str(), section);
+}
+
+void ConfiguredProgram::SetShort(const char* key, int16_t value, const char* section) {
+    SetString(key, std::to_string(value).c_str(), section);
+}
+
+void ConfiguredProgram::FormatLogPrefix(String& prefix) const {
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    prefix.Format("%02d:%02d:%02d %02d/%02d/%04d %s:%s %5d ", local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_mon + 1, local.tm_mday, local.tm_year + 1900, "", GetProgramName().c_str(),
+                  static_cast<int>(GetProcessId()));
+}
+
+}  // namespace hodomex

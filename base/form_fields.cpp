@@ -1,0 +1,163 @@
+#include "base/form_fields.h"
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+namespace hodomex {
+
+namespace {
+
+struct Alias {
+    const char* longName;
+    const char* shortName;
+};
+
+// Long field names and the short names that pages may send instead.
+constexpr std::array<Alias, 75> kAliases{{
+    {"id", "pid"}, {"list", "pli"}, {"attractionspoi", "pa"},
+    {"attractionspoistate", "pas"}, {"automotivepoi", "pu"}, {"automotivepoistate", "pus"},
+    {"bankingpoi", "pb"}, {"bankingpoistate", "pbs"}, {"civicpoi", "pc"},
+    {"civicpoistate", "pcs"}, {"custompoi", "pm"}, {"custompoistate", "pms"},
+    {"diningpoi", "pd"}, {"diningpoistate", "pds"}, {"educationpoi", "pf"},
+    {"educationpoistate", "pfs"}, {"entertainpoi", "pe"}, {"entertainpoistate", "pes"},
+    {"healthcarepoi", "ph"}, {"healthcarepoistate", "phs"}, {"lodgingpoi", "pl"},
+    {"lodgingpoistate", "pls"}, {"recreationpoi", "pr"}, {"recreationpoistate", "prs"},
+    {"servicespoi", "ps"}, {"servicespoistate", "pss"}, {"shoppingpoi", "po"},
+    {"shoppingpoistate", "pos"}, {"transportpoi", "pt"}, {"transportpoistate", "pts"},
+    {"websitepoi", "pw"}, {"websitepoistate", "pws"}, {"mode", "md"},
+    {"table", "tb"}, {"align", "ma"}, {"height", "mh"},
+    {"icontitles", "mi"}, {"lat", "mt"}, {"level", "ml"},
+    {"lng", "mg"}, {"offset", "mo"}, {"style", "ms"},
+    {"width", "mw"}, {"mouse_mode", "mm"}, {"poiprox", "ip"},
+    {"cat", "ic"}, {"closest5", "in5"}, {"closestn", "inn"},
+    {"closestprox", "ix"}, {"miles", "im"}, {"proximity", "iy"},
+    {"urlpoi", "up"}, {"clientpoi", "cp"}, {"kxpoi", "mp"},
+    {"orig_iconid", "si"}, {"orig_lat", "st"}, {"orig_lng", "sg"},
+    {"orig_name", "sn"}, {"orig_search", "ss"}, {"orig_icon_on", "so"},
+    {"business", "fb"}, {"city", "fc"}, {"country", "fy"},
+    {"search", "ff"}, {"state", "fs"}, {"streetaddress", "fa"},
+    {"zip", "fz"}, {"searchtype", "se"}, {"back", "rk"},
+    {"button", "rb"}, {"link", "rl"}, {"trovanellink", "rm"},
+    {"page", "rp"}, {"screen", "rs"}, {"url", "ru"},
+}};
+
+// Suffixes of numbered POI fields ("POI3city") and their codes ("pcy3").
+constexpr std::array<Alias, 14> kPoiSuffixes{{
+    {"city", "pcy"}, {"county", "pct"}, {"country", "pcn"}, {"iconid", "pcd"},
+    {"name", "pnm"}, {"phone", "pph"}, {"state", "pst"}, {"streetaddress", "psa"},
+    {"url", "pur"}, {"zip", "pzp"}, {"lat", "plt"}, {"lng", "plg"},
+    {"var2", "p2v"}, {"var3", "p3v"},
+}};
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = AsciiLower(c);
+    return text;
+}
+
+void TrimInPlace(String& value) { value.Trim(); }
+
+}  // namespace
+
+std::string PercentDecode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 &&
+            HexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+void FormFields::Clear() {
+    raw_ = String();
+    fields_.clear();
+}
+
+void FormFields::ParseInput(const String& text) {
+    Clear();
+    std::string raw = text.str();
+    for (char& c : raw) {
+        if (c == '+') c = ' ';
+    }
+    raw_ = String(raw);
+
+    size_t start = 0;
+    while (start <= raw.size()) {
+        size_t end = raw.find('&', start);
+        if (end == std::string::npos) end = raw.size();
+        const std::string_view pair(raw.data() + start, end - start);
+        start = end + 1;
+        if (pair.empty()) continue;
+        // Name is the first piece, value the second; further pieces are ignored.
+        const size_t equals = pair.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view name = pair.substr(0, equals);
+        std::string_view value = pair.substr(equals + 1);
+        value = value.substr(0, value.find('='));
+        if (name.empty() || value.empty()) continue;
+        fields_[Lower(std::string(name))] = String(PercentDecode(std::string(value)));
+    }
+}
+
+bool FormFields::LookupExact(const std::string& name, String& value) const {
+    const auto it = fields_.find(name);
+    if (it == fields_.end()) return false;
+    value = it->second;
+    TrimInPlace(value);
+    return true;
+}
+
+bool FormFields::GetField(const char* name, String& value) const {
+    value = String();
+    if (!name) return false;
+    if (LookupExact(Lower(name), value)) return true;
+    String alias;
+    if (FindAlias(String(name), alias) && LookupExact(alias.str(), value)) return true;
+    value = String();
+    return false;
+}
+
+bool FormFields::HasField(const char* name) const {
+    String ignored;
+    return GetField(name, ignored);
+}
+
+void FormFields::SetField(const char* name, const String& value) {
+    if (!name) return;
+    fields_[Lower(name)] = value;
+}
+
+bool FormFields::FindAlias(const String& name, String& alias) {
+    if (name.Length() >= 3 && name.Left(3) == "POI") {
+        for (const Alias& suffix : kPoiSuffixes) {
+            const int suffix_length = static_cast<int>(std::string_view(suffix.longName).size());
+            if (name.Length() < 3 + suffix_length) continue;
+            if (name.Right(suffix_length) != suffix.longName) continue;
+            const String digits = name.Mid(3, name.Length() - 3 - suffix_length);
+            alias.Format("%s%d", suffix.shortName, digits.ToInt());
+            return true;
+        }
+    }
+    for (const Alias& entry : kAliases) {
+        if (name == entry.longName) {
+            alias = entry.shortName;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace hodomex

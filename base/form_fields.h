@@ -1,0 +1,45 @@
+// FormFields: the request's form fields, decoded from a query string or a
+// POST body, stored under lower-case names and looked up with a table of
+// short aliases (the short names keep generated URLs short).
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "base/text_string.h"
+
+namespace hodomex {
+
+class FormFields {
+public:
+    // Clears the store, then fills it: '+' becomes a space, pairs split at
+    // '&' and '=', %XX decoded in values only, names lower-cased, empty names
+    // or values dropped, a later pair replacing an earlier one.
+    void ParseInput(const String& text);
+
+    // True with the value trimmed when the field or its alias is present.
+    bool GetField(const char* name, String& value) const;
+    bool HasField(const char* name) const;
+    void SetField(const char* name, const String& value);
+
+    // The alternative name of a field, see the tables in form_fields.cpp.
+    static bool FindAlias(const String& name, String& alias);
+
+    void Clear();
+    const String& RawText() const { return raw_; }
+
+    // Fields in ascending byte order of their (lower-case) names.
+    using Map = std::map<std::string, String>;
+    const Map& Fields() const { return fields_; }
+
+private:
+    bool LookupExact(const std::string& name, String& value) const;
+
+    String raw_;
+    Map fields_;
+};
+
+// %XX (either case) becomes that byte; any other '%' stays as it is.
+std::string PercentDecode(const std::string& text);
+
+}  // namespace hodomex

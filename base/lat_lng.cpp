@@ -1,0 +1,92 @@
+#include "base/lat_lng.h"
+
+#include <cmath>
+#include <iomanip>
+
+namespace hodomex {
+
+namespace {
+
+constexpr double kEarthRadiusMiles = 3959.0;
+constexpr double kPi = 3.14159265359;
+
+// x - 2m * floor((x + m) / 2m): brings x into [-m, m).
+double Wrap(double x, double m) { return x - 2 * m * std::floor((x + m) / (2 * m)); }
+
+double Radians(double degrees) { return degrees * kPi / 180.0; }
+
+int32_t RoundHalfAway(double x) { return static_cast<int32_t>(std::lround(x)); }
+
+}  // namespace
+
+LatLng::LatLng(double latitude, double longitude) { Set(Wrap(latitude, 90), Wrap(longitude, 180)); }
+
+LatLng LatLng::FromIntegers(int32_t latitude, int32_t longitude) {
+    return LatLng(latitude * 0.0001, longitude * 0.0001);
+}
+
+LatLng& LatLng::operator=(const LatLng& other) {
+    if (this != &other) Set(other.Latitude(), other.Longitude());
+    return *this;
+}
+
+float LatLng::Latitude() const {
+    return mirror_ ? static_cast<float>((*mirror_)[0] * 0.0001) : lat_;
+}
+
+float LatLng::Longitude() const {
+    return mirror_ ? static_cast<float>((*mirror_)[1] * 0.0001) : lng_;
+}
+
+void LatLng::SetLatitude(float degrees) {
+    lat_ = degrees;
+    UpdateMirror();
+}
+
+void LatLng::SetLongitude(float degrees) {
+    lng_ = degrees;
+    UpdateMirror();
+}
+
+void LatLng::AttachMirror(Integers* mirror) { mirror_ = mirror; }
+
+void LatLng::Set(double latitude, double longitude) {
+    lat_ = static_cast<float>(latitude);
+    lng_ = static_cast<float>(longitude);
+    UpdateMirror();
+}
+
+void LatLng::UpdateMirror() {
+    if (mirror_) *mirror_ = Integers{static_cast<int32_t>(static_cast<double>(lat_) * 10000.0),
+                                     static_cast<int32_t>(static_cast<double>(lng_) * 10000.0)};
+}
+
+double LatLng::Distance(const LatLng& other) const {
+    if (*this == other) return 0.0;
+    const double lat1 = Radians(Latitude()), lng1 = Radians(Longitude());
+    const double lat2 = Radians(other.Latitude()), lng2 = Radians(other.Longitude());
+    const double dx = std::cos(lat1) * std::cos(lng1) - std::cos(lat2) * std::cos(lng2);
+    const double dy = std::cos(lat1) * std::sin(lng1) - std::cos(lat2) * std::sin(lng2);
+    const double dz = std::sin(lat1) - std::sin(lat2);
+    const double chord = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return 2 * kEarthRadiusMiles * std::asin(chord / 2);
+}
+
+LatLng::Integers LatLng::ToRoundedIntegers() const {
+    return {RoundHalfAway(static_cast<double>(Latitude()) * 10000.0),
+            RoundHalfAway(static_cast<double>(Longitude()) * 10000.0)};
+}
+
+LatLng::Integers LatLng::ToTruncatedIntegers() const {
+    return {static_cast<int32_t>(static_cast<double>(Latitude()) * 10000.0),
+            static_cast<int32_t>(static_cast<double>(Longitude()) * 10000.0)};
+}
+
+std::ostream& operator<<(std::ostream& out, const LatLng& p) {
+    const auto precision = out.precision(8);
+    out << p.Latitude() << ", " << p.Longitude();
+    out.precision(precision);
+    return out;
+}
+
+}  // namespace hodomex

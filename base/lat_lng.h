@@ -1,0 +1,58 @@
+// LatLng: a position in degrees as two single-precision floats, normalised to
+// latitude [-90, 90) and longitude [-180, 180).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+
+namespace hodomex {
+
+class LatLng {
+public:
+    // Positions as integers in units of 1/10,000 degree (latitude, longitude).
+    using Integers = std::array<int32_t, 2>;
+
+    LatLng() = default;
+    LatLng(const LatLng& other) : lat_(other.Latitude()), lng_(other.Longitude()) {}
+    LatLng(double latitude, double longitude);
+    static LatLng FromIntegers(int32_t latitude, int32_t longitude);
+
+    LatLng& operator=(const LatLng& other);
+
+    float Latitude() const;
+    float Longitude() const;
+    void SetLatitude(float degrees);
+    void SetLongitude(float degrees);
+
+    // While a mirror is attached, reads come from its integers x 0.0001 and
+    // every write updates both (integers truncated toward zero). Attaching
+    // takes the integers as they are; the mirror is not owned and must
+    // outlive the attachment.
+    void AttachMirror(Integers* mirror);
+    void DetachMirror() { mirror_ = nullptr; }
+
+    // Great-circle distance in miles on a sphere of radius 3959.
+    double Distance(const LatLng& other) const;
+
+    // Degrees x 10000 rounded half away from zero (the wire form).
+    Integers ToRoundedIntegers() const;
+    // Degrees x 10000 truncated toward zero (the integer mirror's form).
+    Integers ToTruncatedIntegers() const;
+
+    friend bool operator==(const LatLng& a, const LatLng& b) {
+        return a.Latitude() == b.Latitude() && a.Longitude() == b.Longitude();
+    }
+    friend bool operator!=(const LatLng& a, const LatLng& b) { return !(a == b); }
+    friend std::ostream& operator<<(std::ostream& out, const LatLng& p);
+
+private:
+    void Set(double latitude, double longitude);
+    void UpdateMirror();
+
+    float lat_ = 0;
+    float lng_ = 0;
+    Integers* mirror_ = nullptr;
+};
+
+}  // namespace hodomex

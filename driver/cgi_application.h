@@ -1,0 +1,90 @@
+// CgiApplication: the application base. It reads the CGI request and the
+// configuration, keeps the request's state, and answers the parser's hooks
+// for the values every page has. TripApplication adds the trip on top.
+#pragma once
+
+#include <memory>
+
+#include "base/configured_program.h"
+#include "base/form_fields.h"
+#include "base/location_input.h"
+#include "base/request_flags.h"
+#include "base/text_string.h"
+#include "template/czl_parser.h"
+#include "template/page_paths.h"
+
+namespace hodomex {
+
+// The index of an end of the trip in the end operations.
+enum EndIndex : int { kOrigin = 0, kDestination = 1 };
+
+class CgiApplication : public CZLParser {
+public:
+    CgiApplication();
+    ~CgiApplication() override;
+
+    // Parser hooks.
+    int GetVariable(const String& name, String& value) override;
+    int EvaluateCondition(const String& key) override;
+    int WriteOutput(const String& itemName) override;
+
+    // Application operations, first group.
+    virtual int InitFromConfig();
+    virtual int PlanTrip();
+    virtual int CollectManeuvers();
+    virtual int FirstManeuver();
+    virtual int NextManeuver();
+    virtual bool IsAnyEndAmbiguous();
+    virtual bool IsEndAmbiguous(int end);
+    virtual bool EndNeedsInput(int end);
+    virtual bool NextCandidate(String& text, int end);
+    virtual void ReadRequestParameters();
+    virtual String ReadCgiInput();
+    virtual bool IsEndCityAmbiguous(int end);
+    virtual String GetEnvironmentValue(const String& name);
+    virtual void ResetRoute();
+
+    // Request state, readable by the trip classes and by tests.
+    const FormFields& Fields() const { return fields_; }
+    const LocationInput& Origin() const { return origin_; }
+    const LocationInput& Destination() const { return destination_; }
+    const RequestFlags& Flags() const { return flags_; }
+    const String& ErrorText() const { return errorText_; }
+    ConfiguredProgram& Config() { return config_; }
+    PagePaths& Paths() { return paths_; }
+
+protected:
+    bool ReadOriginParameters();
+    bool ReadDestinationParameters();
+
+    // Trimmed, upper-cased value of a field into `out` when present.
+    bool ReadUpper(const char* field, String& out);
+
+    String configFileName_;
+    ConfiguredProgram config_;
+    FormFields fields_;
+    PagePaths paths_;
+    String errorText_;
+    LocationInput origin_;
+    LocationInput destination_;
+    RequestFlags flags_;
+
+    float totalDistance_ = 0;
+    int32_t totalTime_ = 0;
+    String totalTimeText_ = "0.0";
+    int32_t maneuverCursor_ = -1;
+
+    int32_t bestFitWidth_ = 0;
+    int32_t bestFitHeight_ = 0;
+    int32_t placeWidth_ = 0;
+    int32_t placeHeight_ = 0;
+    int32_t originIcon_ = 0;
+    int32_t destinationIcon_ = 0;
+
+private:
+    bool ReadEndParameters(LocationInput& end, const char* countyField, const char* serializedField,
+                           const char* cityField, const char* stateField, const char* countryField,
+                           const char* missingCity, const char* missingState);
+};
+
+}  // namespace hodomex

@@ -1,0 +1,242 @@
+#include "driver/trip_application.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "driver/page_name.h"
+#include "base/html_escape.h"
+#include "base/poi_place_field.h"
+
+namespace hodomex {
+
+namespace {
+
+bool FileExists(const char* name) {
+    struct stat info {};
+    return stat(name, &info) == 0;
+}
+
+// The fields that say an end was given at all.
+constexpr const char* kOriginFields[] = {"ADDR_ORIGIN", "CITY_ORIGIN", "STATE_ORIGIN", "OSAL", "OPL",
+                                         "OLL",         "OCAL",        "ZO",           "OCC"};
+constexpr const char* kDestinationFields[] = {"ADDR_DESTINATION", "CITY_DESTINATION", "STATE_DESTINATION",
+                                              "DSAL",             "DPL",              "DLL",
+                                              "DCAL",             "ZD",               "DCC"};
+
+template <size_t N>
+bool AnyPresent(const FormFields& fields, const char* const (&names)[N]) {
+    for (const char* name : names) {
+        if (fields.HasField(name)) return true;
+    }
+    return false;
+}
+
+void SetKindFromPosition(LocationInput& end) {
+    end.inputKind = end.place.HasValidPosition() ? kInputLocated : kInputGeocode;
+}
+
+}  // namespace
+
+TripApplication::TripApplication() {
+    configFileName_ = FileExists("kxhodomex.ini") ? "kxhodomex.ini" : "hodomex.ini";
+}
+
+TripApplication::~TripApplication() = default;
+
+int TripApplication::GetVariable(const String& name, String& value) { return CgiApplication::GetVariable(name, value); }
+
+int TripApplication::GetCheckedState(const String& name, const String& value) {
+    return CgiApplication::GetCheckedState(name, value);
+}
+
+int TripApplication::EvaluateCondition(const String& key) { return CgiApplication::EvaluateCondition(key); }
+
+int TripApplication::NextLoopItem(const String& loopName) { return CgiApplication::NextLoopItem(loopName); }
+
+int TripApplication::WriteOutput(const String& itemName) { return CgiApplication::WriteOutput(itemName); }
+
+int TripApplication::LocateInclude(const String& name, String& path) {
+    FindTemplate(paths_.HTMLPath(), name, path);
+    return 1;
+}
+
+String TripApplication::GetVersionText() { return String("Hodomex ") + "4.6"; }
+
+int TripApplication::InitFromConfig() {
+    const int result = CgiApplication::InitFromConfig();
+    // The POI routing categories and client, and the searches around the
+    // ends, come with the points-of-interest layer.
+    return result;
+}
+
+int TripApplication::PlanTrip() {
+    ResetRoute();
+    if (origin_.poiSearch && destination_.poiSearch) {
+        flags_.resolutionAttempted = 0;
+        return 0;
+    }
+    if (!ApplyRouteServerOptions()) return 0;
+    return 0;
+}
+
+bool TripApplication::IsEndAmbiguous(int end) { return CgiApplication::IsEndAmbiguous(end); }
+
+bool TripApplication::EndNeedsInput(int end) { return CgiApplication::EndNeedsInput(end); }
+
+void TripApplication::ResetRoute() { CgiApplication::ResetRoute(); }
+
+void TripApplication::BeginRun() {}
+
+// The route server connection comes with the route layer; without it no
+// trip can be planned.
+bool TripApplication::ApplyRouteServerOptions() { return false; }
+
+void TripApplication::ReadRequestParameters() {
+    CgiApplication::ReadRequestParameters();
+
+    String value;
+    if (fields_.GetField("quest_mode", value)) {
+        if (value == "trip") {
+            flags_.cityToCity = 1;
+            flags_.doorToDoor = 0;
+        } else {
+            flags_.cityToCity = 0;
+        }
+    }
+    flags_.displayMode = 1;
+    if (fields_.GetField("results_display_mode", value)) {
+        if (value == "TEXT") flags_.displayMode = 0;
+        else if (value == "TURNS") flags_.displayMode = 2;
+    }
+
+    ReadEndTripFields(origin_, "OPC", "OPL", "ADDR_ORIGIN", "OSAL", "ZO", "OCC");
+    ReadEndTripFields(destination_, "DPC", "DPL", "ADDR_DESTINATION", "DSAL", "ZD", "DCC");
+    if (flags_.cityToCity) return;
+
+    ReadChosenPoi(origin_, "OPL");
+    ReadChosenPoi(destination_, "DPL");
+
+    flags_.mapStyle = 2;
+    if (fields_.GetField("style", value)) {
+        const int style = value.ToInt();
+        flags_.mapStyle = (style == 0 || style == 1) ? style : 2;
+    }
+
+    ReadGivenPosition(origin_, "OLL");
+    ReadGivenPosition(destination_, "DLL");
+
+    // The destination is checked first so that the origin's message wins.
+    if (!fields_.HasField("DSAL") && !fields_.HasField("ADDR_DESTINATION") && !fields_.HasField("ZD") &&
+        !fields_.HasField("DPL")) {
+        errorText_ = "Could not get address destination from URL";
+    }
+    if (!fields_.HasField("OSAL") && !fields_.HasField("ADDR_ORIGIN") && !fields_.HasField("ZO") &&
+        !fields_.HasField("OPL")) {
+        errorText_ = "Could not get address origin from URL";
+    }
+}
+
+void TripApplication::ReadEndTripFields(LocationInput& end, const char* poiCategoryField, const char* poiPlaceField,
+                                        const char* addressField, const char* serializedAddressField,
+                                        const char* postalField, const char* countryField) {
+    String value;
+    if (fields_.GetField(poiCategoryField, value)) {
+        if (!(value == "null")) {
+            end.poiCategory = value;
+            if (!fields_.HasField(poiPlaceField)) end.poiSearch = 1;
+        } else if (fields_.HasField(addressField)) {
+            end.inputKind = kInputGeocode;
+        }
+    }
+    if (fields_.GetField(serializedAddressField, value)) {
+        ReadOptionValue(value, end.place);
+        SetKindFromPosition(end);
+    } else if (ReadUpper(addressField, end.place.address1)) {
+        end.inputKind = kInputGeocode;
+    }
+    if (fields_.GetField(postalField, value)) {
+        end.place.postalCode = value;
+        end.inputKind = kInputGeocode;
+    }
+    if (fields_.GetField(countryField, value)) end.place.country = value;
+}
+
+void TripApplication::ReadChosenPoi(LocationInput& end, const char* poiPlaceField) {
+    String value;
+    if (!fields_.GetField(poiPlaceField, value) || end.poiCategory == "null") return;
+    ReadPoiPlaceField(value, end.place);
+    end.poiName = end.place.name;
+    end.poiChosen = 1;
+    end.positionGiven = 1;
+    SetKindFromPosition(end);
+}
+
+void TripApplication::ReadGivenPosition(LocationInput& end, const char* positionField) {
+    String value;
+    if (!fields_.GetField(positionField, value)) return;
+    const int comma = value.Find(",");
+    const double latitude = value.Left(comma == String::npos ? value.Length() : comma).ToDouble();
+    const double longitude = comma == String::npos ? 0.0 : value.Mid(comma + 1).ToDouble();
+    end.place.position = LatLng(latitude * 0.0001, longitude * 0.0001);
+    end.positionGiven = 1;
+    end.inputKind = kInputLocated;
+}
+
+bool TripApplication::CreatePoiCategorySet() { return true; }
+
+void TripApplication::LoadDictionary(const String&) {}
+
+void TripApplication::LoadPoiChoices() {}
+
+void TripApplication::CompleteTrip() {}
+
+void TripApplication::WritePageHeader(String& buffer) {
+    const String& mime = paths_.MimeType();
+    if (mime == "null") return;
+    buffer += "Content-type: ";
+    buffer += mime.IsEmpty() ? String("text/html") : mime;
+    buffer += "\n\n";
+}
+
+void TripApplication::Run() {
+    String buffer;  // the driver's own messages, written after the page
+    BeginRun();
+
+    if (!CreatePoiCategorySet()) {
+        buffer = "Content-type: text/html\n\nInit failed: Out of memory.\n";
+        OutputLine(buffer.c_str());
+        return;
+    }
+    ReadRequestParameters();
+    if (InitFromConfig() != 1) {
+        buffer = "Content-type: text/html\n\nInit failed: " + errorText_ + "\n";
+        OutputLine(buffer.c_str());
+        return;
+    }
+    LoadDictionary(JoinPath(paths_.HTMLPath(), "kxhodomex.dct"));
+    LoadPoiChoices();
+
+    String linkType = "route";
+    fields_.GetField("linktype", linkType);
+    String link = "hodomex";
+    fields_.GetField("link", link);
+
+    if (linkType == "route") {
+        origin_.fieldsAbsent = AnyPresent(fields_, kOriginFields) ? 0 : 1;
+        destination_.fieldsAbsent = AnyPresent(fields_, kDestinationFields) ? 0 : 1;
+        if (!origin_.fieldsAbsent && !destination_.fieldsAbsent && PlanTrip()) CompleteTrip();
+    }
+
+    String file;
+    if (IsSafePageName(link)) FindTemplate(paths_.HTMLPath(), link, file);
+    if (file.IsEmpty() || !Parse(file, paths_.MimeType())) {
+        WritePageHeader(buffer);
+        buffer += "<B>Unable to open template for: " + EscapeHtml(link) + "</B>\n";
+    }
+    OutputLine(buffer.c_str());
+}
+
+}  // namespace hodomex

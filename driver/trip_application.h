@@ -1,0 +1,58 @@
+// TripApplication: the trip dialogue on top of CgiApplication. It reads the
+// trip's own fields and plans the trip when the request asks for a route.
+#pragma once
+
+#include "driver/cgi_application.h"
+
+namespace hodomex {
+
+class TripApplication : public CgiApplication {
+public:
+    // Picks "kxhodomex.ini" when it exists in the working directory, else
+    // "hodomex.ini"; nothing is read before Run.
+    TripApplication();
+    ~TripApplication() override;
+
+    // Parser hooks.
+    int GetVariable(const String& name, String& value) override;
+    int GetCheckedState(const String& name, const String& value) override;
+    int EvaluateCondition(const String& key) override;
+    int NextLoopItem(const String& loopName) override;
+    int WriteOutput(const String& itemName) override;
+    int LocateInclude(const String& name, String& path) override;
+    String GetVersionText() override;
+
+    // First-group overrides.
+    int InitFromConfig() override;
+    int PlanTrip() override;
+    bool IsEndAmbiguous(int end) override;
+    bool EndNeedsInput(int end) override;
+    void ReadRequestParameters() override;
+    void ResetRoute() override;
+
+    // Second group.
+    virtual void BeginRun();
+    virtual bool ApplyRouteServerOptions();
+
+    // Serves the whole request and writes the response.
+    void Run();
+
+    const String& ConfigFileName() const { return configFileName_; }
+
+private:
+    // Steps of Run that the trip's later layers fill.
+    bool CreatePoiCategorySet();
+    void LoadDictionary(const String& fileName);
+    void LoadPoiChoices();
+    void CompleteTrip();
+    // Run's own messages, written after the page.
+    void WritePageHeader(String& buffer);
+
+    void ReadEndTripFields(LocationInput& end, const char* poiCategoryField, const char* poiPlaceField,
+                           const char* addressField, const char* serializedAddressField,
+                           const char* postalField, const char* countryField);
+    void ReadChosenPoi(LocationInput& end, const char* poiPlaceField);
+    void ReadGivenPosition(LocationInput& end, const char* positionField);
+};
+
+}  // namespace hodomex

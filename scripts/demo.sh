@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Starts the demo: lighttpd on 127.0.0.1 serving the site's static files and
+# the CGI at /cgi-bin/hodomex. PORT=... changes the port; Ctrl-C stops
+# everything this script started.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+port=${PORT:-8080}
+run="$build/demo"
+
+echo "demo: preparing $run"
+rm -rf "$run/cgi-bin"
+mkdir -p "$run/cgi-bin" "$run/log"
+cp "$build/bin/hodomex" "$run/cgi-bin/hodomex"
+sed -e "s|@SITE_DIR@|$top/site|g" -e "s|@RUN_DIR@|$run|g" -e "s|@PORT@|$port|g" \
+  "$top/site/kxhodomex.ini.in" > "$run/cgi-bin/kxhodomex.ini"
+
+user_line=""
+if [ "$(id -u)" -eq 0 ]; then
+  # lighttpd keeps root unless told otherwise; the CGI runs unprivileged.
+  user_line='server.username = "nobody"
+server.groupname = "nogroup"'
+  chown -R nobody:nogroup "$run/log"
+fi
+
+cat > "$run/lighttpd.conf" <<CONF
+server.modules = ("mod_alias", "mod_cgi")
+server.bind = "127.0.0.1"
+server.port = $port
+server.document-root = "$top/site/htdocs"
+server.errorlog = "$run/log/lighttpd-error.log"
+index-file.names = ("index.html")
+$user_line
+alias.url = ("/cgi-bin/" => "$run/cgi-bin/")
+\$HTTP["url"] =~ "^/cgi-bin/" {
+  cgi.assign = ("" => "")
+  static-file.exclude-extensions = (".ini")
+}
+mimetype.assign = (
+  ".html" => "text/html; charset=utf-8",
+  ".css" => "text/css",
+  ".js" => "text/javascript",
+  ".png" => "image/png",
+  ".svg" => "image/svg+xml",
+  ".ico" => "image/x-icon"
+)
+CONF
+
+pids=()
+stop() {
+  trap - INT TERM EXIT
+  echo
+  echo "demo: stopping"
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap stop INT TERM EXIT
+
+lighttpd -D -f "$run/lighttpd.conf" &
+pids+=($!)
+
+for _ in $(seq 50); do
+  if curl -fsS -o /dev/null "http://127.0.0.1:$port/cgi-bin/hodomex" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+echo "demo: the trip planner is at http://127.0.0.1:$port/"
+echo "demo: logs in $run/log; press Ctrl-C to stop"
+wait

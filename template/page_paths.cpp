@@ -1,0 +1,87 @@
+#include "template/page_paths.h"
+
+#include <array>
+
+namespace hodomex {
+
+namespace {
+
+struct Language {
+    const char* code;
+    int number;
+    const char* directory;
+};
+
+constexpr std::array<Language, 17> kLanguages{{
+    {"EN", 1, "usen"},   {"USEN", 1, "usen"}, {"FR", 2, "frfr"},   {"FRFR", 2, "frfr"},
+    {"DE", 3, "dede"},   {"DEDE", 3, "dede"}, {"IT", 4, "itit"},   {"ITIT", 4, "itit"},
+    {"ES", 5, "eses"},   {"ESES", 5, "eses"}, {"SP", 5, "eses"},   {"GBEN", 10, "gben"},
+    {"UKEN", 10, "gben"}, {"DKDA", 6, "dkda"}, {"NLNL", 7, "nlnl"}, {"SESV", 9, "sesv"},
+    {"NONO", 8, "nono"},
+}};
+
+constexpr const char* kDefaultLanguage = "usen";
+
+}  // namespace
+
+int LanguageNumberOfCode(const String& code) {
+    for (const Language& language : kLanguages) {
+        if (code == language.code) return language.number;
+    }
+    return 0;
+}
+
+const char* LanguageDirectory(int number) {
+    const char* directory = "";
+    for (const Language& language : kLanguages) {  // the last row with the number wins
+        if (language.number == number) directory = language.directory;
+    }
+    return directory;
+}
+
+String JoinPath(const String& directory, const String& name) {
+    if (directory.IsEmpty()) return name;
+    const char last = directory[directory.Length() - 1];
+    if (last == '/' || last == '\\') return directory + name;
+    return directory + "/" + name;
+}
+
+int PagePaths::GetLanguageNumber() const {
+    String code;
+    fields_.GetField("LangOpt", code);
+    if (const int number = LanguageNumberOfCode(code)) return number;
+    const int fallback = LanguageNumberOfCode(kDefaultLanguage);
+    return fallback ? fallback : 1;
+}
+
+const String& PagePaths::LanguagePath() {
+    if (!languagePath_.IsEmpty()) return languagePath_;
+    String root;
+    if (!config_.GetString("LanguagePath", root, "PARSER") || root.IsEmpty()) return languagePath_;
+    const char* directory = LanguageDirectory(GetLanguageNumber());
+    languagePath_ = JoinPath(root, *directory ? directory : kDefaultLanguage);
+    return languagePath_;
+}
+
+const String& PagePaths::HTMLPath() {
+    if (!htmlPath_.IsEmpty()) return htmlPath_;
+    if (!LanguagePath().IsEmpty()) {
+        htmlPath_ = LanguagePath();
+    } else {
+        config_.GetString("HTMLPath", htmlPath_, "PARSER");
+    }
+    return htmlPath_;
+}
+
+const String& PagePaths::ReadKept(const char* key, String& kept) {
+    if (kept.IsEmpty()) config_.GetString(key, kept, "PARSER");
+    return kept;
+}
+
+void PagePaths::Clear() {
+    for (String* kept : {&languagePath_, &htmlPath_, &pgmPath_, &imagePath_, &mimeType_, &borvelPath_}) {
+        *kept = String();
+    }
+}
+
+}  // namespace hodomex
