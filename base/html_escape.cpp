@@ -11,7 +11,8 @@ String EscapeHtml(const String& text) {
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const char c = in[i];
-        const bool startsTag = std::string_view(in).substr(i + 1, 4) == "GEO_";
+        // Any case: a template engine must never see a tag start in a value.
+        const bool startsTag = EqualsIgnoreCase(std::string_view(in).substr(i + 1, 4), "GEO_");
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

@@ -1,6 +1,6 @@
 // HTML escaping for values that come from the request or a server. Besides
-// & < > " ' it escapes the '$' of "$GEO_" and the '@' of "@GEO_", so that
-// such a value is never expanded again as template code.
+// & < > " ' it escapes the '$' of "$GEO_" and the '@' of "@GEO_" (in any
+// case), so that such a value is never expanded again as template code.
 #pragma once
 
 #include "base/text_string.h"

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# fuzz.sh replay BUILD          - runs every fuzz target once over its corpus
+# fuzz.sh run BUILD SECONDS     - fuzzes every target for SECONDS each
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+mode=$1
+build=$(cd "$2" && pwd)
+seconds=${3:-60}
+status=0
+for target in "$build"/bin/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target" _fuzz)
+  corpus="$top/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  case $mode in
+    replay)
+      count=$(find "$corpus" -type f | wc -l)
+      echo "fuzz: replaying $count inputs of $name"
+      if [ "$count" -gt 0 ]; then
+        find "$corpus" -type f -print0 | xargs -0 "$target" -runs=1 >"$build/$name.replay.log" 2>&1 \
+          || { echo "fuzz: $name FAILED on its corpus:"; tail -40 "$build/$name.replay.log"; status=1; }
+      fi
+      ;;
+    run)
+      scratch="$build/corpus/$name"
+      findings="$build/findings/$name"
+      mkdir -p "$scratch" "$findings"
+      echo "fuzz: $name for ${seconds}s"
+      "$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/" "$scratch" "$corpus" >"$build/$name.fuzz.log" 2>&1 \
+        || { echo "fuzz: $name found a fault, input in $findings:"; tail -40 "$build/$name.fuzz.log"; status=1; }
+      ;;
+  esac
+done
+if [ $status -eq 0 ]; then echo "fuzz: $mode passed"; fi
+exit $status
