@@ -6,20 +6,25 @@
 #include <cstdint>
 
 #include "base/lat_lng.h"
+#include "base/object.h"
 #include "base/text_string.h"
 
 namespace hodomex {
 
-class Place {
+// Also the server record of class id 60 (its wire form is coded in
+// place_record.cpp).
+class Place : public Object {
 public:
+    static constexpr int16_t kClassId = 60;
+
     Place() = default;
     // Copying takes every field but the flag word, which stays at 1.
-    Place(const Place& other) { *this = other; }
+    Place(const Place& other) : Object() { *this = other; }
     Place& operator=(const Place& other);
     virtual ~Place() = default;
 
     // Every field back to its default.
-    void Reset();
+    void Reset() override;
 
     // Name, position, icon id and the texts from text 0 through phone, texts
     // ignoring ASCII case. The number, var 1..4, value and flag word are not
@@ -27,6 +32,15 @@ public:
     bool IsEqual(const Place& other) const;
 
     bool HasValidPosition() const;
+
+    // The server record.
+    int16_t GetClassType() const override { return kClassId; }
+    void Dump(std::ostream& out) const override;
+    int LoadMe(RecordStream& stream) override;
+    int SaveMe(RecordStream& stream) const override;
+    int32_t GetSize() const override;
+    // Place equality above when the other record is a place; false otherwise.
+    bool IsEqual(const Object& other) const override;
 
     // Fields in declaration order, which is also their order on the wire.
     String name;

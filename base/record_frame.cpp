@@ -1,0 +1,41 @@
+#include "base/record_frame.h"
+
+#include "base/log.h"
+
+namespace hodomex {
+
+FrameMessages FrameMessages::Standard(const std::string& name) {
+    return {"can't read " + name + " header", "not a " + name, "can't read " + name + " data length",
+            "can't read " + name + " data", name};
+}
+
+int RecordFrame::WriteHeader(RecordStream& stream, int16_t classId, int32_t size) {
+    return stream.WriteShort(classId) || stream.WriteLong(size) ? 1 : 0;
+}
+
+namespace {
+
+int Fail(const std::string& message) {
+    if (!message.empty()) LogError("%s", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int RecordFrame::ReadHeader(RecordStream& stream, int16_t classId, int32_t& size,
+                            const FrameMessages& messages) {
+    int16_t received = 0;
+    if (stream.ReadShort(received)) return Fail(messages.header);
+    if (received != classId) return Fail(messages.type);
+    if (stream.ReadLong(size)) return Fail(messages.length);
+    return 0;
+}
+
+int RecordFrame::DataFailed(const FrameMessages& messages) { return Fail(messages.data); }
+
+void RecordFrame::CheckSize(int32_t computed, int32_t received, const FrameMessages& messages) {
+    if (computed == received) return;
+    LogError("%s size mismatch, expecting %d, received %d", messages.mismatch.c_str(), computed, received);
+}
+
+}  // namespace hodomex

@@ -1,0 +1,56 @@
+// The framing that every record but the lists and the route records shares:
+//
+//   offset 0  class id  short
+//   offset 2  size      long: bytes of the whole record, these 6 included
+//   offset 6  the record's fields
+//
+// A size that differs from the one the reader computes is logged and still
+// accepted. RecordFrame writes the header and runs the reader's side of the
+// procedure with the messages of one record class.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/record_stream.h"
+
+namespace hodomex {
+
+// The error-log lines of one record class's reader; an empty text logs
+// nothing for that step.
+struct FrameMessages {
+    std::string header;    // the class id could not be read
+    std::string type;      // another class id arrived
+    std::string length;    // the size could not be read
+    std::string data;      // a field could not be read
+    std::string mismatch;  // record name in "<name> size mismatch, ..."
+
+    // "can't read NAME header", "not a NAME", "can't read NAME data length",
+    // "can't read NAME data", "NAME size mismatch, ...".
+    static FrameMessages Standard(const std::string& name);
+};
+
+inline constexpr int32_t kFrameHeaderSize = 6;
+
+class RecordFrame {
+public:
+    // Class id and size. Answers 0 or 1.
+    static int WriteHeader(RecordStream& stream, int16_t classId, int32_t size);
+    // Reads the class id and the size, logging the first failure. Answers 0
+    // or 1; `size` receives the size that arrived.
+    static int ReadHeader(RecordStream& stream, int16_t classId, int32_t& size,
+                          const FrameMessages& messages);
+    // Logs a field that failed to read; answers 1 for the reader to return.
+    static int DataFailed(const FrameMessages& messages);
+    // Logs "<name> size mismatch, expecting COMPUTED, received RECEIVED" when
+    // the two differ. Never a failure.
+    static void CheckSize(int32_t computed, int32_t received, const FrameMessages& messages);
+};
+
+// Shared by the readers of records that keep texts in fixed arrays: a longer
+// text that arrives is cut to fit.
+inline String CutToFit(const String& text, int maxLength) {
+    return text.Length() > maxLength ? text.Left(maxLength) : text;
+}
+
+}  // namespace hodomex

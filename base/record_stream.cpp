@@ -1,0 +1,243 @@
+#include "base/record_stream.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/log.h"
+#include "base/wire_limits.h"
+
+namespace hodomex {
+
+int RecordStream::Read(void* buffer, int count) {
+    Flush();
+    if (count <= 0) return 0;
+    char* out = static_cast<char*>(buffer);
+
+    // Whatever was read ahead goes first.
+    const int fromReadAhead = std::min(count, readAheadCount_);
+    if (fromReadAhead > 0) {
+        memcpy(out, readAhead_.data() + readAheadPosition_, static_cast<size_t>(fromReadAhead));
+        readAheadPosition_ += fromReadAhead;
+        readAheadCount_ -= fromReadAhead;
+        if (readAheadCount_ == 0) readAheadPosition_ = 0;
+    }
+    int wanted = count - fromReadAhead;
+    if (wanted == 0) return count;
+
+    // Small reads while buffering fill the read-ahead buffer; the rest goes
+    // straight to the caller.
+    const bool intoReadAhead = bufferingDepth_ > 0 && wanted < kBufferSize;
+    char* target = intoReadAhead ? readAhead_.data() : out + fromReadAhead;
+    const int capacity = intoReadAhead ? kBufferSize : wanted;
+
+    int received = 0;
+    int receives = 0;
+    while (received < wanted) {
+        if (receives > kMaxFurtherReceives) {
+            LogError("error reading. No data on file descriptor");
+            return 0;
+        }
+        const int asked = capacity - received;
+        const int n = Receive(target + received, asked);
+        ++receives;
+        if (n < 0) {
+            LogError("error reading.");
+            return 0;
+        }
+        if (n == 0) {
+            if (endOfDataFails_) return 0;
+            wanted = received;  // the peer closed: deliver what arrived
+            break;
+        }
+        if (n > asked) {
+            LogError("error reading.  Returned too many bytes: %d bytes instead of %d", n, asked);
+            return 0;
+        }
+        received += n;
+    }
+
+    if (intoReadAhead) {
+        memcpy(out + fromReadAhead, readAhead_.data(), static_cast<size_t>(wanted));
+        readAheadPosition_ = wanted;
+        readAheadCount_ = received - wanted;
+        if (readAheadCount_ == 0) readAheadPosition_ = 0;
+    }
+    return fromReadAhead + wanted;
+}
+
+int RecordStream::Write(const void* buffer, int count) {
+    if (count <= 0) return 0;
+    if (bufferingDepth_ <= 0) {
+        Flush();
+        return Send(buffer, count);
+    }
+    const char* in = static_cast<const char*>(buffer);
+    int left = count;
+    while (left > 0) {
+        const int room = kBufferSize - pendingOutput_;
+        const int take = std::min(room, left);
+        memcpy(output_.data() + pendingOutput_, in, static_cast<size_t>(take));
+        pendingOutput_ += take;
+        in += take;
+        left -= take;
+        if (pendingOutput_ == kBufferSize) Flush();
+    }
+    return count;
+}
+
+void RecordStream::Flush() {
+    if (pendingOutput_ <= 0) return;
+    // A failed send is not reported here: the exchange fails when its
+    // answer cannot be read.
+    Send(output_.data(), pendingOutput_);
+    pendingOutput_ = 0;
+}
+
+void RecordStream::SetBuffering(bool on) {
+    if (on) {
+        ++bufferingDepth_;
+        return;
+    }
+    if (--bufferingDepth_ <= 0) {
+        Flush();
+        bufferingDepth_ = 0;
+    }
+}
+
+int RecordStream::CloseStream() {
+    Flush();
+    return Close();
+}
+
+namespace {
+
+void PutBigEndian(uint32_t value, unsigned char* bytes, int size) {
+    for (int i = size - 1; i >= 0; --i) {
+        bytes[i] = static_cast<unsigned char>(value & 0xff);
+        value >>= 8;
+    }
+}
+
+uint32_t GetBigEndian(const unsigned char* bytes, int size) {
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+}  // namespace
+
+int RecordStream::WriteShort(int16_t value) {
+    unsigned char bytes[2];
+    PutBigEndian(static_cast<uint16_t>(value), bytes, 2);
+    return Write(bytes, 2) == 2 ? 0 : 1;
+}
+
+int RecordStream::ReadShort(int16_t& value) {
+    unsigned char bytes[2];
+    if (Read(bytes, 2) != 2) return 1;
+    value = static_cast<int16_t>(GetBigEndian(bytes, 2));
+    return 0;
+}
+
+int RecordStream::WriteLong(int32_t value) {
+    unsigned char bytes[4];
+    PutBigEndian(static_cast<uint32_t>(value), bytes, 4);
+    return Write(bytes, 4) == 4 ? 0 : 1;
+}
+
+int RecordStream::ReadLong(int32_t& value) {
+    unsigned char bytes[4];
+    if (Read(bytes, 4) != 4) return 1;
+    value = static_cast<int32_t>(GetBigEndian(bytes, 4));
+    return 0;
+}
+
+int RecordStream::WriteString(const String& text, bool counted) {
+    const int length = text.Length();
+    if (counted) {
+        if (WriteLong(length)) return 1;
+        return Write(text.c_str(), length) == length ? 0 : 1;
+    }
+    return Write(text.c_str(), length + 1) == length + 1 ? 0 : 1;
+}
+
+int RecordStream::ReadString(String& text, bool counted) {
+    std::string read;
+    if (counted ? ReadCounted(read) : ReadTerminated(read)) return 1;
+    text = String(std::move(read));
+    return 0;
+}
+
+int RecordStream::ReadTerminated(std::string& text) {
+    for (;;) {
+        if (readAheadCount_ > 0) {
+            // Scan the read-ahead in place rather than byte by byte.
+            const char* start = readAhead_.data() + readAheadPosition_;
+            const void* zero = memchr(start, 0, static_cast<size_t>(readAheadCount_));
+            const int length = zero ? static_cast<int>(static_cast<const char*>(zero) - start)
+                                    : readAheadCount_;
+            if (text.size() + static_cast<size_t>(length) > static_cast<size_t>(kMaxWireBytes)) return 1;
+            text.append(start, static_cast<size_t>(length));
+            const int consumed = zero ? length + 1 : length;
+            readAheadPosition_ += consumed;
+            readAheadCount_ -= consumed;
+            if (readAheadCount_ == 0) readAheadPosition_ = 0;
+            if (zero) return 0;
+            continue;
+        }
+        char c;
+        if (Read(&c, 1) != 1) return 1;
+        if (c == 0) return 0;
+        if (text.size() >= static_cast<size_t>(kMaxWireBytes)) return 1;
+        text += c;
+    }
+}
+
+int RecordStream::ReadCounted(std::string& text) {
+    int32_t length = 0;
+    if (ReadLong(length)) return 1;
+    if (length < 0 || length > kMaxWireBytes) return 1;
+    // Grow with what actually arrives, so that a length the peer never sends
+    // costs no memory.
+    constexpr int kChunk = 64 * 1024;
+    text.clear();
+    while (static_cast<int32_t>(text.size()) < length) {
+        const int chunk = std::min(kChunk, length - static_cast<int>(text.size()));
+        const size_t at = text.size();
+        text.resize(at + static_cast<size_t>(chunk));
+        if (Read(text.data() + at, chunk) != chunk) return 1;
+    }
+    return 0;
+}
+
+int RecordStream::WriteLatLng(const LatLng& position) {
+    const LatLng::Integers integers = position.ToRoundedIntegers();
+    return WriteLong(integers[0]) || WriteLong(integers[1]) ? 1 : 0;
+}
+
+int RecordStream::ReadLatLng(LatLng& position) {
+    int32_t latitude = 0, longitude = 0;
+    if (ReadLong(latitude) || ReadLong(longitude)) return 1;
+    position = LatLng::FromIntegers(latitude, longitude);
+    return 0;
+}
+
+std::string RecordStream::FloatText(float value) {
+    char text[512];  // "%f" of the largest float has 46 characters
+    snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return text;
+}
+
+int RecordStream::WriteFloat(float value) { return WriteString(String(FloatText(value)), false); }
+
+int RecordStream::ReadFloat(float& value, int* textLength) {
+    std::string text;
+    if (ReadTerminated(text)) return 1;
+    value = static_cast<float>(atof(text.c_str()));
+    if (textLength) *textLength = static_cast<int>(text.size());
+    return 0;
+}
+
+}  // namespace hodomex

@@ -1,0 +1,114 @@
+// RecordStream: the buffered byte stream that records travel over. The
+// transport (a TCP socket, or memory in tests and tools) implements the
+// virtual Receive/Send/Peek/Close; this class adds the 4096-byte output
+// buffer, the 4096-byte read-ahead buffer and the wire primitives.
+//
+// Wire primitives (every integer in network byte order, most significant
+// byte first):
+//   short               2 bytes
+//   long                4 bytes
+//   terminated string   the characters, then one zero byte (length + 1)
+//   counted string      long length, then that many characters (4 + length)
+//   latitude/longitude  two longs, latitude first, in 1/10,000 degree,
+//                       rounded half away from zero
+//   float               the value printed with "%f", as a terminated string
+// Every primitive answers 0 on success and 1 on failure.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/lat_lng.h"
+#include "base/text_string.h"
+
+namespace hodomex {
+
+class RecordStream {
+public:
+    static constexpr int kBufferSize = 4096;
+    // A read that needs more receives than this after its first one fails.
+    static constexpr int kMaxFurtherReceives = 1000;
+
+    RecordStream() = default;
+    RecordStream(const RecordStream&) = delete;
+    RecordStream& operator=(const RecordStream&) = delete;
+    virtual ~RecordStream() = default;
+
+    // Transport. Receive answers the bytes received (0: the peer closed, -1:
+    // error or time-out); Send answers the bytes sent or -1.
+    virtual int Peek(void* buffer, int length) = 0;
+    virtual int Receive(void* buffer, int length) = 0;
+    virtual int Send(const void* buffer, int length) = 0;
+    virtual int Close() = 0;
+
+    // Delivers exactly `count` bytes, or 0 on failure. Pending output is sent
+    // first, so a request always leaves before its answer is awaited. Only
+    // with end-of-data-fails cleared can fewer arrive (the peer closed).
+    int Read(void* buffer, int count);
+    // Unbuffered: one Send, whose result is answered. Buffered: held in the
+    // output buffer, which leaves whole whenever it fills; answers count.
+    int Write(const void* buffer, int count);
+    void Flush();
+    // Nestable: output is held while more "on" than "off" calls were made;
+    // the outermost "off" sends it.
+    void SetBuffering(bool on);
+    int CloseStream();
+
+    // True by default: a peer that closes fails the read. The HTTP client
+    // clears it to read a body up to the end of the connection.
+    void SetEndOfDataFails(bool fails) { endOfDataFails_ = fails; }
+    bool EndOfDataFails() const { return endOfDataFails_; }
+
+    int WriteShort(int16_t value);
+    int ReadShort(int16_t& value);
+    int WriteLong(int32_t value);
+    int ReadLong(int32_t& value);
+    // counted false: terminated string; true: counted string. A read fails
+    // on a length above kMaxWireBytes (or negative, for counted strings).
+    int WriteString(const String& text, bool counted);
+    int ReadString(String& text, bool counted);
+    int WriteLatLng(const LatLng& position);
+    int ReadLatLng(LatLng& position);
+    int WriteFloat(float value);
+    // textLength, when given, receives the length of the text that arrived
+    // (a record's size check counts that text, not its re-printed form).
+    int ReadFloat(float& value, int* textLength = nullptr);
+
+    // Wire sizes of the primitives.
+    static int32_t ShortSize() { return 2; }
+    static int32_t LongSize() { return 4; }
+    static int32_t LatLngSize() { return 8; }
+    static int32_t StringSize(const String& text, bool counted) {
+        return text.Length() + (counted ? 4 : 1);
+    }
+    static int32_t FloatSize(float value) { return static_cast<int32_t>(FloatText(value).size()) + 1; }
+    static std::string FloatText(float value);
+
+private:
+    int ReadTerminated(std::string& text);
+    int ReadCounted(std::string& text);
+
+    bool endOfDataFails_ = true;
+    int bufferingDepth_ = 0;
+    int pendingOutput_ = 0;
+    int readAheadCount_ = 0;
+    int readAheadPosition_ = 0;
+    std::array<char, kBufferSize> output_{};
+    std::array<char, kBufferSize> readAhead_{};
+};
+
+// Buffering on for the lifetime of the object: every record's reader and
+// writer holds one, so a whole record tree leaves in as few sends as possible.
+class ScopedBuffering {
+public:
+    explicit ScopedBuffering(RecordStream& stream) : stream_(stream) { stream_.SetBuffering(true); }
+    ~ScopedBuffering() { stream_.SetBuffering(false); }
+    ScopedBuffering(const ScopedBuffering&) = delete;
+    ScopedBuffering& operator=(const ScopedBuffering&) = delete;
+
+private:
+    RecordStream& stream_;
+};
+
+}  // namespace hodomex

@@ -1,0 +1,237 @@
+#include "base/record_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/log_capture.h"
+#include "base/memory_stream.h"
+#include "base/wire_bytes_for_tests.h"
+
+namespace hodomex {
+namespace {
+
+using namespace wire;
+
+TEST(RecordStreamPrimitives, EncodeInNetworkOrder) {
+    MemoryStream stream;
+    EXPECT_EQ(stream.WriteShort(0x1234), 0);
+    EXPECT_EQ(stream.WriteShort(-2), 0);
+    EXPECT_EQ(stream.WriteLong(0x01020304), 0);
+    EXPECT_EQ(stream.WriteLong(-250), 0);
+    EXPECT_EQ(stream.Sent(), std::string("\x12\x34\xff\xfe\x01\x02\x03\x04\xff\xff\xff\x06", 12));
+}
+
+TEST(RecordStreamPrimitives, StringsFloatsAndPositions) {
+    struct Case {
+        const char* what;
+        void (*write)(RecordStream&);
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"empty counted string", [](RecordStream& s) { s.WriteString("", true); }, Long(0)},
+        {"empty terminated string", [](RecordStream& s) { s.WriteString("", false); }, std::string(1, '\0')},
+        {"counted string", [](RecordStream& s) { s.WriteString("abc", true); }, Long(3) + "abc"},
+        {"terminated string", [](RecordStream& s) { s.WriteString("abc", false); }, Z("abc")},
+        {"float 2.5", [](RecordStream& s) { s.WriteFloat(2.5f); }, Z("2.500000")},
+        {"position rounds", [](RecordStream& s) { s.WriteLatLng(LatLng(0.0125, -0.025)); },
+         Long(125) + Long(-250)},
+        {"position half away from zero", [](RecordStream& s) { s.WriteLatLng(LatLng(0.00015, -0.00015)); },
+         Long(2) + Long(-2)},
+    };
+    for (const Case& c : cases) {
+        MemoryStream stream;
+        c.write(stream);
+        EXPECT_EQ(stream.Sent(), c.bytes) << c.what;
+    }
+    EXPECT_EQ(RecordStream::FloatSize(2.5f), 9);
+    EXPECT_EQ(RecordStream::StringSize("abc", true), 7);
+    EXPECT_EQ(RecordStream::StringSize("abc", false), 4);
+}
+
+TEST(RecordStreamPrimitives, ReadBack) {
+    MemoryStream stream(Short(-2) + Long(-250) + Long(999) + Long(-1) + Z("hello") + Counted("world") +
+                        Z("2.5"));
+    int16_t s = 0;
+    int32_t l = 0;
+    LatLng p;
+    String text, counted;
+    float f = 0;
+    int floatLength = 0;
+    ASSERT_EQ(stream.ReadShort(s), 0);
+    ASSERT_EQ(stream.ReadLong(l), 0);
+    ASSERT_EQ(stream.ReadLatLng(p), 0);
+    ASSERT_EQ(stream.ReadString(text, false), 0);
+    ASSERT_EQ(stream.ReadString(counted, true), 0);
+    ASSERT_EQ(stream.ReadFloat(f, &floatLength), 0);
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(l, -250);
+    EXPECT_FLOAT_EQ(p.Latitude(), 0.0999f);
+    EXPECT_FLOAT_EQ(p.Longitude(), -0.0001f);
+    EXPECT_EQ(text.str(), "hello");
+    EXPECT_EQ(counted.str(), "world");
+    EXPECT_FLOAT_EQ(f, 2.5f);
+    EXPECT_EQ(floatLength, 3);
+    EXPECT_EQ(stream.ReadShort(s), 1) << "nothing left";
+}
+
+TEST(RecordStreamPrimitives, HostileCountedLengthsFailWithoutAllocating) {
+    for (int64_t length : {int64_t{-1}, int64_t{16 * 1024 * 1024 + 1}, int64_t{0x7fffffff}}) {
+        MemoryStream stream(Long(length) + "abc");
+        String text;
+        EXPECT_EQ(stream.ReadString(text, true), 1) << length;
+    }
+    // A length within the limit whose bytes never come fails too.
+    MemoryStream stream(Long(10 * 1024 * 1024) + "abc");
+    String text;
+    EXPECT_EQ(stream.ReadString(text, true), 1);
+}
+
+TEST(RecordStreamPrimitives, TerminatedStringWithoutItsZeroFails) {
+    MemoryStream stream("abc");
+    String text;
+    EXPECT_EQ(stream.ReadString(text, false), 1);
+}
+
+// A transport that answers each Receive with a scripted result.
+class ScriptedStream : public RecordStream {
+public:
+    explicit ScriptedStream(std::vector<int> results) : results_(std::move(results)) {}
+    int Peek(void*, int) override { return 0; }
+    int Receive(void* buffer, int length) override {
+        if (next_ >= results_.size()) return 0;
+        const int n = results_[next_++];
+        if (n > 0) memset(buffer, 'x', static_cast<size_t>(std::min(n, length)));
+        return n;
+    }
+    int Send(const void*, int length) override { return length; }
+    int Close() override { return 0; }
+
+private:
+    std::vector<int> results_;
+    size_t next_ = 0;
+};
+
+TEST(RecordStreamRead, SmallBufferedReadKeepsTheSurplusAsReadAhead) {
+    MemoryStream stream(std::string(10, 'a') + std::string(20, 'b'));
+    ScopedBuffering buffering(stream);
+    char buffer[30];
+    ASSERT_EQ(stream.Read(buffer, 10), 10);
+    EXPECT_EQ(std::string(buffer, 10), std::string(10, 'a'));
+    EXPECT_EQ(stream.ReceiveCalls(), 1);
+    ASSERT_EQ(stream.Read(buffer, 20), 20);
+    EXPECT_EQ(std::string(buffer, 20), std::string(20, 'b'));
+    EXPECT_EQ(stream.ReceiveCalls(), 1) << "the 20 bytes came from the read-ahead";
+}
+
+TEST(RecordStreamRead, LargeReadGoesStraightToTheCallerInPieces) {
+    std::string data(5000, 'q');
+    data[4999] = 'z';
+    MemoryStream stream(data);
+    stream.SetReceiveChunk(1000);
+    ScopedBuffering buffering(stream);
+    std::vector<char> buffer(5000);
+    ASSERT_EQ(stream.Read(buffer.data(), 5000), 5000);
+    EXPECT_EQ(buffer[4999], 'z');
+    EXPECT_EQ(stream.ReceiveCalls(), 5);
+}
+
+TEST(RecordStreamRead, AtMostOneThousandFurtherReceives) {
+    LogCapture log;
+    {
+        MemoryStream stream(std::string(2000, 'x'));
+        stream.SetReceiveChunk(1);
+        std::vector<char> buffer(1001);
+        EXPECT_EQ(stream.Read(buffer.data(), 1001), 1001);
+    }
+    EXPECT_TRUE(log.Messages().empty());
+    MemoryStream stream(std::string(2000, 'x'));
+    stream.SetReceiveChunk(1);
+    std::vector<char> buffer(1002);
+    EXPECT_EQ(stream.Read(buffer.data(), 1002), 0);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"error reading. No data on file descriptor"});
+}
+
+TEST(RecordStreamRead, TransportFailures) {
+    struct Case {
+        std::vector<int> receives;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {{-1}, {"error reading."}},
+        {{3, -1}, {"error reading."}},
+        {{0}, {}},  // the peer closed: no message
+        {{3, 0}, {}},
+        {{9}, {"error reading.  Returned too many bytes: 9 bytes instead of 8"}},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        ScriptedStream stream(c.receives);
+        char buffer[8];
+        EXPECT_EQ(stream.Read(buffer, 8), 0);
+        EXPECT_EQ(log.Messages(), c.messages);
+    }
+}
+
+TEST(RecordStreamRead, EndOfDataCanEndTheReadInsteadOfFailingIt) {
+    MemoryStream stream("abc");
+    stream.SetEndOfDataFails(false);
+    char buffer[10];
+    EXPECT_EQ(stream.Read(buffer, 10), 3);
+    EXPECT_EQ(std::string(buffer, 3), "abc");
+    stream.SetInput("abc");
+    ScopedBuffering buffering(stream);
+    EXPECT_EQ(stream.Read(buffer, 10), 3);
+}
+
+TEST(RecordStreamWrite, NestedBufferingLeavesInOneSend) {
+    MemoryStream stream;
+    {
+        ScopedBuffering outer(stream);
+        stream.WriteLong(1);
+        {
+            ScopedBuffering inner(stream);
+            stream.WriteLong(2);
+        }
+        EXPECT_EQ(stream.SendCalls(), 0) << "the inner end does not send";
+        stream.WriteLong(3);
+    }
+    EXPECT_EQ(stream.SendCalls(), 1);
+    EXPECT_EQ(stream.Sent(), Long(1) + Long(2) + Long(3));
+}
+
+TEST(RecordStreamWrite, FullOutputBufferLeavesWhole) {
+    MemoryStream stream;
+    const std::string block(5000, 'w');
+    {
+        ScopedBuffering buffering(stream);
+        EXPECT_EQ(stream.Write(block.data(), 5000), 5000);
+        EXPECT_EQ(stream.SendCalls(), 1);
+        EXPECT_EQ(stream.Sent().size(), 4096u);
+    }
+    EXPECT_EQ(stream.SendCalls(), 2);
+    EXPECT_EQ(stream.Sent(), block);
+}
+
+TEST(RecordStreamWrite, UnbufferedWriteIsOneSendAndReportsFailure) {
+    MemoryStream stream;
+    stream.SetSendLimit(4);
+    EXPECT_EQ(stream.WriteLong(7), 0);
+    EXPECT_EQ(stream.WriteLong(8), 1);
+    EXPECT_EQ(stream.SendCalls(), 2);
+}
+
+TEST(RecordStreamRead, PendingOutputLeavesBeforeTheAnswerIsAwaited) {
+    MemoryStream stream(Long(5));
+    ScopedBuffering buffering(stream);
+    stream.WriteLong(1);
+    int32_t answer = 0;
+    ASSERT_EQ(stream.ReadLong(answer), 0);
+    EXPECT_EQ(stream.Sent(), Long(1));
+    EXPECT_EQ(answer, 5);
+}
+
+}  // namespace
+}  // namespace hodomex
