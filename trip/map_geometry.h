@@ -1,0 +1,134 @@
+// Map geometry: the map server's projection and tile grid, predicted here so
+// that the program can choose the zoom level at which a set of positions fits
+// a map of a given pixel size, and tell which positions a map covers.
+//
+// Projection: a cylindrical equal-spacing projection with standard parallel
+// 37.5 degrees and central meridian 0, 500,000,000 grid units per radian;
+// x grows eastward from the meridian 180 degrees west, y southward from the
+// north pole. The grid is cut into tiles of 200,000 units; a tile is 256
+// grid pixels wide, of which 255 carry the map, and tile-grid coordinates
+// are tenths of a grid pixel. The grid itself is drawn at scale 1:37233.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/lat_lng.h"
+#include "base/place.h"
+
+namespace hodomex {
+
+// A position in degrees, longitude first as the projection takes it.
+struct GeoPoint {
+    double longitude = 0;
+    double latitude = 0;
+};
+
+// A projected position in grid units.
+struct ProjectedPoint {
+    double x = 0;
+    double y = 0;
+};
+
+// A position on the tile grid, in tenths of a grid pixel.
+struct GridPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    friend bool operator==(const GridPoint&, const GridPoint&) = default;
+};
+
+// A map's window on the tile grid.
+struct GridWindow {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// The ten zoom levels, 10 the most detailed.
+constexpr int kMostDetailedZoom = 10;
+constexpr int kWidestZoom = 1;
+
+// The scale denominator of a zoom level; a zoom outside 1..10 is taken to be
+// a scale denominator itself.
+int32_t ZoomScale(int zoom);
+
+ProjectedPoint Project(double longitude, double latitude);
+GeoPoint Unproject(double x, double y);
+
+// The longitude is first brought into -180..180.
+GridPoint ToGrid(double longitude, double latitude);
+GeoPoint FromGrid(int32_t x, int32_t y);
+
+// The window of a map `width` x `height` pixels drawn at the given scale
+// around `centre`, widened by one grid pixel per tile boundary it crosses.
+// A scale below 1 is taken as 1.
+GridWindow PixelWindow(int width, int height, GridPoint centre, int32_t scale);
+
+// The smallest box around a set of positions, for a map of a given size.
+class BestFitBox {
+public:
+    BestFitBox(int width, int height) : width_(width), height_(height) {}
+
+    // Widens the box by the position, in 1/10,000 degree truncated.
+    void AddPosition(const LatLng& position);
+    bool IsEmpty() const { return largestLatitude_ < smallestLatitude_; }
+
+    // The middle of the box from the integer extremes.
+    LatLng Centre() const;
+
+    // The most detailed zoom level at which the map, centred on the middle
+    // of the box, still shows both corners; 1 when none does. An empty box
+    // holds nothing to fit and answers 1 too.
+    int BestZoom() const;
+
+    int32_t LargestLatitude() const { return largestLatitude_; }
+    int32_t SmallestLatitude() const { return smallestLatitude_; }
+    int32_t SmallestLongitude() const { return smallestLongitude_; }
+    int32_t LargestLongitude() const { return largestLongitude_; }
+
+private:
+    int32_t largestLatitude_ = INT32_MIN;
+    int32_t smallestLatitude_ = INT32_MAX;
+    int32_t smallestLongitude_ = INT32_MAX;
+    int32_t largestLongitude_ = INT32_MIN;
+    int width_;
+    int height_;
+};
+
+// The geographic rectangle that a map of given centre, size and zoom covers,
+// corners in 1/10,000 degree truncated toward zero.
+class MapArea {
+public:
+    MapArea(const LatLng& centre, int width, int height, int zoom);
+
+    // Whether the position's map-text number form lies inside, bounds included.
+    bool Contains(const LatLng& position) const;
+
+    int32_t NorthWestLatitude() const { return northWestLatitude_; }
+    int32_t NorthWestLongitude() const { return northWestLongitude_; }
+    int32_t SouthEastLatitude() const { return southEastLatitude_; }
+    int32_t SouthEastLongitude() const { return southEastLongitude_; }
+
+private:
+    int32_t northWestLatitude_ = 0;
+    int32_t northWestLongitude_ = 0;
+    int32_t southEastLatitude_ = 0;
+    int32_t southEastLongitude_ = 0;
+};
+
+// The places of the list inside the area, in list order; null entries are
+// skipped.
+std::vector<Place*> PlacesInArea(const std::vector<Place*>& places, const MapArea& area);
+
+// The indexes of the positions inside the area, increasing.
+std::vector<int> PositionsInArea(const std::vector<LatLng>& positions, const MapArea& area);
+
+// Extends a sorted list of indexes into a list of `pointCount` points so that
+// each run of indexes also takes the point just before it and the point just
+// after it, where those exist: 3 and 5 of 8 points give 2, 3, 4, 5, 6. A
+// route drawn through the result enters and leaves the map at its edges.
+std::vector<int> ExtendWithNeighbours(const std::vector<int>& indexes, int pointCount);
+
+}  // namespace hodomex
