@@ -1,0 +1,122 @@
+#include "maps/map_gen_request.h"
+
+#include <string>
+
+#include "base/url_encode.h"
+#include "maps/map_url_settings.h"
+#include "maps/number_form.h"
+#include "maps/scramble.h"
+
+namespace hodomex {
+
+namespace {
+
+// Fields 3 to 8 of the map and POI entries are always empty.
+constexpr const char* kEmptyFields = ",,,,,,,";
+
+const char* QualityName(int32_t quality) {
+    switch (quality) {
+        case 0: return "LOW";
+        case 1: return "MEDIUM";
+        default: return "";
+    }
+}
+
+void AppendEscapedName(const String& name, std::string& out) {
+    for (const char c : name.str()) {
+        if (c == ',') out += '\\';
+        out += c;
+    }
+}
+
+// Fragments of the shape entry are appended to a buffer that grows in
+// steps of 500 bytes, so that a long route costs few reallocations.
+void AppendGrowing(std::string& out, const std::string& fragment) {
+    if (out.size() + fragment.size() > out.capacity()) out.reserve(out.capacity() + fragment.size() + 500);
+    out += fragment;
+}
+
+}  // namespace
+
+void CKXMapGenRequest::WriteClientId(int32_t id, String& text) const {
+    text += "KXClientID:";
+    text += std::to_string(id).c_str();
+}
+
+void CKXMapGenRequest::WriteMapEntry(const LatLng& mapCentre, int32_t mapWidth, int32_t mapHeight,
+                                     int32_t zoomField, int32_t mapQuality, String& text) const {
+    std::string& out = text.str();
+    out += "KXMap:";
+    AppendNumberForm(mapCentre, out);
+    out += kEmptyFields;
+    out += std::to_string(zoomField) + ',' + std::to_string(mapWidth) + ',' + std::to_string(mapHeight) + ',';
+    out += QualityName(mapQuality);
+    out += ';';
+}
+
+void CKXMapGenRequest::WritePOIEntries(const std::vector<const Place*>& places, String& text,
+                                       int32_t iconOverride) const {
+    std::string& out = text.str();
+    for (const Place* place : places) {
+        if (!place) continue;
+        out += "KXPOI:";
+        AppendNumberForm(place->position, out);
+        out += kEmptyFields;
+        if (numberPOIs && place->number > 0) out += std::to_string(place->number);
+        out += ',';
+        out += std::to_string(iconOverride > 0 ? iconOverride : place->iconId);
+        out += ',';
+        AppendEscapedName(place->name, out);
+        out += ';';
+    }
+}
+
+void CKXMapGenRequest::WriteOptions(String& text) const {
+    if (iconTitles) text += "KXIconTitles:TRUE;KXErrorType:TEXT;";
+}
+
+void CKXMapGenRequest::WriteLinkPOIEntries(const std::vector<const Place*>& places, String& text) const {
+    std::string& out = text.str();
+    for (const Place* place : places) {
+        if (!place) continue;
+        out += "KXPOI:";
+        AppendNumberForm(place->position, out);
+        out += kEmptyFields;
+        out += "0,";
+        out += std::to_string(place->iconId);
+        out += ",;";
+    }
+}
+
+void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, String& text, int step) const {
+    if (points.empty()) return;
+    const size_t count = points.size();
+    size_t every = step > 0 ? static_cast<size_t>(step) : count / 200;
+    if (every == 0) every = 1;
+
+    std::string& out = text.str();
+    AppendGrowing(out, "KXShapePoints:RELATIVE,");
+    MapPoint reference = NumberForm(points[0]);
+    AppendGrowing(out, std::to_string(reference.latitude) + ',' + std::to_string(reference.longitude));
+    for (size_t i = 1; i < count; ++i) {
+        if (i % every != 0) continue;
+        const MapPoint point = NumberForm(points[i]);
+        // Differences of the integers, so that they add up exactly.
+        const int64_t dLat = int64_t{point.latitude} - reference.latitude;
+        const int64_t dLng = int64_t{point.longitude} - reference.longitude;
+        AppendGrowing(out, ',' + std::to_string(dLat) + ',' + std::to_string(dLng));
+        reference = point;
+    }
+    out += ';';
+}
+
+void CKXMapGenRequest::MakeMapUrl(String& text) const {
+    String key = text;
+    if (key.Find("KXClientID:") == String::npos) {
+        key += ";KXClientID:";
+        key += std::to_string(clientId).c_str();
+    }
+    text = GetMapUrlSettings().mapGenPath + "?KXMapGenRequest=" + UrlEncode(ScrambleText(key));
+}
+
+}  // namespace hodomex

@@ -1,0 +1,118 @@
+#include "maps/map_request.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+#include "maps/map_request_registry.h"
+#include "maps/map_url_settings.h"
+
+namespace hodomex {
+
+CKXMapRequest::CKXMapRequest(int32_t clientId, int32_t width, int32_t height, const LatLng& centre, int32_t zoom)
+    : clientId(clientId), centre(centre), width(width), height(height), zoom(zoom) {
+    RegisterMapRequest(this);
+}
+
+CKXMapRequest::~CKXMapRequest() { UnregisterMapRequest(this); }
+
+void CKXMapRequest::AddPOIs(const std::vector<Place*>& places) {
+    pois_.insert(pois_.end(), places.begin(), places.end());
+}
+
+void CKXMapRequest::AddPOI(Place* place) {
+    if (place) pois_.push_back(place);
+}
+
+Place* CKXMapRequest::FirstPOI() {
+    poiCursor_ = 0;
+    return pois_.empty() ? nullptr : pois_.front();
+}
+
+Place* CKXMapRequest::NextPOI() {
+    if (poiCursor_ < pois_.size()) ++poiCursor_;
+    return poiCursor_ < pois_.size() ? pois_[poiCursor_] : nullptr;
+}
+
+void CKXMapRequest::SortPOIsByDistance() {
+    if (shapePoints_.empty()) return;
+    const LatLng& start = shapePoints_.front();
+    std::vector<double> distance(pois_.size());
+    for (size_t i = 0; i < pois_.size(); ++i) {
+        distance[i] = pois_[i] ? start.Distance(pois_[i]->position) : std::numeric_limits<double>::infinity();
+    }
+    // A stable order by distance is the insertion order: each place goes
+    // before the first placed one that is strictly farther.
+    std::vector<size_t> order(pois_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return distance[a] < distance[b]; });
+    std::vector<Place*> sorted;
+    sorted.reserve(pois_.size());
+    for (const size_t i : order) sorted.push_back(pois_[i]);
+    pois_ = std::move(sorted);
+}
+
+void CKXMapRequest::AddShapePoints(const std::vector<LatLng>& points) {
+    shapePoints_.insert(shapePoints_.end(), points.begin(), points.end());
+}
+
+void CKXMapRequest::AddShapePoints(const std::vector<const LatLng*>& points) {
+    for (const LatLng* point : points) {
+        if (point) shapePoints_.push_back(*point);
+    }
+}
+
+void CKXMapRequest::AddIcon(std::unique_ptr<Place> place) {
+    if (!place) return;
+    place->var3 = kIconMarker;
+    icons_.push_back(std::move(place));
+}
+
+String CKXMapRequest::BuildMapRequest() const {
+    String text;
+    WriteMapEntry(centre, width, height, zoom - 1, quality, text);
+    WritePOIEntries(PoiPointers(), text, poiIconOverride);
+    WritePOIEntries(IconPointers(), text, 0);
+    WriteOptions(text);
+    if (shapeText.IsEmpty()) {
+        WriteShapePoints(shapePoints_, text, 0);
+    } else {
+        text += shapeText;
+    }
+    text += extraText;
+    WriteClientId(clientId, text);
+    return text;
+}
+
+String CKXMapRequest::BuildLinkRequest() const {
+    String text;
+    WriteMapEntry(centre, width, height, zoom, quality, text);
+    if (linkPOIText.IsEmpty()) {
+        WriteLinkPOIEntries(PoiPointers(), text);
+        WriteLinkPOIEntries(IconPointers(), text);
+    } else {
+        text += linkPOIText;
+    }
+    if (shapeText.IsEmpty()) {
+        WriteShapePoints(shapePoints_, text, 1);
+    } else {
+        text += shapeText;
+    }
+    text += extraText;
+    return text;
+}
+
+void CKXMapRequest::OnRequestBuilt(const String&) {}
+
+void CKXMapRequest::MakeMapUrl(String& text) const { text = GetMapUrlSettings().mapGenPath + "?" + text; }
+
+std::vector<const Place*> CKXMapRequest::PoiPointers() const { return {pois_.begin(), pois_.end()}; }
+
+std::vector<const Place*> CKXMapRequest::IconPointers() const {
+    std::vector<const Place*> icons;
+    icons.reserve(icons_.size());
+    for (const auto& icon : icons_) icons.push_back(icon.get());
+    return icons;
+}
+
+}  // namespace hodomex
