@@ -17,6 +17,18 @@ double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 int32_t RoundHalfAway(double x) { return static_cast<int32_t>(std::lround(x)); }
 
+// Degrees x 10000 truncated toward zero. A float holds a position only to
+// within 0.08 units of 1/10,000 degree, so a value that close to a whole unit
+// is taken as that unit: otherwise a position read from integers (42.3584
+// is stored as 42.35839844) would truncate to one unit less and drift on
+// every trip through a form field.
+int32_t TruncateUnits(float degrees) {
+    const double units = static_cast<double>(degrees) * 10000.0;
+    const double nearest = std::round(units);
+    if (std::fabs(units - nearest) < 0.08) return static_cast<int32_t>(nearest);
+    return static_cast<int32_t>(units);
+}
+
 }  // namespace
 
 LatLng::LatLng(double latitude, double longitude) { Set(Wrap(latitude, 90), Wrap(longitude, 180)); }
@@ -57,8 +69,7 @@ void LatLng::Set(double latitude, double longitude) {
 }
 
 void LatLng::UpdateMirror() {
-    if (mirror_) *mirror_ = Integers{static_cast<int32_t>(static_cast<double>(lat_) * 10000.0),
-                                     static_cast<int32_t>(static_cast<double>(lng_) * 10000.0)};
+    if (mirror_) *mirror_ = Integers{TruncateUnits(lat_), TruncateUnits(lng_)};
 }
 
 double LatLng::Distance(const LatLng& other) const {
@@ -78,8 +89,8 @@ LatLng::Integers LatLng::ToRoundedIntegers() const {
 }
 
 LatLng::Integers LatLng::ToTruncatedIntegers() const {
-    return {static_cast<int32_t>(static_cast<double>(Latitude()) * 10000.0),
-            static_cast<int32_t>(static_cast<double>(Longitude()) * 10000.0)};
+    if (mirror_) return *mirror_;
+    return {TruncateUnits(lat_), TruncateUnits(lng_)};
 }
 
 std::ostream& operator<<(std::ostream& out, const LatLng& p) {

@@ -37,7 +37,8 @@ public:
 
     // Degrees x 10000 rounded half away from zero (the wire form).
     Integers ToRoundedIntegers() const;
-    // Degrees x 10000 truncated toward zero (the integer mirror's form).
+    // Degrees x 10000 truncated toward zero (the integer mirror's form); a
+    // value within float precision of a whole unit counts as that unit.
     Integers ToTruncatedIntegers() const;
 
     friend bool operator==(const LatLng& a, const LatLng& b) {

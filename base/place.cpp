@@ -90,7 +90,7 @@ String WriteOptionValue(const Place& place) {
         out += *text;
         out += '$';
     }
-    const auto position = place.position.ToRoundedIntegers();
+    const auto position = place.position.ToTruncatedIntegers();
     String numbers;
     numbers.Format("%d$%d$%f$%ld$%ld$", place.number, place.iconId, static_cast<double>(place.value),
                    static_cast<long>(position[0]), static_cast<long>(position[1]));

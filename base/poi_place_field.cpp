@@ -33,7 +33,7 @@ bool IsInteger(const std::string& text) {
 }  // namespace
 
 String WritePoiPlaceField(const Place& place) {
-    const auto position = place.position.ToRoundedIntegers();
+    const auto position = place.position.ToTruncatedIntegers();
     String out;
     out.Format("%d_%d,", position[0], position[1]);
     return out + Escape(place.name) + "," + Escape(place.address1) + "," + place.city + "," + place.state;
