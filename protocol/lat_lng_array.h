@@ -1,0 +1,43 @@
+// CZLLatLngArray: a compact array of positions (route shapes, the points of
+// a spatial search), kept as integers in 1/100,000 degree.
+//
+// Wire form (no size field):
+//   short  202
+//   long   count
+//   count pairs of longs: latitude, longitude (1/100,000 degree)
+// A count that is negative or above kMaxWireElements fails the read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "base/lat_lng.h"
+#include "base/object.h"
+
+namespace hodomex {
+
+class CZLLatLngArray : public Object {
+public:
+    static constexpr int16_t kClassId = 202;
+
+    int16_t GetClassType() const override { return kClassId; }
+    void Dump(std::ostream& out) const override;
+    // Logs "data isn't a CZLLatLngArray" on a wrong class id.
+    int LoadMe(RecordStream& stream) override;
+    int SaveMe(RecordStream& stream) const override;
+    int32_t GetSize() const override { return 6 + 8 * Count(); }
+    void Reset() override { points_.clear(); }
+    // Same count and every position equal in degrees.
+    bool IsEqual(const Object& other) const override;
+
+    // Stores degrees x 100000, each truncated toward zero.
+    void AddPosition(const LatLng& position);
+    LatLng GetPosition(int index) const;
+    int Count() const { return static_cast<int>(points_.size()); }
+
+private:
+    std::vector<std::array<int32_t, 2>> points_;
+};
+
+}  // namespace hodomex

@@ -1,0 +1,30 @@
+#include "protocol/trek_leg.h"
+
+#include "base/log.h"
+#include "base/record_stream.h"
+
+namespace hodomex {
+
+int TrekLeg::SaveMe(RecordStream& stream) const {
+    ScopedBuffering buffering(stream);
+    return stream.WriteShort(kClassId) || maneuvers_.SaveMe(stream) ? 1 : 0;
+}
+
+int TrekLeg::LoadMe(RecordStream& stream) {
+    ScopedBuffering buffering(stream);
+    int16_t classId = 0;
+    if (stream.ReadShort(classId)) return 1;
+    if (classId != kClassId) {
+        LogError("data isn't a CZLTrek");
+        return 1;
+    }
+    Reset();
+    return maneuvers_.LoadMe(stream);
+}
+
+bool TrekLeg::IsEqual(const Object& other) const {
+    const auto* leg = dynamic_cast<const TrekLeg*>(&other);
+    return leg && maneuvers_.IsEqual(leg->maneuvers_);
+}
+
+}  // namespace hodomex
