@@ -1,0 +1,179 @@
+#include "protocol/socket_stream.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "base/log.h"
+
+namespace hodomex {
+
+namespace {
+
+constexpr size_t kMaxHostName = 255;
+
+// poll's time-out for a wait of `seconds`; -1 waits without limit.
+int PollTimeout(int seconds) {
+    if (seconds <= 0) return -1;
+    return seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000;
+}
+
+bool ResolveIpv4(const char* host, uint32_t& address) {
+    in_addr dotted{};
+    if (inet_pton(AF_INET, host, &dotted) == 1) {
+        address = ntohl(dotted.s_addr);
+        return true;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return false;
+    address = ntohl(reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(found);
+    return true;
+}
+
+}  // namespace
+
+SocketStream::~SocketStream() { CloseStream(); }
+
+int SocketStream::OpenHost(const char* host, uint16_t port) {
+    const std::string name = host ? host : "";
+    uint32_t address = 0;
+    if (!ResolveIpv4(name.c_str(), address)) {
+        LogError("Failed to get IP address for host: %s", name.c_str());
+        return 1;
+    }
+    return Connect(address, port, name.substr(0, kMaxHostName));
+}
+
+int SocketStream::OpenAddress(uint32_t address, uint16_t port) {
+    in_addr in{htonl(address)};
+    char dotted[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &in, dotted, sizeof dotted);
+    return Connect(address, port, dotted);
+}
+
+int SocketStream::Connect(uint32_t address, uint16_t port, const std::string& hostName) {
+    if (IsOpen()) Close();
+    address_ = address;
+    port_ = port;
+    hostName_ = hostName;
+    socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) {
+        LogError("Can't create socket");
+        return 1;
+    }
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = htonl(address);
+
+    // Closing must not wait for unsent data.
+    linger off{};
+    setsockopt(socket_, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+
+    if (ConnectWithinTimeout(&peer, sizeof peer) != 0) {
+        LogError("Can't connect to server: %s, %d", hostName_.c_str(), port);
+        ::close(socket_);
+        socket_ = -1;
+        return 1;
+    }
+    return 0;
+}
+
+int SocketStream::ConnectWithinTimeout(const void* address, unsigned length) {
+    const auto* peer = static_cast<const sockaddr*>(address);
+    if (receiveTimeout_ <= 0) {
+        int result;
+        do {
+            result = connect(socket_, peer, length);
+        } while (result != 0 && errno == EINTR);
+        return result;
+    }
+    // Connect without blocking, wait for the outcome at most the time-out,
+    // then go back to blocking mode for the exchange.
+    const int flags = fcntl(socket_, F_GETFL);
+    fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
+    int result = connect(socket_, peer, length);
+    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
+        pollfd wait{socket_, POLLOUT, 0};
+        int ready;
+        do {
+            ready = poll(&wait, 1, PollTimeout(receiveTimeout_));
+        } while (ready < 0 && errno == EINTR);
+        int error = 0;
+        socklen_t errorLength = sizeof error;
+        if (ready == 1 && getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error == 0) {
+            result = 0;
+        } else {
+            errno = ready == 0 ? ETIMEDOUT : (error ? error : errno);
+            result = -1;
+        }
+    }
+    fcntl(socket_, F_SETFL, flags);
+    return result;
+}
+
+int SocketStream::Peek(void* buffer, int length) {
+    if (!IsOpen() || length <= 0) return 0;
+    return static_cast<int>(recv(socket_, buffer, static_cast<size_t>(length), MSG_PEEK));
+}
+
+int SocketStream::Receive(void* buffer, int length) {
+    if (!IsOpen() || length <= 0) return 0;
+    timedOut_ = false;
+    if (receiveTimeout_ > 0) {
+        pollfd wait{socket_, POLLIN, 0};
+        int ready;
+        do {
+            ready = poll(&wait, 1, PollTimeout(receiveTimeout_));
+        } while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+            errno = ETIMEDOUT;
+            timedOut_ = true;
+            return -1;
+        }
+        if (ready < 0) return -1;
+    }
+    ssize_t n;
+    do {
+        n = recv(socket_, buffer, static_cast<size_t>(length), 0);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<int>(n);
+}
+
+int SocketStream::Send(const void* buffer, int length) {
+    if (!IsOpen()) return -1;
+    // One logical send: a blocking socket may take a large block in parts.
+    const char* at = static_cast<const char*>(buffer);
+    int sent = 0;
+    while (sent < length) {
+        const ssize_t n = send(socket_, at + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return sent > 0 ? sent : -1;
+        sent += static_cast<int>(n);
+    }
+    return sent;
+}
+
+int SocketStream::Close() {
+    int result = 0;
+    if (IsOpen()) result = ::close(socket_);
+    socket_ = -1;
+    address_ = 0;
+    port_ = 0;
+    hostName_.clear();
+    return result;
+}
+
+}  // namespace hodomex

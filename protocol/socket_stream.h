@@ -1,0 +1,53 @@
+// SocketStream: a RecordStream over one blocking TCP connection (IPv4).
+//
+// Receives wait at most the receive time-out (seconds; 0 waits without
+// limit); a receive that times out fails with errno ETIMEDOUT and sets the
+// timed-out flag. Connecting is bounded by the same time-out when it is set,
+// so that a server that never answers cannot hold a CGI process for minutes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/record_stream.h"
+
+namespace hodomex {
+
+class SocketStream : public RecordStream {
+public:
+    SocketStream() = default;
+    // Flushes and closes.
+    ~SocketStream() override;
+
+    // A dotted IPv4 address is used as it is, anything else is looked up.
+    // Logs "Failed to get IP address for host: %s", "Can't create socket" or
+    // "Can't connect to server: %s, %d". Answers 0 or 1.
+    int OpenHost(const char* host, uint16_t port);
+    // Address in host byte order.
+    int OpenAddress(uint32_t address, uint16_t port);
+    bool IsOpen() const { return socket_ >= 0; }
+
+    int Peek(void* buffer, int length) override;
+    int Receive(void* buffer, int length) override;
+    int Send(const void* buffer, int length) override;
+    // Closes the socket if one is open and forgets address, port and host.
+    int Close() override;
+
+    void SetReceiveTimeout(int seconds) { receiveTimeout_ = seconds; }
+    int GetReceiveTimeout() const { return receiveTimeout_; }
+    // True when the last receive ended by time-out.
+    bool TimedOut() const { return timedOut_; }
+
+private:
+    int Connect(uint32_t address, uint16_t port, const std::string& hostName);
+    int ConnectWithinTimeout(const void* address, unsigned length);
+
+    int socket_ = -1;
+    uint32_t address_ = 0;
+    uint16_t port_ = 0;
+    std::string hostName_;
+    bool timedOut_ = false;
+    int receiveTimeout_ = 0;
+};
+
+}  // namespace hodomex

@@ -1,0 +1,23 @@
+// The route exchange (request code 90): header and ticket, this record, and
+// the same record read back with the server's answer.
+#include "protocol/server_link.h"
+#include "protocol/trek.h"
+
+namespace hodomex {
+
+int CZLTrek::Route() {
+    if (!link_) return 1;
+    Request request(kRouteRequestCode, 0);
+    SocketStream* stream = link_->OpenExchange(request, true);
+    if (!stream) return 1;
+    if (SaveMe(*stream)) {
+        stream->CloseStream();
+        return 1;
+    }
+    Reset();
+    const int result = LoadMe(*stream);
+    stream->CloseStream();
+    return result;
+}
+
+}  // namespace hodomex
