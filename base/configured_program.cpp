@@ -30,7 +30,8 @@ bool IsAsciiAlnum(char c) {
 }
 
 // Reads up to kMaxIniLine characters or to the next line feed, which is
-// consumed; a carriage return before the line feed is dropped (text mode).
+// consumed. As in a text-mode read, a carriage return right before a line
+// feed ends the line with it; any other carriage return is text.
 bool ReadIniLine(FILE* file, std::string& line) {
     line.clear();
     int c = 0;
@@ -38,9 +39,13 @@ bool ReadIniLine(FILE* file, std::string& line) {
     while (static_cast<int>(line.size()) < kMaxIniLine && (c = fgetc(file)) != EOF) {
         got = true;
         if (c == '\n') break;
+        if (c == '\r') {
+            const int next = fgetc(file);
+            if (next == '\n') break;
+            if (next != EOF) ungetc(next, file);
+        }
         line += static_cast<char>(c);
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return got;
 }
 

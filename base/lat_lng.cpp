@@ -50,17 +50,27 @@ float LatLng::Longitude() const {
     return mirror_ ? static_cast<float>((*mirror_)[1] * 0.0001) : lng_;
 }
 
+// Each setter writes only its own integer: recomputing the other one from
+// its float could lose a unit to truncation.
 void LatLng::SetLatitude(float degrees) {
     lat_ = degrees;
-    UpdateMirror();
+    if (mirror_) (*mirror_)[0] = TruncateUnits(lat_);
 }
 
 void LatLng::SetLongitude(float degrees) {
     lng_ = degrees;
-    UpdateMirror();
+    if (mirror_) (*mirror_)[1] = TruncateUnits(lng_);
 }
 
-void LatLng::AttachMirror(Integers* mirror) { mirror_ = mirror; }
+void LatLng::AttachMirror(Integers* mirror) {
+    mirror_ = mirror;
+    // The floats follow the integers, so that a later single-coordinate
+    // write does not put a stale other coordinate into the mirror.
+    if (mirror_) {
+        lat_ = static_cast<float>((*mirror_)[0] * 0.0001);
+        lng_ = static_cast<float>((*mirror_)[1] * 0.0001);
+    }
+}
 
 void LatLng::Set(double latitude, double longitude) {
     lat_ = static_cast<float>(latitude);

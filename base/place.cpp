@@ -107,7 +107,14 @@ void ReadOptionValue(const String& text, Place& place) {
     place.value = static_cast<float>(atof(reader.Next().c_str()));
     const long latitude = atol(reader.Next().c_str());
     const long longitude = atol(reader.Next().c_str());
-    place.position = LatLng::FromIntegers(static_cast<int32_t>(latitude), static_cast<int32_t>(longitude));
+    place.position = PositionAsGiven(static_cast<int32_t>(latitude), static_cast<int32_t>(longitude));
+}
+
+LatLng PositionAsGiven(int32_t latitude, int32_t longitude) {
+    LatLng position;
+    position.SetLatitude(static_cast<float>(latitude * 0.0001));
+    position.SetLongitude(static_cast<float>(longitude * 0.0001));
+    return position;
 }
 
 }  // namespace hodomex

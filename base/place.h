@@ -31,6 +31,7 @@ public:
     // compared.
     bool IsEqual(const Place& other) const;
 
+    // Latitude within +-90 and longitude within +-180 degrees.
     bool HasValidPosition() const;
 
     // The server record.
@@ -74,5 +75,9 @@ String WriteOptionValue(const Place& place);
 // takes the whole remaining text and leaves it unread, so every later field
 // reads the same text again ("abc" puts "abc" into each of the texts).
 void ReadOptionValue(const String& text, Place& place);
+
+// A position read from a request, in 1/10,000 degree, kept as given (not
+// normalised), so that HasValidPosition can tell an out-of-range one.
+LatLng PositionAsGiven(int32_t latitude, int32_t longitude);
 
 }  // namespace hodomex

@@ -58,7 +58,7 @@ bool ReadPoiCommaForm(const String& text, Place& place) {
     if (!IsInteger(latitude) || !IsInteger(longitude)) return false;
 
     place.Reset();
-    place.position = LatLng::FromIntegers(atoi(latitude.c_str()), atoi(longitude.c_str()));
+    place.position = PositionAsGiven(atoi(latitude.c_str()), atoi(longitude.c_str()));
     place.name = Unescape(parts[1]);
     place.address1 = Unescape(parts[2]);
     place.city = String(parts[3]);

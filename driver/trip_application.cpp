@@ -67,8 +67,12 @@ String TripApplication::GetVersionText() { return String("Hodomex ") + "4.6"; }
 
 int TripApplication::InitFromConfig() {
     const int result = CgiApplication::InitFromConfig();
-    // The POI routing categories and client, and the searches around the
-    // ends, come with the points-of-interest layer.
+    // Whatever the base answered: the POI routing set-up and the searches
+    // around the ends run here, before the dictionary and the trip.
+    ReadRoutePOICategories();
+    InitPoiRoutingClient();
+    if (origin_.poiSearch) SearchPOIsNearOrigin();
+    if (destination_.poiSearch) SearchPOIsNearDestination();
     return result;
 }
 
@@ -96,6 +100,7 @@ bool TripApplication::ApplyRouteServerOptions() { return false; }
 
 void TripApplication::ReadRequestParameters() {
     CgiApplication::ReadRequestParameters();
+    ReadRouteOptions();
 
     String value;
     if (fields_.GetField("quest_mode", value)) {
@@ -129,12 +134,13 @@ void TripApplication::ReadRequestParameters() {
     ReadGivenPosition(destination_, "DLL");
 
     // The destination is checked first so that the origin's message wins.
+    // An OPL (DPL) supplies the end only when it was read as the chosen POI.
     if (!fields_.HasField("DSAL") && !fields_.HasField("ADDR_DESTINATION") && !fields_.HasField("ZD") &&
-        !fields_.HasField("DPL")) {
+        !destination_.poiChosen) {
         errorText_ = "Could not get address destination from URL";
     }
     if (!fields_.HasField("OSAL") && !fields_.HasField("ADDR_ORIGIN") && !fields_.HasField("ZO") &&
-        !fields_.HasField("OPL")) {
+        !origin_.poiChosen) {
         errorText_ = "Could not get address origin from URL";
     }
 }
@@ -185,6 +191,18 @@ void TripApplication::ReadGivenPosition(LocationInput& end, const char* position
     end.inputKind = kInputLocated;
 }
 
+// Steps that the route and points-of-interest layers fill; until then each
+// does nothing and the request is served without them.
+void TripApplication::ReadRouteOptions() {}
+
+void TripApplication::ReadRoutePOICategories() {}
+
+void TripApplication::InitPoiRoutingClient() {}
+
+bool TripApplication::SearchPOIsNearOrigin() { return false; }
+
+bool TripApplication::SearchPOIsNearDestination() { return false; }
+
 bool TripApplication::CreatePoiCategorySet() { return true; }
 
 void TripApplication::LoadDictionary(const String&) {}
@@ -219,10 +237,12 @@ void TripApplication::Run() {
     LoadDictionary(JoinPath(paths_.HTMLPath(), "kxhodomex.dct"));
     LoadPoiChoices();
 
-    String linkType = "route";
-    fields_.GetField("linktype", linkType);
-    String link = "hodomex";
-    fields_.GetField("link", link);
+    // GetField empties its output when the field is absent, so the
+    // defaults are given afterwards.
+    String linkType;
+    if (!fields_.GetField("linktype", linkType)) linkType = "route";
+    String link;
+    if (!fields_.GetField("link", link)) link = "hodomex";
 
     if (linkType == "route") {
         origin_.fieldsAbsent = AnyPresent(fields_, kOriginFields) ? 0 : 1;

@@ -40,6 +40,14 @@ public:
     const String& ConfigFileName() const { return configFileName_; }
 
 private:
+    // Steps of ReadRequestParameters and InitFromConfig that the route and
+    // points-of-interest layers fill.
+    void ReadRouteOptions();
+    void ReadRoutePOICategories();
+    void InitPoiRoutingClient();
+    bool SearchPOIsNearOrigin();
+    bool SearchPOIsNearDestination();
+
     // Steps of Run that the trip's later layers fill.
     bool CreatePoiCategorySet();
     void LoadDictionary(const String& fileName);
