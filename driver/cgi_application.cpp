@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "template/cgi_variables.h"
+
 namespace hodomex {
 
 namespace {
@@ -20,9 +22,20 @@ CgiApplication::CgiApplication() : paths_(config_, fields_) {}
 
 CgiApplication::~CgiApplication() = default;
 
-int CgiApplication::GetVariable(const String& name, String& value) { return CZLParser::GetVariable(name, value); }
+int CgiApplication::GetVariable(const String& name, TemplateValue& value) {
+    return GetCgiVariable(name, {fields_, paths_, origin_.place, destination_.place, *this}, value);
+}
 
-int CgiApplication::EvaluateCondition(const String& key) { return CZLParser::EvaluateCondition(key); }
+int CgiApplication::EvaluateCondition(const String& key) {
+    CgiConditionState state;
+    state.results = flags_.routeSucceeded != 0;
+    state.originCityAmbiguous = IsEndCityAmbiguous(kOrigin);
+    state.destinationCityAmbiguous = IsEndCityAmbiguous(kDestination);
+    state.staticOrigin = origin_.isStatic != 0;
+    state.staticDestination = destination_.isStatic != 0;
+    state.routeStatus = flags_.routeStatus;
+    return EvaluateCgiCondition(key, fields_, state);
+}
 
 int CgiApplication::WriteOutput(const String& itemName) { return CZLParser::WriteOutput(itemName); }
 

@@ -24,7 +24,7 @@ public:
     ~CgiApplication() override;
 
     // Parser hooks.
-    int GetVariable(const String& name, String& value) override;
+    int GetVariable(const String& name, TemplateValue& value) override;
     int EvaluateCondition(const String& key) override;
     int WriteOutput(const String& itemName) override;
 

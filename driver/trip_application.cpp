@@ -9,6 +9,7 @@
 #include "driver/page_name.h"
 #include "base/html_escape.h"
 #include "base/poi_place_field.h"
+#include "template/include_name.h"
 
 namespace hodomex {
 
@@ -46,7 +47,13 @@ TripApplication::TripApplication() {
 
 TripApplication::~TripApplication() = default;
 
-int TripApplication::GetVariable(const String& name, String& value) { return CgiApplication::GetVariable(name, value); }
+int TripApplication::GetVariable(const String& name, TemplateValue& value) {
+    if (const VariableTable::Handler* handler = VariableHandlers().Find(name)) {
+        (*handler)(name, value);
+        return 1;
+    }
+    return CgiApplication::GetVariable(name, value);
+}
 
 int TripApplication::GetCheckedState(const String& name, const String& value) {
     return CgiApplication::GetCheckedState(name, value);
@@ -59,8 +66,7 @@ int TripApplication::NextLoopItem(const String& loopName) { return CgiApplicatio
 int TripApplication::WriteOutput(const String& itemName) { return CgiApplication::WriteOutput(itemName); }
 
 int TripApplication::LocateInclude(const String& name, String& path) {
-    FindTemplate(paths_.HTMLPath(), name, path);
-    return 1;
+    return LocateIncludeIn(paths_.HTMLPath(), name, path);
 }
 
 String TripApplication::GetVersionText() { return String("Hodomex ") + "4.6"; }

@@ -14,7 +14,7 @@ public:
     ~TripApplication() override;
 
     // Parser hooks.
-    int GetVariable(const String& name, String& value) override;
+    int GetVariable(const String& name, TemplateValue& value) override;
     int GetCheckedState(const String& name, const String& value) override;
     int EvaluateCondition(const String& key) override;
     int NextLoopItem(const String& loopName) override;

@@ -2,34 +2,29 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "template/page_paths.h"
+#include "template/tag_text.h"
+#include "template/url_encode_function.h"
 
 namespace hodomex {
 
 namespace {
-
-constexpr size_t kLineLimit = 8192;
 
 bool FileExists(const String& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool ReadLine(FILE* input, std::string& line, size_t limit) {
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while (line.size() + 1 < limit && (c = fgetc(input)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
-    }
-    return any;
-}
+// Closes the template file when Parse leaves.
+struct FileCloser {
+    void operator()(FILE* file) const { fclose(file); }
+};
 
 }  // namespace
 
-CZLParser::CZLParser() { Reset(); }
+CZLParser::CZLParser() : urlEncodeFunction_(std::make_shared<UrlEncodeFunction>()) { Reset(); }
 
 CZLParser::~CZLParser() = default;
 
@@ -38,85 +33,192 @@ int CZLParser::Parse(const String& file) { return Parse(file, String("text/html"
 int CZLParser::Parse(const char* file, const String& mimeType) { return Parse(String(file), mimeType); }
 
 int CZLParser::Parse(const String& file, const String& mimeType) {
-    FILE* input = fopen(file.c_str(), "rb");
+    String unable;
+    unable.Format("<! Unable to open %s >\n", file.c_str());
+    // A file nested deeper than the bound (a template that includes itself)
+    // is treated as one that cannot be opened, so a cycle ends.
+    if (includeDepth_ >= kMaxIncludeDepth) {
+        Trace(unable.str(), 2);
+        return 0;
+    }
+    std::unique_ptr<FILE, FileCloser> input(file.IsEmpty() ? nullptr : fopen(file.c_str(), "rb"));
     if (!input) {
-        String message;
-        message.Format("<! Unable to open %s >\n", file.c_str());
-        Trace(message.c_str(), 2);
+        Trace(unable.str(), 2);
         return 0;
     }
     if (!headerSent_) headerSent_ = WriteHeader(mimeType);
     String opening;
     opening.Format("<! Opening %s >\n", file.c_str());
-    Trace(opening.c_str(), 2);
+    Trace(opening.str(), 2);
+
+    // An included file reads its own lines: a loop that is being replayed
+    // around the include must not feed the included file from its recorded
+    // body (that file would never reach its end).
+    LoopState outerLoop = std::exchange(loop_, LoopState{});
+    ++includeDepth_;
     std::string line;
-    while (!feof(input)) {
-        ReadLine(input, line, kLineLimit);
-        if (line.empty()) {
+    line.reserve(kLineBufferSize);
+    while (!feof(input.get())) {
+        if (ReadLine(input.get(), line, kLineBufferSize) == 0) {
             EmitRaw("\n");
         } else {
-            ProcessLine(input, line);
+            ProcessLine(input.get(), line);
         }
     }
-    fclose(input);
+    --includeDepth_;
+    loop_ = std::move(outerLoop);
     return 1;
 }
 
 bool CZLParser::WriteHeader(const String& mimeType) {
     if (mimeType.IsEmpty()) {
         EmitRaw("Content-type: text/html\n\n");
-    } else if (!(mimeType == "null")) {
-        EmitRaw(("Content-type: " + mimeType + "\n\n").c_str());
+    } else if (mimeType != "null") {
+        EmitRaw(("Content-type: " + mimeType + "\n\n").str());
     }
     if (!stampWritten_) {
         stampText_ = "<!-- " + GetVersionText() + " " + __DATE__ + " " + __TIME__ + " -->\n";
         stampWritten_ = true;
     }
-    Trace(stampText_.c_str(), 1);
+    Trace(stampText_.str(), 1);
     return true;
 }
 
-void CZLParser::ProcessLine(FILE*, std::string& line) {
+void CZLParser::ProcessLine(FILE* input, std::string& line) {
     SubstituteVariables(line);
-    OutputLine(line.c_str());
+    // "<!>" switches tag recognition off for its line.
+    if (!HasTextOnlyMarker(line) && HasTagPrefix(line)) {
+        if (HasCommentTag(line)) {
+            // The opening line is dropped without testing it for END; the
+            // closing line goes on below.
+            while (!InputExhausted(input)) {
+                ReadLine(input, line, kBlockLineLimit);
+                if (HasCommentTag(line) && HasEndWord(line)) break;
+            }
+        }
+        if (HasNoBreakTag(line)) {
+            if (HasEndWord(line)) {
+                noBreak_ = false;
+                if (!noBreakText_.empty()) {
+                    const std::string joined = std::exchange(noBreakText_, std::string());
+                    EmitRaw(joined);
+                }
+            } else {
+                noBreak_ = true;
+            }
+        } else if (HasHiddenTag(line)) {
+            String unused;
+            WriteHidden(String(), unused, 1);
+        } else if (HasInsertTag(line)) {
+            HandleInsert(input, line);
+        } else if (HasListTag(line)) {
+            HandleList(input, line);
+        } else if (HasIfTag(line)) {
+            HandleIf(input, line);
+        } else if (HasLoopTag(line)) {
+            HandleLoop(input, line);
+        } else if (HasCheckedTag(line)) {
+            HandleChecked(input, line);
+        } else if (HasOptionTag(line)) {
+            if (HasEndWord(line)) {
+                optionListName_ = String();
+            } else {
+                GetTagArgument(TextAfter(line, "$GEO_OPTION"), optionListName_);
+            }
+        } else if (HasSelectedTag(line)) {
+            HandleSelected(input, line);
+        } else if (HasInputTag(line)) {
+            String name;
+            GetTagArgument(TextAfter(line, "$GEO_INPUT"), name);
+            ResolveInput(name);
+        } else if (HasOutputTag(line)) {
+            String name;
+            GetTagArgument(TextAfter(line, "$GEO_OUTPUT"), name);
+            WriteOutput(name);
+        } else if (HasUserDefinedTag(line)) {
+            HandleUserDefined(input, line);
+        } else if (HasReturnTag(line)) {
+            // The rest of this file is not read; an including file goes on.
+            if (input) fseek(input, 0, SEEK_END);
+        } else if (HasReadHtmlTag(line)) {
+            HandleReadHtml(input, line);
+        }
+    }
+    OutputLine(line);
 }
 
-void CZLParser::SubstituteVariables(std::string&) {}
-
-bool CZLParser::ResolveVariable(const String& name, String& value) { return GetVariable(name, value) == 1; }
+void CZLParser::NoOperation() {}
 
 void CZLParser::Reset() {
+    FunctionRegistry::Instance().Register(urlEncodeFunction_);
     requestParameters_.Clear();
     headerSent_ = false;
+    noBreak_ = false;
     stampWritten_ = false;
     stampText_ = String();
+    noBreakText_.clear();
+    optionListName_ = String();
+    ifSkipDepth_ = 0;
 }
 
 int CZLParser::SetTraceLevel(int level) { return traceLevel_ = level; }
 
-int CZLParser::GetVariable(const String&, String&) { return 0; }
+int CZLParser::GetVariable(const String&, TemplateValue&) { return 0; }
+int CZLParser::ReservedHookA(const String&) { return 0; }
 int CZLParser::GetCheckedState(const String&, const String&) { return 0; }
 int CZLParser::EvaluateCondition(const String&) { return 0; }
+int CZLParser::WriteHidden(const String&, String&, int) { return 0; }
+int CZLParser::BeginInsert(const String&) { return 0; }
+int CZLParser::ReservedHookB() { return 0; }
 int CZLParser::NextLoopItem(const String&) { return 0; }
 int CZLParser::WriteOutput(const String&) { return 0; }
+int CZLParser::ReservedHookC(const String&) { return 0; }
+int CZLParser::ReservedHookD(const String&) { return 0; }
 int CZLParser::GetSelectedState(const String&, const String&, const String&) { return 0; }
+int CZLParser::GetUserDefinedText(const String&, std::optional<String>&) { return 1; }
 int CZLParser::LocateInclude(const String&, String&) { return 0; }
+int CZLParser::GetBackFileName(String&) { return 0; }
 
-void CZLParser::OutputLine(const char* text) {
-    std::string line = text ? text : "";
+void CZLParser::OutputLine(std::string_view text) {
+    std::string line(text);
     SubstituteVariables(line);
-    EmitRaw(line.c_str());
+    if (Contains(line, "GEO_BACK_ID") && (Contains(line, "HREF") || Contains(line, "href"))) RewriteLinks(line);
+    // Conditional tag lines written as "<!...>" declarations never reach the page.
+    if (Contains(line, "<!") && (Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE"))) return;
+    EmitRaw(line);
 }
 
 String CZLParser::GetVersionText() { return String("borvellib ") + "4.6"; }
 
-void CZLParser::EmitRaw(const char* text) {
-    fputs(text ? text : "", stdout);
-    fputc('\n', stdout);
-    fflush(stdout);
+void CZLParser::AppendNoBreak(std::string_view text) {
+    if (text != "\n") noBreakText_.append(text);
+    for (char& c : noBreakText_) {
+        if (c == '\n') c = ' ';
+    }
+    size_t end = noBreakText_.size();
+    while (end > 1 && noBreakText_[end - 1] == ' ') --end;
+    noBreakText_.resize(end);
 }
 
-void CZLParser::Trace(const char* message, int level) {
+void CZLParser::EmitRaw(std::string_view text) {
+    if (noBreak_) {
+        AppendNoBreak(text);
+        return;
+    }
+    WritePage(text);
+    WritePage("\n");
+    if (!capture_) fflush(stdout);
+}
+
+void CZLParser::WritePage(std::string_view text) {
+    if (capture_) {
+        capture_->append(text);
+    } else {
+        fwrite(text.data(), 1, text.size(), stdout);
+    }
+}
+
+void CZLParser::Trace(std::string_view message, int level) {
     if (traceLevel_ >= level) EmitRaw(message);
 }
 

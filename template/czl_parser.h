@@ -2,25 +2,56 @@
 // standard output and asks its virtual hooks for every value, condition,
 // loop item and generated field; the application classes derive from it and
 // override the hooks.
+//
+// A template is ordinary HTML whose lines may hold $GEO_ tags and variable
+// references and @GEO_ function calls. Each line is read into one line
+// buffer (at most 8191 bytes of text), expanded, recognised as at most one
+// tag by plain substring searches in a fixed order, handed to that tag's
+// handler, and then offered to OutputLine. Block tags read their own
+// following lines and hand them back to ProcessLine, so blocks nest by
+// recursion. Where each part lives:
+//   czl_parser.cpp       Parse, the page header and stamp, ProcessLine, output
+//   line_reader.cpp      ReadLine: file lines, no-break blank skipping, loop replay
+//   substitution.cpp     @GEO_ calls and $GEO_ references in a line
+//   control_tags.cpp     $GEO_IF, $GEO_LOOP, $GEO_INSERT, $GEO_LIST, $GEO_READ_HTML
+//   form_tags.cpp        $GEO_CHECKED, $GEO_SELECTED, $GEO_USERDEF, $GEO_INPUT
+//   link_rewriting.cpp   links holding GEO_BACK_ID
+//   tag_predicates.cpp   the tag tests and tag utilities
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/form_fields.h"
 #include "base/text_string.h"
+#include "template/function_registry.h"
+#include "template/template_value.h"
+#include "template/variable_table.h"
 
 namespace hodomex {
 
 class CZLParser {
 public:
+    // Room of the line buffer, terminator included, and the read limits.
+    static constexpr size_t kLineBufferSize = 8192;
+    static constexpr size_t kBlockLineLimit = 8191;   // inside IF, LOOP, COMMENT and LIST blocks
+    static constexpr size_t kInsertLineLimit = 1000;  // inside INSERT blocks
+    // Bounds that make every expansion end (a reference whose value holds it
+    // again, a template that includes itself).
+    static constexpr int kMaxReplacementsPerLine = 256;
+    static constexpr int kMaxIncludeDepth = 16;
+
     CZLParser();
     virtual ~CZLParser();
     CZLParser(const CZLParser&) = delete;
     CZLParser& operator=(const CZLParser&) = delete;
 
-    // Parse entry points: expand one template file. The worker answers 1
-    // when the file was opened, 0 when not.
+    // Expand one template file. The worker (the last one) answers 1 when the
+    // file was opened, 0 when not; the others use the MIME type "text/html".
     virtual int Parse(const char* file);
     virtual int Parse(const String& file);
     virtual int Parse(const char* file, const String& mimeType);
@@ -28,40 +59,141 @@ public:
 
     virtual void ProcessLine(FILE* input, std::string& line);
     virtual void SubstituteVariables(std::string& line);
-    virtual bool ResolveVariable(const String& name, String& value);
+    virtual bool ResolveVariable(const String& name, TemplateValue& value);
+    virtual bool ApplyFunction(const String& name, const std::vector<String>& arguments, String& result);
+    virtual void NoOperation();
+
+    // Tag handlers, each called with the input and the line that holds the tag.
+    virtual void HandleChecked(FILE* input, std::string& line);
+    virtual void HandleIf(FILE* input, std::string& line);
+    virtual void HandleInsert(FILE* input, std::string& line);
+    virtual void HandleList(FILE* input, std::string& line);
+    virtual void HandleLoop(FILE* input, std::string& line);
+    virtual void HandleSelected(FILE* input, std::string& line);
+    virtual void HandleUserDefined(FILE* input, std::string& line);
+    virtual void HandleReadHtml(FILE* input, std::string& line);
+    // Replaces $GEO_SRCFILE in the line by the text in double quotes.
+    virtual void SubstituteSrcFile(std::string& line, const String& text);
 
     virtual void Reset();
     virtual int SetTraceLevel(int level);
 
-    // Hooks the application overrides.
-    virtual int GetVariable(const String& name, String& value);
-    virtual int GetCheckedState(const String& name, const String& value);
-    virtual int EvaluateCondition(const String& key);
-    virtual int NextLoopItem(const String& loopName);
-    virtual int WriteOutput(const String& itemName);
-    virtual int GetSelectedState(const String& value, const String& line, const String& optionListName);
-    virtual int LocateInclude(const String& name, String& path);
+    // Hooks the application overrides; the defaults answer as noted.
+    virtual int GetVariable(const String& name, TemplateValue& value);  // 0: not a variable
+    virtual int ReservedHookA(const String& text);                        // never called
+    virtual int GetCheckedState(const String& name, const String& value);  // 0
+    virtual int EvaluateCondition(const String& key);                      // 0: false
+    virtual int WriteHidden(const String& name, String& text, int mode);   // 0, no text
+    virtual int BeginInsert(const String& blockName);                      // 0, answer unused
+    virtual int ResolveInput(const String& name);                          // warning comment, 0
+    virtual int ReservedHookB();                                           // never called
+    virtual int NextLoopItem(const String& loopName);                      // 0: no items
+    virtual int WriteOutput(const String& itemName);                       // 0, writes nothing
+    virtual int ReservedHookC(const String& text);                         // never called
+    virtual int ReservedHookD(const String& text);                         // never called
+    virtual int GetSelectedState(const String& value, const String& line, const String& optionListName);  // 0
+    // 1 and no text. A text set here is written in place of $GEO_USERDEF.
+    virtual int GetUserDefinedText(const String& name, std::optional<String>& text);
+    virtual int LocateInclude(const String& name, String& path);  // 0, path left empty
+    virtual int GetBackFileName(String& fileName);                // 0
 
-    // The one door to the page for generated HTML.
-    virtual void OutputLine(const char* text);
+    // The one door to the page for the engine and for generated HTML.
+    virtual void OutputLine(std::string_view text);
     virtual String GetVersionText();
-    // The raw writer below OutputLine: text and a newline, flushed.
-    virtual void EmitRaw(const char* text);
 
-    void Trace(const char* message, int level);
+    // Tag tests: whether the line holds the tag's text anywhere (exact case).
+    virtual bool HasCheckedTag(std::string_view line);
+    virtual bool HasTextOnlyMarker(std::string_view line);  // "<!>"
+    virtual bool HasCommentTag(std::string_view line);
+    virtual bool HasTagPrefix(std::string_view line);  // "$GEO_"
+    virtual bool HasEndWord(std::string_view line);
+    virtual bool HasHiddenTag(std::string_view line);
+    virtual bool HasIfTag(std::string_view line);
+    virtual bool HasInsertTag(std::string_view line);
+    virtual bool HasInputTag(std::string_view line);
+    virtual bool HasListTag(std::string_view line);
+    virtual bool HasLoopTag(std::string_view line);
+    virtual bool HasNoBreakTag(std::string_view line);
+    virtual bool HasOptionTag(std::string_view line);
+    virtual bool HasOutputTag(std::string_view line);
+    virtual bool HasReadHtmlTag(std::string_view line);
+    virtual bool HasReturnTag(std::string_view line);
+    virtual bool HasSelectedTag(std::string_view line);
+    virtual bool HasUserDefinedTag(std::string_view line);
+
+    // Gathers output while in no-break mode.
+    virtual void AppendNoBreak(std::string_view text);
+    // The raw writer below OutputLine: the text and a newline, flushed (or,
+    // in no-break mode, gathered). The header and trace comments use it.
+    virtual void EmitRaw(std::string_view text);
+    virtual int IsReservedTagName(const String& name);
+    // The first $GEO_ token of the line, or empty.
+    virtual void ExtractTagName(std::string_view line, String& name);
+    virtual int GetIfSkipDepth();
+    // The argument after a tag name: blanks skipped, up to '>' (or the end of
+    // the text), trailing blanks removed. Answers 1.
+    virtual int GetTagArgument(std::string_view textAfterName, String& argument);
+
+    // EmitRaw(message) when the trace level is at least `level`.
+    void Trace(std::string_view message, int level);
     int GetTraceLevel() const { return traceLevel_; }
 
-    // 0 and the first existing DIR/NAME.html, .htm or .xml; -1 when none.
+    // 0 and the first existing DIR/NAME.html, .htm or .xml; -1 when none
+    // (the path is then left as it was).
     static int FindTemplate(const String& directory, const String& name, String& path);
 
+    // Sends the page into `sink` instead of standard output (null: back to
+    // standard output). For tests and for servers that hold the page.
+    void CaptureOutput(std::string* sink) { capture_ = sink; }
+
+    // The $GEO_ result variables an application registers (see variable_table.h).
+    VariableTable& VariableHandlers() { return variableHandlers_; }
+    // The parser's own request-parameter store; only $GEO_LIST reads it.
+    FormFields& RequestParameters() { return requestParameters_; }
+    const String& OptionListName() const { return optionListName_; }
+    bool InNoBreakMode() const { return noBreak_; }
+
 protected:
-    bool WriteHeader(const String& mimeType);
+    // Reads one line into `line`; answers its length (0 for an empty line or
+    // none). Lines come from the recorded loop body while one is replayed.
+    size_t ReadLine(FILE* input, std::string& line, size_t limit);
+    // True when ReadLine has nothing more to give on this input.
+    bool InputExhausted(FILE* input) const;
+    // Writes bytes to the page (standard output or the capture), unbuffered
+    // by no-break mode.
+    void WritePage(std::string_view text);
 
     int traceLevel_ = 2;
+    VariableTable variableHandlers_;
     FormFields requestParameters_;
     bool headerSent_ = false;
+
+    // Loop state: the outermost loop body, recorded once and replayed.
+    struct LoopState {
+        std::vector<std::string> recordedBody;
+        size_t replayIndex = 0;
+        int depth = -1;
+        bool recording = false;
+    };
+    LoopState loop_;
+
+    bool noBreak_ = false;
     bool stampWritten_ = false;
     String stampText_;
+    std::string noBreakText_;
+    String optionListName_;
+    int ifSkipDepth_ = 0;
+    std::shared_ptr<const TemplateFunction> urlEncodeFunction_;
+
+private:
+    bool WriteHeader(const String& mimeType);
+    // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
+    void RewriteLinks(std::string& line);
+    void SkipFalseNestedIf(FILE* input, std::string& line);
+    bool IsLoopEndLine(std::string_view line, const String& loopName) const;
+
+    int includeDepth_ = 0;
+    std::string* capture_ = nullptr;
 };
 
 }  // namespace hodomex

@@ -1,0 +1,146 @@
+#include "template/cgi_variables.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string_view>
+
+#include "base/html_escape.h"
+#include "base/url_encode.h"
+
+namespace hodomex {
+
+namespace {
+
+bool StartsWith(const String& text, std::string_view prefix) { return text.str().starts_with(prefix); }
+
+// The request field named by what follows `prefix`, trimmed; "" when absent.
+String FieldAfterPrefix(const FormFields& fields, const String& name, size_t prefixLength,
+                        const char* fieldPrefix = "") {
+    String field = String(fieldPrefix) + name.Mid(static_cast<int>(prefixLength));
+    String value;
+    fields.GetField(field.c_str(), value);
+    return value;
+}
+
+void WriteEndText(const Place& end, CZLParser& page) { page.OutputLine(PlaceText(EscapeHtml(end.city), EscapeHtml(end.state)).str()); }
+
+}  // namespace
+
+String PlaceText(const String& city, const String& state) {
+    String text;
+    if (!city.IsEmpty() && !state.IsEmpty()) {
+        text = city + ", " + state;
+    } else {
+        text = city + " " + state;
+    }
+    return text;
+}
+
+uint32_t SwitchboardRandom() {
+    // Seeded from the time and the process as it always was, mixed with the
+    // system's entropy so that two requests in one second differ too.
+    const auto pid = static_cast<uint32_t>(getpid());
+    std::random_device entropy;
+    std::mt19937 generator(static_cast<uint32_t>(time(nullptr)) / (pid ? pid : 1) ^ entropy());
+    const uint32_t r1 = generator();
+    const uint32_t r2 = generator();
+    const uint32_t r3 = generator();
+    return r3 * (((r1 % 4) + 1) * r2);
+}
+
+int GetCgiVariable(const String& name, const CgiVariableSources& sources, TemplateValue& value) {
+    if (name == "$GEO_SWITCHBOARD_RANDOM") {
+        String number;
+        number.Format("%u", SwitchboardRandom());
+        value.SetText(number);
+    } else if (name == "$GEO_ORIGIN_TEXT") {
+        WriteEndText(sources.origin, sources.page);
+        value.SetText(String());
+    } else if (name == "$GEO_DESTINATION_TEXT") {
+        WriteEndText(sources.destination, sources.page);
+        value.SetText(String());
+    } else if (name == "$GEO_PGM_PATH") {
+        value.SetText(sources.paths.PgmPath());
+    } else if (name == "$GEO_BORVEL_EXEC") {
+        value.SetText(sources.paths.BorvelPath());
+    } else if (name == "$GEO_IMAGE") {
+        value.SetText(sources.paths.ImagePath());
+    } else if (StartsWith(name, "$GEO_VAR")) {
+        value.SetOutsideText(FieldAfterPrefix(sources.fields, name, 8, "var"));
+    } else if (StartsWith(name, "$GEO_NVPAIR_")) {
+        const String wanted = name.Mid(12);
+        String pair;
+        for (const auto& [fieldName, fieldValue] : sources.fields.Fields()) {
+            if (String(fieldName) == wanted) {
+                String trimmed = fieldValue;
+                pair = String(fieldName) + "=" + UrlEncode(trimmed.Trim());
+                break;
+            }
+        }
+        value.SetOutsideText(pair);
+    } else if (StartsWith(name, "$GEO_ECHO_")) {
+        value.SetOutsideText(FieldAfterPrefix(sources.fields, name, 10));
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+std::optional<std::string> ProcessEnvironment(const std::string& name) {
+    const char* value = getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+bool TestFieldCondition(const String& key, const FormFields& fields) {
+    const std::string& text = key.str();
+    const size_t split = text.find("==");
+    if (split == std::string::npos) return false;
+    const String fieldName(text.substr(0, split));
+    const std::string wanted = text.substr(split + 2);
+    String fieldValue;
+    if (!fields.GetField(fieldName.c_str(), fieldValue)) return false;
+    if (fieldValue == String(wanted)) return true;
+    if (wanted == "*") return true;
+    if (wanted == "\\*") return fieldValue.str() == "*";
+    return false;
+}
+
+bool TestEnvironmentCondition(const String& key, const EnvironmentLookup& environment) {
+    // The variable name sat in a 256-byte buffer: a longer one is refused.
+    constexpr size_t kMaxNameLength = 255;
+    const std::string& text = key.str();
+    const size_t open = text.find('(');
+    const size_t close = text.find(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    const std::string variable = text.substr(open + 1, close - open - 1);
+    if (variable.size() > kMaxNameLength) return false;
+
+    size_t op = text.find("==");
+    const bool exact = op != std::string::npos;
+    if (!exact) op = text.find("=~");
+    if (op == std::string::npos) return false;
+    const std::string wanted = text.substr(op + 2);
+
+    const std::optional<std::string> actual = environment(variable);
+    if (!actual) return false;
+    return exact ? *actual == wanted : actual->find(wanted) != std::string::npos;
+}
+
+int EvaluateCgiCondition(const String& key, const FormFields& fields, const CgiConditionState& state,
+                         const EnvironmentLookup& environment) {
+    if (key == "results") return state.results;
+    if (key == "origin_city_ambig") return state.originCityAmbiguous;
+    if (key == "dest_city_ambig") return state.destinationCityAmbiguous;
+    if (key == "static_origin") return state.staticOrigin;
+    if (key == "static_destination") return state.staticDestination;
+    if (key.str().find("ENV(") != std::string::npos) return TestEnvironmentCondition(key, environment);
+    if (key.str().find("==") != std::string::npos) return TestFieldCondition(key, fields);
+    if (key == "failed_route") return state.routeStatus == 1;
+    return 0;
+}
+
+}  // namespace hodomex

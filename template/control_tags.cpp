@@ -1,0 +1,182 @@
+// The control tags: $GEO_IF, $GEO_LOOP, $GEO_INSERT, $GEO_LIST and
+// $GEO_READ_HTML. Each handler reads the lines of its block itself and hands
+// the lines to expand back to ProcessLine, so blocks nest by recursion. The
+// line buffer is shared: when a handler returns, the buffer holds the line
+// it ended on, and ProcessLine offers that line to OutputLine.
+#include "template/czl_parser.h"
+#include "template/tag_text.h"
+
+namespace hodomex {
+
+namespace {
+
+constexpr std::string_view kIfTag = "$GEO_IF";
+
+// "$GEO_IF" followed, after blanks, by "END".
+bool IsIfEndLine(std::string_view line) {
+    const size_t at = line.find(kIfTag);
+    if (at == std::string_view::npos) return false;
+    size_t i = at + kIfTag.size();
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    return line.substr(i, 3) == "END";
+}
+
+}  // namespace
+
+bool CZLParser::IsLoopEndLine(std::string_view line, const String& loopName) const {
+    return Contains(line, "$GEO_LOOP") && Contains(line, "END") && Contains(line, loopName.str());
+}
+
+// `$GEO_IF key` or `$GEO_IF NOT key`, optional $GEO_ELSE lines, up to
+// `$GEO_IF END`. Only the three letters after the blanks decide negation,
+// so "NOTICE" is read as NOT "ICE".
+void CZLParser::HandleIf(FILE* input, std::string& line) {
+    std::string_view rest = TextAfter(line, kIfTag);
+    bool negated = false;
+    if (Contains(rest, "NOT")) {
+        size_t i = 0;
+        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+        if (rest.substr(i, 3) == "NOT") {
+            negated = true;
+            rest = rest.substr(i + 3);
+        }
+    }
+    String key;
+    GetTagArgument(rest, key);
+    bool truth = EvaluateCondition(key) != 0;
+    if (negated) truth = !truth;
+
+    while (!InputExhausted(input)) {
+        if (ReadLine(input, line, kBlockLineLimit) == 0) continue;  // empty lines are dropped
+        if (IsIfEndLine(line)) return;
+        if (!truth && HasIfTag(line)) SkipFalseNestedIf(input, line);
+        if (Contains(line, "$GEO_ELSE")) truth = !truth;
+        if (truth) ProcessLine(input, line);
+    }
+}
+
+// Skips a nested IF block inside a false branch, its ELSE lines included,
+// and leaves its end line in the buffer.
+void CZLParser::SkipFalseNestedIf(FILE* input, std::string& line) {
+    ++ifSkipDepth_;
+    while (!InputExhausted(input)) {
+        ReadLine(input, line, kBlockLineLimit);
+        if (!HasIfTag(line)) continue;
+        if (HasEndWord(line)) {
+            if (--ifSkipDepth_ < 1) break;
+        } else {
+            ++ifSkipDepth_;
+        }
+    }
+    ifSkipDepth_ = 0;
+}
+
+// `$GEO_LOOP name` up to a line holding "$GEO_LOOP", "END" and the name.
+// The outermost loop records its body once (empty lines left out) and every
+// loop, nested ones included, replays it from the recorded lines.
+void CZLParser::HandleLoop(FILE* input, std::string& line) {
+    ++loop_.depth;
+    String name;
+    GetTagArgument(TextAfter(line, "$GEO_LOOP"), name);
+    if (loop_.depth == 0) {
+        loop_.recording = true;
+        while (!InputExhausted(input)) {
+            if (ReadLine(input, line, kBlockLineLimit) == 0) continue;
+            loop_.recordedBody.push_back(line);
+            if (IsLoopEndLine(line, name)) break;
+        }
+        loop_.recording = false;
+        loop_.replayIndex = 0;
+    }
+    const size_t start = loop_.replayIndex;
+    while (NextLoopItem(name) != 0) {
+        loop_.replayIndex = start;
+        while (loop_.replayIndex < loop_.recordedBody.size()) {
+            ReadLine(input, line, kBlockLineLimit);
+            if (IsLoopEndLine(line, name)) break;
+            ProcessLine(input, line);
+        }
+    }
+    // With no items (or a body without its end line) move on to the end line.
+    while (!IsLoopEndLine(line, name) && !InputExhausted(input)) ReadLine(input, line, kBlockLineLimit);
+    if (loop_.depth == 0) {
+        loop_.recordedBody.clear();
+        loop_.replayIndex = 0;
+    }
+    --loop_.depth;
+}
+
+// `$GEO_INSERT name` up to `$GEO_INSERT END`: expanded in place with the
+// shorter line limit; empty lines are kept.
+void CZLParser::HandleInsert(FILE* input, std::string& line) {
+    String name;
+    GetTagArgument(TextAfter(line, "$GEO_INSERT"), name);
+    BeginInsert(name);
+    while (!InputExhausted(input)) {
+        ReadLine(input, line, kInsertLineLimit);
+        if (HasInsertTag(line) && HasEndWord(line)) return;
+        ProcessLine(input, line);
+    }
+}
+
+// `$GEO_LIST` up to `$GEO_LIST END`: a selection list whose option matching
+// the request value (from the parser's own store) is marked " selected ",
+// with simple condition filtering by "<!$GEO_IF key>" ... "<!$GEO_IF END>"
+// (no NOT, no ELSE, no nesting).
+void CZLParser::HandleList(FILE* input, std::string& line) {
+    bool marking = false;
+    String selected;
+    bool filtering = false;
+    bool filterTruth = true;
+    while (!InputExhausted(input)) {
+        ReadLine(input, line, kBlockLineLimit);
+        if (HasListTag(line) && HasEndWord(line)) return;
+
+        const size_t select = FindEitherCase(line, "SELECT", "select");
+        if (select != std::string::npos) {
+            const size_t nameAt = FindEitherCase(line, "NAME", "name", select + 6);
+            std::string listName;
+            if (nameAt != std::string::npos && QuotedText(line, nameAt + 4, listName)) {
+                OutputLine(line);
+                selected = String();
+                marking = requestParameters_.GetField(listName.c_str(), selected);
+                continue;
+            }
+        }
+        if (marking) {
+            const size_t option = FindEitherCase(line, "OPTION", "option");
+            const size_t valueAt =
+                option == std::string::npos ? std::string::npos : FindEitherCase(line, "VALUE", "value", option + 6);
+            const size_t quote = valueAt == std::string::npos ? std::string::npos : line.find('"', valueAt + 5);
+            if (quote != std::string::npos && String(line.substr(quote + 1, selected.str().size())) == selected) {
+                line.insert(valueAt, " selected ");
+                if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+            }
+        }
+        if (line.compare(0, 2, "<!") == 0 && HasIfTag(line)) {
+            if (IsIfEndLine(line)) {
+                filtering = false;
+            } else {
+                String key;
+                GetTagArgument(TextAfter(line, kIfTag), key);
+                filtering = true;
+                filterTruth = EvaluateCondition(key) != 0;
+            }
+            continue;
+        }
+        if (filtering && !filterTruth) continue;
+        ProcessLine(input, line);
+    }
+}
+
+// `$GEO_READ_HTML name`: the included file is expanded here with the same
+// parser state; no second header is written.
+void CZLParser::HandleReadHtml(FILE*, std::string& line) {
+    String name;
+    GetTagArgument(TextAfter(line, "$GEO_READ_HTML"), name);
+    String path;
+    LocateInclude(name, path);
+    Parse(path);
+}
+
+}  // namespace hodomex

@@ -1,0 +1,61 @@
+// The tag tests and tag utilities of the parser. Each test is a plain
+// case-sensitive substring search, so a tag is found anywhere on its line.
+#include <array>
+
+#include "template/czl_parser.h"
+#include "template/tag_text.h"
+
+namespace hodomex {
+
+namespace {
+
+// Tag names that have a meaning of their own (kept as one table; none is
+// longer than 20 characters).
+constexpr std::array<const char*, 20> kReservedTagNames{
+    "$GEO_PATH",   "$GEO_IMAGE",    "$GEO_SRCFILE", "$GEO_HIDDEN",  "$GEO_INSERT",
+    "$GEO_BACK",   "$GEO_BROWSER_BACK", "$GEO_LIST", "$GEO_IF",     "$GEO_ELSE",
+    "$GEO_LOOP",   "$GEO_OUTPUT",   "$GEO_CHECKED", "$GEO_SELECTED", "$GEO_OPTION",
+    "$GEO_RETURN", "$GEO_COMMENT",  "$GEO_NOBREAK", "$GEO_READ_HTML", "$GEO_USERDEF",
+};
+
+}  // namespace
+
+bool CZLParser::HasCheckedTag(std::string_view line) { return Contains(line, "$GEO_CHECKED"); }
+bool CZLParser::HasTextOnlyMarker(std::string_view line) { return Contains(line, "<!>"); }
+bool CZLParser::HasCommentTag(std::string_view line) { return Contains(line, "$GEO_COMMENT"); }
+bool CZLParser::HasTagPrefix(std::string_view line) { return Contains(line, "$GEO_"); }
+bool CZLParser::HasEndWord(std::string_view line) { return Contains(line, "END"); }
+bool CZLParser::HasHiddenTag(std::string_view line) { return Contains(line, "$GEO_HIDDEN"); }
+bool CZLParser::HasIfTag(std::string_view line) { return Contains(line, "$GEO_IF"); }
+bool CZLParser::HasInsertTag(std::string_view line) { return Contains(line, "$GEO_INSERT"); }
+bool CZLParser::HasInputTag(std::string_view line) { return Contains(line, "$GEO_INPUT"); }
+bool CZLParser::HasListTag(std::string_view line) { return Contains(line, "$GEO_LIST"); }
+bool CZLParser::HasLoopTag(std::string_view line) { return Contains(line, "$GEO_LOOP"); }
+bool CZLParser::HasNoBreakTag(std::string_view line) { return Contains(line, "$GEO_NOBREAK"); }
+bool CZLParser::HasOptionTag(std::string_view line) { return Contains(line, "$GEO_OPTION"); }
+bool CZLParser::HasOutputTag(std::string_view line) { return Contains(line, "$GEO_OUTPUT"); }
+bool CZLParser::HasReadHtmlTag(std::string_view line) { return Contains(line, "$GEO_READ_HTML"); }
+bool CZLParser::HasReturnTag(std::string_view line) { return Contains(line, "$GEO_RETURN"); }
+bool CZLParser::HasSelectedTag(std::string_view line) { return Contains(line, "$GEO_SELECTED"); }
+bool CZLParser::HasUserDefinedTag(std::string_view line) { return Contains(line, "$GEO_USERDEF"); }
+
+int CZLParser::IsReservedTagName(const String& name) {
+    for (const char* reserved : kReservedTagNames) {
+        if (name == reserved) return 1;
+    }
+    return 0;
+}
+
+void CZLParser::ExtractTagName(std::string_view line, String& name) {
+    const size_t at = line.find("$GEO_");
+    name = at == std::string_view::npos ? String() : String(line.substr(at, NameLength(line, at)));
+}
+
+int CZLParser::GetIfSkipDepth() { return ifSkipDepth_; }
+
+int CZLParser::GetTagArgument(std::string_view textAfterName, String& argument) {
+    argument = TagArgument(textAfterName);
+    return 1;
+}
+
+}  // namespace hodomex

@@ -1,0 +1,45 @@
+// Text helpers for template lines. Tag recognition in templates is
+// case-sensitive, so everything here searches bytes exactly (unlike String,
+// whose searches ignore case). Plain substring searches, no patterns: a line
+// is scanned in one pass per search.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/text_string.h"
+
+namespace hodomex {
+
+inline bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+
+// The characters of a $GEO_ name or an @GEO_ function name after its first
+// character: upper-case letters, digits and '_'. A lower-case letter ends a name.
+inline bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+// Length of the name that starts at `at` (its '$' or '@' included).
+size_t NameLength(std::string_view text, size_t at);
+
+// The argument of a tag: the text after the tag name with leading blanks
+// skipped, up to the first '>' (or the end of the text when there is none),
+// with trailing blanks removed.
+String TagArgument(std::string_view textAfterName);
+
+// The text after the first occurrence of `tag`, or empty when it is absent.
+std::string_view TextAfter(std::string_view line, std::string_view tag);
+
+// The text between the first double quote at or after `from` and the next
+// one; false when either quote is missing.
+bool QuotedText(std::string_view line, size_t from, std::string& out);
+
+// Position of `upper`, else of `lower`, else npos ("NAME" or "name").
+size_t FindEitherCase(std::string_view line, std::string_view upper, std::string_view lower, size_t from = 0);
+
+// Replaces the first occurrence of `tag` with `word`; an empty word removes
+// the tag and the rest of the line moves up.
+void ReplaceTag(std::string& line, std::string_view tag, std::string_view word);
+
+// Blanks as the C library counts them (space, \t, \n, \v, \f, \r).
+inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace hodomex
