@@ -2,7 +2,9 @@
 // $GEO_READ_HTML. Each handler reads the lines of its block itself and hands
 // the lines to expand back to ProcessLine, so blocks nest by recursion. The
 // line buffer is shared: when a handler returns, the buffer holds the line
-// it ended on, and ProcessLine offers that line to OutputLine.
+// it ended on, and ProcessLine offers that line to OutputLine. A block whose
+// end line never comes runs to the end of its input and leaves the buffer
+// empty, so that its last line is not written a second time.
 #include "template/czl_parser.h"
 #include "template/tag_text.h"
 
@@ -53,6 +55,7 @@ void CZLParser::HandleIf(FILE* input, std::string& line) {
         if (Contains(line, "$GEO_ELSE")) truth = !truth;
         if (truth) ProcessLine(input, line);
     }
+    line.clear();  // no end line: nothing of the block is offered again
 }
 
 // Skips a nested IF block inside a false branch, its ELSE lines included,
@@ -99,6 +102,7 @@ void CZLParser::HandleLoop(FILE* input, std::string& line) {
     }
     // With no items (or a body without its end line) move on to the end line.
     while (!IsLoopEndLine(line, name) && !InputExhausted(input)) ReadLine(input, line, kBlockLineLimit);
+    if (!IsLoopEndLine(line, name)) line.clear();
     if (loop_.depth == 0) {
         loop_.recordedBody.clear();
         loop_.replayIndex = 0;
@@ -117,6 +121,7 @@ void CZLParser::HandleInsert(FILE* input, std::string& line) {
         if (HasInsertTag(line) && HasEndWord(line)) return;
         ProcessLine(input, line);
     }
+    line.clear();
 }
 
 // `$GEO_LIST` up to `$GEO_LIST END`: a selection list whose option matching
@@ -167,6 +172,7 @@ void CZLParser::HandleList(FILE* input, std::string& line) {
         if (filtering && !filterTruth) continue;
         ProcessLine(input, line);
     }
+    line.clear();
 }
 
 // `$GEO_READ_HTML name`: the included file is expanded here with the same

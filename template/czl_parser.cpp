@@ -91,10 +91,12 @@ void CZLParser::ProcessLine(FILE* input, std::string& line) {
         if (HasCommentTag(line)) {
             // The opening line is dropped without testing it for END; the
             // closing line goes on below.
-            while (!InputExhausted(input)) {
+            bool closed = false;
+            while (!closed && !InputExhausted(input)) {
                 ReadLine(input, line, kBlockLineLimit);
-                if (HasCommentTag(line) && HasEndWord(line)) break;
+                closed = HasCommentTag(line) && HasEndWord(line);
             }
+            if (!closed) line.clear();
         }
         if (HasNoBreakTag(line)) {
             if (HasEndWord(line)) {

@@ -1,0 +1,266 @@
+// Focused tests of the scanner, the output stream and the bounds; whole
+// pages are covered by the golden cases (template_golden_test.cpp).
+#include "template/czl_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "template/table_parser_for_tests.h"
+#include "template/url_encode_function.h"
+
+namespace hodomex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder removed again when the test ends.
+class ScratchFolder {
+public:
+    ScratchFolder() : path_(fs::temp_directory_path() / ("czl_parser_test_" + std::to_string(getpid()) + "_" +
+                                                           std::to_string(counter_++))) {
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() { fs::remove_all(path_); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        const fs::path file = path_ / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+    std::string Path() const { return path_.string(); }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+std::string Expand(TableParser& parser, const std::string& text, const String& mime = "null") {
+    ScratchFolder folder;
+    parser.includeDirectory = folder.Path();
+    parser.Parse(folder.Write("page.html", text), mime);
+    return parser.page;
+}
+
+TEST(FindTemplate, TriesHtmlThenHtmThenXml) {
+    ScratchFolder folder;
+    String path = "untouched";
+    EXPECT_EQ(CZLParser::FindTemplate(folder.Path(), "a", path), -1);
+    EXPECT_EQ(path, "untouched");
+    folder.Write("a.xml", "");
+    EXPECT_EQ(CZLParser::FindTemplate(folder.Path(), "a", path), 0);
+    EXPECT_EQ(path, folder.Path() + "/a.xml");
+    folder.Write("a.htm", "");
+    EXPECT_EQ(CZLParser::FindTemplate(folder.Path(), "a", path), 0);
+    EXPECT_EQ(path, folder.Path() + "/a.htm");
+    folder.Write("a.html", "");
+    EXPECT_EQ(CZLParser::FindTemplate(folder.Path() + "/", "a", path), 0);
+    EXPECT_EQ(path, folder.Path() + "/a.html");
+    EXPECT_EQ(CZLParser::FindTemplate("", "", path), -1);
+}
+
+TEST(Parse, TraceLevelGatesStampAndOpeningComment) {
+    for (int level : {0, 1, 2}) {
+        TableParser parser;
+        parser.SetTraceLevel(level);
+        ScratchFolder folder;
+        const std::string file = folder.Write("p.html", "x\n");
+        ASSERT_EQ(parser.Parse(file, "text/html"), 1);
+        std::string expected = "Content-type: text/html\n\n\n";
+        if (level >= 1) expected += "<!-- Testparser 1.0 STAMP -->\n\n";
+        if (level >= 2) expected += "<! Opening " + file + " >\n\n";
+        expected += "x\n\n\n";
+        // The stamp's build date and time, "Dec 13 1999 19:51:42", vary by build.
+        const std::string page = std::regex_replace(
+            parser.page, std::regex(R"([A-Z][a-z]{2} [ 0-9]\d \d{4} \d\d:\d\d:\d\d)"), "STAMP");
+        EXPECT_EQ(page, expected) << "level " << level;
+    }
+}
+
+TEST(Parse, MissingFileWritesOnlyTheTraceComment) {
+    TableParser parser;
+    parser.SetTraceLevel(2);
+    EXPECT_EQ(parser.Parse("no/such/file.html", "text/html"), 0);
+    EXPECT_EQ(parser.page, "<! Unable to open no/such/file.html >\n\n");
+    // No header went out, so the next page that opens writes one.
+    ScratchFolder folder;
+    parser.page.clear();
+    parser.SetTraceLevel(0);
+    EXPECT_EQ(parser.Parse(folder.Write("p.html", "x"), "text/html"), 1);
+    EXPECT_EQ(parser.page, "Content-type: text/html\n\n\nx\n");
+}
+
+TEST(Parse, HeaderIsWrittenOncePerParserUntilReset) {
+    TableParser parser;
+    ScratchFolder folder;
+    const std::string file = folder.Write("p.html", "x");
+    parser.Parse(file, "text/plain");
+    parser.Parse(file, "text/plain");
+    EXPECT_EQ(parser.page, "Content-type: text/plain\n\n\nx\nx\n");
+    parser.Reset();
+    parser.page.clear();
+    parser.Parse(file, "text/plain");
+    EXPECT_EQ(parser.page, "Content-type: text/plain\n\n\nx\n");
+}
+
+TEST(Parse, IncludeDeeperThanTheBoundWritesTheUnableComment) {
+    TableParser parser;
+    parser.SetTraceLevel(2);
+    ScratchFolder folder;
+    parser.includeDirectory = folder.Path();
+    const std::string file = folder.Write("self.html", "<!$GEO_READ_HTML self>\n");
+    parser.Parse(file, "null");
+    // Every level opens the file once; the one past the bound cannot.
+    const std::string opening = "<! Opening " + file + " >";
+    size_t opened = 0;
+    for (size_t at = parser.page.find(opening); at != std::string::npos; at = parser.page.find(opening, at + 1)) {
+        ++opened;
+    }
+    EXPECT_EQ(opened, static_cast<size_t>(CZLParser::kMaxIncludeDepth));
+    EXPECT_NE(parser.page.find("<! Unable to open " + file + " >"), std::string::npos);
+}
+
+TEST(ReadLine, LongLinesAreReadInPiecesOfTheLimit) {
+    TableParser parser;
+    const std::string longLine(10000, 'a');
+    EXPECT_EQ(Expand(parser, longLine + "\nb"),
+              std::string(8191, 'a') + "\n" + std::string(10000 - 8191, 'a') + "\nb\n");
+}
+
+TEST(ReadLine, CarriageReturnStaysInTheLine) {
+    TableParser parser;
+    EXPECT_EQ(Expand(parser, "a\r\nb"), "a\r\nb\n");
+}
+
+TEST(Substitution, LineIsCutTo8191BytesAfterReplacement) {
+    TableParser parser;
+    parser.variables["$GEO_BIG"] = std::string(9000, 'v');
+    EXPECT_EQ(Expand(parser, "$GEO_BIG tail"), std::string(8191, 'v') + "\n");
+}
+
+TEST(Substitution, ReplacementsPerLineAreBounded) {
+    TableParser parser;
+    parser.variables["$GEO_N"] = "n";
+    std::string line;
+    for (int i = 0; i < 300; ++i) line += "$GEO_N ";
+    std::string work = line;
+    parser.SubstituteVariables(work);
+    // 256 expanded, the remaining 44 left as written.
+    size_t left = 0;
+    for (size_t at = work.find("$GEO_N"); at != std::string::npos; at = work.find("$GEO_N", at + 1)) ++left;
+    EXPECT_EQ(left, 300U - CZLParser::kMaxReplacementsPerLine);
+    EXPECT_EQ(work.substr(0, 4), "n n ");
+}
+
+TEST(Substitution, UnresolvedLineIsLeftUntouched) {
+    TableParser parser;
+    std::string line = "$GEO_NOPE @GEO_NOPE(\"x\") " + std::string(9000, 'z');
+    const std::string before = line;
+    parser.SubstituteVariables(line);
+    EXPECT_EQ(line, before);  // not cut: nothing was replaced
+}
+
+TEST(Substitution, FunctionArgumentsTakeTheRawValueOfOutsideText) {
+    TableParser parser;
+    parser.outsideVariables["$GEO_Q"] = "<a&b>";
+    std::string line = R"(@GEO_URL_ENCODE($GEO_Q) $GEO_Q)";
+    parser.SubstituteVariables(line);
+    EXPECT_EQ(line, "%3ca%26b%3e &lt;a&amp;b&gt;");
+}
+
+TEST(FunctionRegistry, FirstRegistrationStaysAndResetRestoresAfterClear) {
+    struct Shout : TemplateFunction {
+        const char* Name() const override { return UrlEncodeFunction::kName; }
+        void Apply(String& text) const override { text.ToUpper(); }
+    };
+    TableParser parser;
+    FunctionRegistry& registry = FunctionRegistry::Instance();
+    EXPECT_FALSE(registry.Register(std::make_shared<Shout>()));
+    std::string line = R"(@GEO_URL_ENCODE("a b"))";
+    parser.SubstituteVariables(line);
+    EXPECT_EQ(line, "a%20b");
+
+    registry.Clear();
+    line = R"(@GEO_URL_ENCODE("a b"))";
+    parser.SubstituteVariables(line);
+    EXPECT_EQ(line, R"(@GEO_URL_ENCODE("a b"))");
+    parser.Reset();
+    parser.SubstituteVariables(line);
+    EXPECT_EQ(line, "a%20b");
+    EXPECT_EQ(registry.Size(), 1U);
+}
+
+TEST(FunctionRegistry, FunctionOutlivesTheParserThatRegisteredIt) {
+    FunctionRegistry::Instance().Clear();
+    { TableParser first; }
+    ASSERT_NE(FunctionRegistry::Instance().Find("@geo_url_encode"), nullptr);
+    String text = "a b";
+    FunctionRegistry::Instance().Find("@GEO_URL_ENCODE")->Apply(text);
+    EXPECT_EQ(text, "a%20b");
+}
+
+TEST(TagArgument, RunsToTheClosingBracketOrTheEnd) {
+    struct Case {
+        const char* text;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {" results>", "results"},
+        {"\t NOT x  >tail>", "NOT x"},
+        {"no bracket  ", "no bracket"},
+        {">", ""},
+        {"", ""},
+    };
+    TableParser parser;
+    for (const Case& c : cases) {
+        String argument = "old";
+        EXPECT_EQ(parser.GetTagArgument(c.text, argument), 1);
+        EXPECT_TRUE(argument.EqualsExactly(c.argument)) << '"' << c.text << "\" gave \"" << argument << '"';
+    }
+}
+
+TEST(TagUtilities, ReservedNamesAndFirstTagName) {
+    TableParser parser;
+    EXPECT_TRUE(parser.IsReservedTagName("$geo_browser_back"));
+    EXPECT_TRUE(parser.IsReservedTagName("$GEO_USERDEF"));
+    EXPECT_FALSE(parser.IsReservedTagName("$GEO_ECHO_X"));
+    String name;
+    parser.ExtractTagName("<a $GEO_IMAGE/x.gif $GEO_Y>", name);
+    EXPECT_TRUE(name.EqualsExactly("$GEO_IMAGE"));
+    parser.ExtractTagName("no tag", name);
+    EXPECT_TRUE(name.IsEmpty());
+}
+
+TEST(NoBreak, JoinedLinesLoseLeadingAndTrailingBlanks) {
+    TableParser parser;
+    EXPECT_EQ(Expand(parser, "<!$GEO_NOBREAK>\n  a  \n\n   \n b c \n<!$GEO_NOBREAK END>"),
+              "<!$GEO_NOBREAK>ab c\n<!$GEO_NOBREAK END>\n");
+}
+
+TEST(ProcessLine, ReturnInTheOutermostFileEndsThePage) {
+    TableParser parser;
+    EXPECT_EQ(Expand(parser, "a\n<!$GEO_RETURN>\nb\n"), "a\n<!$GEO_RETURN>\n\n\n");
+}
+
+TEST(Loop, IncludeInsideALoopReadsItsOwnFile) {
+    TableParser parser;
+    parser.loopItems["items"] = 2;
+    ScratchFolder folder;
+    parser.includeDirectory = folder.Path();
+    folder.Write("part.html", "part $GEO_ITEM_ITEMS");
+    parser.Parse(folder.Write("page.html", "<!$GEO_LOOP items>\n<!$GEO_READ_HTML part>\n<!$GEO_LOOP END items>"),
+                 "null");
+    EXPECT_EQ(parser.page,
+              "part 1\n<!$GEO_READ_HTML part>\npart 2\n<!$GEO_READ_HTML part>\n<!$GEO_LOOP END items>\n");
+}
+
+TEST(Loop, BlockWithoutEndLineReplaysToTheEndOfTheFile) {
+    TableParser parser;
+    parser.loopItems["items"] = 2;
+    EXPECT_EQ(Expand(parser, "<!$GEO_LOOP items>\nrow $GEO_ITEM_ITEMS\n<!$GEO_IF NOT x>\nin if"),
+              "row 1\nin if\n\nrow 2\nin if\n\n\n");
+}
+
+}  // namespace
+}  // namespace hodomex
