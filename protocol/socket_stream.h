@@ -26,6 +26,12 @@ public:
     // Address in host byte order.
     int OpenAddress(uint32_t address, uint16_t port);
     bool IsOpen() const { return socket_ >= 0; }
+    // Takes over a connected socket (a server's accepted connection), which
+    // the stream then closes.
+    void AttachSocket(int socket) {
+        Close();
+        socket_ = socket;
+    }
 
     int Peek(void* buffer, int length) override;
     int Receive(void* buffer, int length) override;
