@@ -3,6 +3,8 @@
 // before the newline stays part of the line; the newline itself is consumed
 // and not stored. While a loop body is replayed, lines come from the
 // recorded body instead of the file.
+#include <algorithm>
+
 #include "template/czl_parser.h"
 #include "template/tag_text.h"
 
@@ -25,14 +27,19 @@ size_t CZLParser::ReadLine(FILE* input, std::string& line, size_t limit) {
     int c = 0;
     if (noBreak_) {
         // Joined lines lose their leading blanks; a blank line vanishes.
-        while ((c = getc(input)) != EOF && IsBlank(static_cast<char>(c))) {
+        while ((c = getc_unlocked(input)) != EOF && IsBlank(static_cast<char>(c))) {
             if (c == '\n') return 0;
         }
         if (c == EOF) return 0;
         ungetc(c, input);
     }
-    while (line.size() + 1 < limit && (c = getc(input)) != EOF && c != '\n') line += static_cast<char>(c);
-    return line.size();
+    // One request runs on one thread: the stream needs no locking per byte.
+    char buffer[kLineBufferSize];
+    const size_t room = std::min(limit, kLineBufferSize) - 1;
+    size_t length = 0;
+    while (length < room && (c = getc_unlocked(input)) != EOF && c != '\n') buffer[length++] = static_cast<char>(c);
+    line.assign(buffer, length);
+    return length;
 }
 
 }  // namespace hodomex

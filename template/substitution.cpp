@@ -43,6 +43,8 @@ bool CZLParser::ApplyFunction(const String& name, const std::vector<String>& arg
 }
 
 void CZLParser::SubstituteVariables(std::string& line) {
+    // Most lines are plain text.
+    if (line.find("GEO_") == std::string::npos) return;
     std::string work = line;
     int replacements = 0;
     auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && work.size() <= kMaxWorkSize; };
