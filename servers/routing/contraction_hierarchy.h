@@ -1,0 +1,43 @@
+// Contraction hierarchies: nodes are contracted one by one in order of
+// importance, adding a shortcut wherever a shortest path ran through the
+// contracted node; a query then searches only upwards from both ends and
+// meets at the highest node of the route. The result is exactly the plain
+// Dijkstra optimum for the weights the hierarchy was built with (a metric
+// and one set of avoided classes).
+#pragma once
+
+#include <vector>
+
+#include "servers/routing/road_graph.h"
+#include "servers/routing/search_types.h"
+
+namespace hodomex::routing {
+
+Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid);
+
+// One query object per thread over a built hierarchy.
+class HierarchyQuery {
+public:
+    HierarchyQuery(const RoadGraph& graph, const Hierarchy& hierarchy);
+
+    SearchPath Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets);
+
+    size_t SettledCount() const { return settled_; }
+
+private:
+    struct Side {
+        std::vector<uint64_t> distance;
+        std::vector<uint32_t> parent;      // index of the arc used, kNone at a start
+        std::vector<uint32_t> parent_node;
+        std::vector<uint32_t> stamp;
+    };
+    const RoadGraph& graph_;
+    const Hierarchy& hierarchy_;
+    Side forward_, backward_;
+    uint32_t round_ = 0;
+    size_t settled_ = 0;
+
+    void Unpack(uint32_t tail, const HierarchyArc& arc, bool upward, std::vector<uint32_t>* road_arcs) const;
+};
+
+}  // namespace hodomex::routing

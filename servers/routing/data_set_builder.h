@@ -1,0 +1,31 @@
+// The whole data build: map sources, gazetteer, POIs, intercity network,
+// joints between them and the search hierarchies, into one RouteData.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "servers/routing/route_data.h"
+#include "servers/routing/route_data_file.h"
+
+namespace hodomex::routing {
+
+struct DataSetSources {
+    std::vector<std::string> osm_files;
+    std::vector<std::string> id_json_files;
+    std::string postal_codes;  // tab-separated GeoNames postal codes
+    std::string cities;        // protobuf city list
+    std::string airports;      // CSV of airports
+    bool intercity = true;
+};
+
+using ProgressLine = std::function<void(const std::string&)>;
+
+bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* error, const ProgressLine& progress);
+
+// Builds the hierarchies the router uses for the usual option sets: fastest
+// and shortest, each with the default avoid classes and with none.
+void BuildHierarchies(RouteData* data);
+
+}  // namespace hodomex::routing

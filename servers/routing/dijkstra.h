@@ -1,0 +1,41 @@
+// Plain Dijkstra search on the road graph, from any of several weighted start
+// nodes to the cheapest of several weighted end nodes. It is the reference
+// the accelerated search is checked against, and the search for avoid sets
+// that no hierarchy was built for. One query object per thread; it keeps its
+// arrays between runs.
+#pragma once
+
+#include <vector>
+
+#include "servers/routing/road_graph.h"
+#include "servers/routing/search_types.h"
+
+namespace hodomex::routing {
+
+class DijkstraQuery {
+public:
+    explicit DijkstraQuery(const RoadGraph& graph);
+
+    SearchPath Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets,
+                   Metric metric, uint32_t avoid);
+
+    // Search weights from the sources to every node (kUnreached if none).
+    std::vector<uint64_t> AllDistances(const std::vector<SearchEnd>& sources, Metric metric, uint32_t avoid);
+
+    size_t SettledCount() const { return settled_; }
+
+private:
+    const RoadGraph& graph_;
+    std::vector<uint64_t> distance_;
+    std::vector<uint32_t> parent_arc_;
+    std::vector<uint32_t> stamp_;
+    std::vector<uint64_t> target_offset_;
+    std::vector<uint32_t> target_stamp_;
+    uint32_t round_ = 0;
+    size_t settled_ = 0;
+
+    void Start();
+    uint64_t Distance(uint32_t node) const { return stamp_[node] == round_ ? distance_[node] : kUnreached; }
+};
+
+}  // namespace hodomex::routing

@@ -1,0 +1,67 @@
+// Adjacency arrays over the route data's edges, derived on load. A road arc
+// is an edge driven one way: arc = edge * 2 for from-to, edge * 2 + 1 for
+// to-from.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "servers/routing/route_data.h"
+
+namespace hodomex::routing {
+
+// Base cost of an arc: tenths of a second (Time) or decimetres (Length),
+// at least 1.
+uint32_t BaseWeight(const Edge& edge, Metric metric);
+
+// Search weight with avoided classes: an arc of an avoided class costs its
+// base weight shifted into the upper 32 bits on top, so any route with less
+// avoided cost wins, and among equals the cheapest. The lower 32 bits of a
+// path's weight are its real cost as long as that stays below 2^32.
+inline uint64_t SearchWeight(uint32_t base, uint32_t edge_avoid_bits, uint32_t avoid) {
+    return (edge_avoid_bits & avoid) ? (uint64_t{base} << 32) + base : base;
+}
+
+struct Arc {
+    uint32_t head = 0;
+    uint32_t road_arc = 0;
+};
+
+class RoadGraph {
+public:
+    explicit RoadGraph(const RouteData& data);
+
+    const RouteData& Data() const { return data_; }
+    uint32_t NodeCount() const { return static_cast<uint32_t>(out_first_.size() - 1); }
+
+    // Arcs leaving / entering a node (an entering arc's head is its tail).
+    const Arc* OutBegin(uint32_t node) const { return out_.data() + out_first_[node]; }
+    const Arc* OutEnd(uint32_t node) const { return out_.data() + out_first_[node + 1]; }
+    const Arc* InBegin(uint32_t node) const { return in_.data() + in_first_[node]; }
+    const Arc* InEnd(uint32_t node) const { return in_.data() + in_first_[node + 1]; }
+
+    uint64_t ArcWeight(uint32_t road_arc, Metric metric, uint32_t avoid) const {
+        const Edge& edge = data_.edges[road_arc / 2];
+        return SearchWeight(metric == Metric::Time ? time_[road_arc / 2] : length_[road_arc / 2],
+                            edge.avoid_bits, avoid);
+    }
+    uint32_t ArcTail(uint32_t road_arc) const {
+        const Edge& edge = data_.edges[road_arc / 2];
+        return (road_arc & 1) ? edge.to : edge.from;
+    }
+    uint32_t ArcHead(uint32_t road_arc) const {
+        const Edge& edge = data_.edges[road_arc / 2];
+        return (road_arc & 1) ? edge.from : edge.to;
+    }
+    bool ArcAllowed(uint32_t road_arc) const {
+        return (data_.edges[road_arc / 2].directions & ((road_arc & 1) ? kBackward : kForward)) != 0;
+    }
+
+private:
+    const RouteData& data_;
+    std::vector<uint32_t> out_first_, in_first_;
+    std::vector<Arc> out_, in_;
+    std::vector<uint32_t> time_, length_;
+};
+
+}  // namespace hodomex::routing

@@ -1,0 +1,179 @@
+// The compact route data set that the servers load: road graph, streets with
+// house numbers, gazetteer, POIs and the precomputed search hierarchies.
+// Everything is a flat array of plain records so that the file is read in one
+// pass (route_data_file.h) and the adjacency arrays are derived on load.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "servers/routing/road_class.h"
+
+namespace hodomex::routing {
+
+// A position in 1e-7 degrees.
+struct Coord {
+    int32_t lat = 0;
+    int32_t lon = 0;
+    double LatDegrees() const { return lat * 1e-7; }
+    double LonDegrees() const { return lon * 1e-7; }
+    static Coord FromDegrees(double lat, double lon);
+    bool operator==(const Coord&) const = default;
+};
+
+// Great-circle distance in metres.
+double DistanceMetres(Coord a, Coord b);
+// Initial compass bearing from a to b in degrees, 0 north, clockwise.
+double BearingDegrees(Coord a, Coord b);
+
+inline constexpr uint32_t kNoString = 0;  // offset of the empty string
+inline constexpr uint32_t kNone = UINT32_MAX;
+
+// Strings live in one blob of NUL-terminated texts; records hold offsets.
+// Offset 0 is the empty string.
+class StringPool {
+public:
+    StringPool() : blob_(1, '\0') {}
+    uint32_t Add(std::string_view text);  // equal texts share one offset
+    std::string_view Get(uint32_t offset) const;
+    const std::string& Blob() const { return blob_; }
+    void SetBlob(std::string blob);
+
+private:
+    std::string blob_;
+    std::unordered_map<std::string, uint32_t> index_;  // filled by Add only
+};
+
+enum EdgeDirection : uint8_t { kForward = 1, kBackward = 2, kBoth = 3 };
+enum EdgeFlag : uint8_t {
+    kEdgeLink = 1,         // a ramp (*_link)
+    kEdgeRoundabout = 2,
+    kEdgeGenerated = 4,    // intercity highway or a joint made by the build tool
+};
+
+// One road piece between two graph nodes, with the shape points between
+// them. `directions` says which ways a car may drive it.
+struct Edge {
+    uint32_t from = 0;
+    uint32_t to = 0;
+    uint32_t shape_begin = 0;  // intermediate points, in from-to order
+    uint32_t shape_count = 0;
+    uint32_t name = kNoString;
+    uint32_t ref = kNoString;
+    float length_m = 0;
+    uint32_t avoid_bits = 0;
+    uint8_t road_class = 0;
+    uint8_t speed_kmh = 0;
+    uint8_t directions = kBoth;
+    uint8_t flags = 0;
+
+    RoadClass Class() const { return static_cast<RoadClass>(road_class); }
+};
+
+struct Node {
+    Coord pos;
+    int64_t source_id = 0;  // OSM node id; negative for generated nodes
+};
+
+// An addressed point on a street.
+struct HouseNumber {
+    uint32_t number = 0;
+    Coord pos;
+};
+
+// A named street: the edges that carry the name near each other, with the
+// known house numbers sorted by number.
+struct Street {
+    uint32_t name = kNoString;       // as written in the source
+    uint32_t key = kNoString;        // normalised for matching (street_names.h)
+    Coord center;
+    Coord south_west, north_east;
+    uint32_t numbers_begin = 0;
+    uint32_t numbers_count = 0;
+    uint32_t postal = kNoString;     // postal code seen on its addresses, if any
+};
+
+struct PostalCode {
+    uint32_t code = kNoString;
+    uint32_t place = kNoString;
+    uint32_t state = kNoString;   // two-letter code
+    uint32_t county = kNoString;
+    Coord pos;
+};
+
+struct City {
+    uint32_t name = kNoString;
+    uint32_t key = kNoString;     // normalised name
+    uint32_t state = kNoString;
+    uint32_t county = kNoString;
+    uint32_t postal = kNoString;  // the nearest postal code of the place
+    Coord pos;
+    uint32_t population = 0;
+    uint32_t node = kNone;        // its node in the intercity network
+};
+
+enum class PoiCategory : uint8_t {
+    Fuel, Lodging, Dining, Cafe, Shopping, Bank, Pharmacy, Hospital, Parking,
+    Attraction, Airport, Count
+};
+std::string_view PoiCategoryName(PoiCategory category);
+
+struct Poi {
+    uint32_t name = kNoString;
+    uint8_t category = 0;
+    Coord pos;
+    uint32_t street = kNoString;
+    uint32_t house_number = kNoString;
+    uint32_t city = kNoString;
+    uint32_t state = kNoString;
+    uint32_t postal = kNoString;
+    uint32_t phone = kNoString;
+};
+
+// An arc of a search hierarchy: towards `other` (the head of an upward arc,
+// the tail of a downward one), either an original road arc or a shortcut over
+// `middle`.
+struct HierarchyArc {
+    uint32_t other = 0;
+    uint32_t middle = kNone;     // kNone for an original arc
+    uint32_t road_arc = kNone;   // edge * 2 + (1 when driven to-from), original arcs only
+    uint32_t pad = 0;
+    uint64_t weight = 0;
+};
+
+enum class Metric : uint8_t { Time, Length };
+
+// A contraction hierarchy for one metric and one set of avoided classes.
+struct Hierarchy {
+    Metric metric = Metric::Time;
+    uint32_t avoid_bits = 0;
+    std::vector<uint32_t> rank;
+    std::vector<uint32_t> up_first;     // node -> first upward arc, size nodes + 1
+    std::vector<HierarchyArc> up;       // arcs to higher ranked heads
+    std::vector<uint32_t> down_first;   // node -> first downward arc
+    std::vector<HierarchyArc> down;     // arcs from higher ranked tails into the node
+};
+
+struct RouteData {
+    StringPool strings;
+    std::vector<Node> nodes;
+    std::vector<Edge> edges;
+    std::vector<Coord> shape;
+    std::vector<Street> streets;
+    std::vector<HouseNumber> numbers;
+    std::vector<PostalCode> postal_codes;
+    std::vector<City> cities;
+    std::vector<Poi> pois;
+    std::vector<Hierarchy> hierarchies;
+
+    std::string_view Text(uint32_t offset) const { return strings.Get(offset); }
+    // The edge's points from `from` to `to`, both ends included.
+    std::vector<Coord> EdgePoints(uint32_t edge) const;
+    // Avoid bits present on at least one edge.
+    uint32_t PresentAvoidBits() const;
+};
+
+}  // namespace hodomex::routing

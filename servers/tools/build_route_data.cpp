@@ -1,0 +1,69 @@
+// build_route_data: turns map and gazetteer sources into one route data file.
+//
+//   build_route_data -o OUT [--osm FILE]... [--id-json FILE]...
+//                    [--postal-codes US.txt] [--cities cities.pbf]
+//                    [--airports airports.csv] [--no-intercity]
+//
+// Any OSM extract libosmium reads can be given with --osm. With a gazetteer,
+// the generated intercity highway network joins the towns and is tied to the
+// real streets of the map sources where they exist.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "servers/routing/data_set_builder.h"
+
+using namespace hodomex::routing;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: build_route_data -o OUT [--osm FILE]... [--id-json FILE]... [--postal-codes US.txt]\n"
+                 "                        [--cities cities.pbf] [--airports airports.csv] [--no-intercity]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DataSetSources sources;
+    std::string output;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* argument = nullptr;
+        if (option == "--no-intercity") {
+            sources.intercity = false;
+            continue;
+        }
+        if (!(argument = value())) return Usage();
+        if (option == "-o") output = argument;
+        else if (option == "--osm") sources.osm_files.push_back(argument);
+        else if (option == "--id-json") sources.id_json_files.push_back(argument);
+        else if (option == "--postal-codes") sources.postal_codes = argument;
+        else if (option == "--cities") sources.cities = argument;
+        else if (option == "--airports") sources.airports = argument;
+        else return Usage();
+    }
+    if (output.empty()) return Usage();
+    auto started = std::chrono::steady_clock::now();
+    RouteData data;
+    std::string error;
+    if (!BuildDataSet(sources, &data, &error, [](const std::string& line) {
+            std::printf("build_route_data: %s\n", line.c_str());
+            std::fflush(stdout);
+        })) {
+        std::fprintf(stderr, "build_route_data: %s\n", error.c_str());
+        return 1;
+    }
+    if (!SaveRouteData(data, output, &error)) {
+        std::fprintf(stderr, "build_route_data: %s\n", error.c_str());
+        return 1;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("build_route_data: wrote %s in %.2f s\n", output.c_str(), seconds);
+    return 0;
+}
