@@ -10,6 +10,7 @@
 #include "maps/map_url_settings.h"
 #include "maps/number_form.h"
 #include "maps/scramble.h"
+#include "protocol/lat_lng_array.h"
 
 namespace hodomex {
 namespace {
@@ -209,6 +210,17 @@ TEST_F(MapGenRequestTest, ShapePointPointersAreCopied) {
     a = LatLng(0, 0);
     ASSERT_EQ(request.GetShapePoints().size(), 2u);
     EXPECT_EQ(ShapeEntry(request.BuildMapRequest().str()), "KXShapePoints:RELATIVE,405000,-752500,2500,2500;");
+}
+
+TEST_F(MapGenRequestTest, ShapePointsOfAPositionArrayAreAppendedInOrder) {
+    request.AddShapePoints(std::vector<LatLng>{LatLng(40.25, -75.5)});
+    CZLLatLngArray array;
+    array.AddPosition(LatLng(40.5, -75.25));
+    array.AddPosition(LatLng(40.75, -75.0));
+    request.AddShapePoints(array);
+    request.AddShapePoints(CZLLatLngArray());
+    EXPECT_EQ(ShapeEntry(request.BuildMapRequest().str()),
+              "KXShapePoints:RELATIVE,402500,-755000,2500,2500,2500,2500;");
 }
 
 TEST_F(MapGenRequestTest, POICursor) {

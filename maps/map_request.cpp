@@ -6,6 +6,7 @@
 
 #include "maps/map_request_registry.h"
 #include "maps/map_url_settings.h"
+#include "protocol/lat_lng_array.h"
 
 namespace hodomex {
 
@@ -60,6 +61,11 @@ void CKXMapRequest::AddShapePoints(const std::vector<const LatLng*>& points) {
     for (const LatLng* point : points) {
         if (point) shapePoints_.push_back(*point);
     }
+}
+
+void CKXMapRequest::AddShapePoints(const CZLLatLngArray& points) {
+    shapePoints_.reserve(shapePoints_.size() + static_cast<size_t>(points.Count()));
+    for (int i = 0; i < points.Count(); ++i) shapePoints_.push_back(points.GetPosition(i));
 }
 
 void CKXMapRequest::AddIcon(std::unique_ptr<Place> place) {

@@ -25,6 +25,8 @@
 
 namespace hodomex {
 
+class CZLLatLngArray;
+
 // The var 3 text that marks a place as an icon of a map.
 inline constexpr const char* kIconMarker = "__KXICON__";
 
@@ -52,6 +54,7 @@ public:
     // The shape points are copies owned by the request, in route order.
     virtual void AddShapePoints(const std::vector<LatLng>& points);
     virtual void AddShapePoints(const std::vector<const LatLng*>& points);
+    virtual void AddShapePoints(const CZLLatLngArray& points);
     const std::vector<LatLng>& GetShapePoints() const { return shapePoints_; }
 
     // Takes the place, marks it as an icon (var 3) and appends it to the icon
@@ -79,6 +82,14 @@ public:
     // Turns a key text into the image URL: here the map URL base, '?' and
     // the text as it is.
     virtual void MakeMapUrl(String& text) const;
+
+    // Fill map URL and link key through the process-wide key client
+    // (map_key_fetch.cpp): this request in an exchange of its own, or every
+    // live request, in creation order, in one exchange. FetchMapKeys answers
+    // false, doing nothing, when the request wants neither. The key client's
+    // CKXEnterpriseException travels out of both.
+    bool FetchMapKeys();
+    static void FetchAllMapKeys();
 
     // Fields read when the texts are built; any may change until then.
     int32_t clientId;
