@@ -10,6 +10,7 @@
 #include "base/location_input.h"
 #include "base/request_flags.h"
 #include "base/text_string.h"
+#include "services/message_dictionary.h"
 #include "template/czl_parser.h"
 #include "template/page_paths.h"
 
@@ -50,6 +51,7 @@ public:
     const LocationInput& Destination() const { return destination_; }
     const RequestFlags& Flags() const { return flags_; }
     const String& ErrorText() const { return errorText_; }
+    const MessageDictionary& Messages() const { return dictionary_; }
     ConfiguredProgram& Config() { return config_; }
     PagePaths& Paths() { return paths_; }
 
@@ -62,6 +64,7 @@ protected:
 
     String configFileName_;
     ConfiguredProgram config_;
+    MessageDictionary dictionary_;
     FormFields fields_;
     PagePaths paths_;
     String errorText_;

@@ -211,7 +211,7 @@ bool TripApplication::SearchPOIsNearDestination() { return false; }
 
 bool TripApplication::CreatePoiCategorySet() { return true; }
 
-void TripApplication::LoadDictionary(const String&) {}
+void TripApplication::LoadDictionary(const String& fileName) { dictionary_.Load(fileName.c_str()); }
 
 void TripApplication::LoadPoiChoices() {}
 

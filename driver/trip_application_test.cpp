@@ -253,6 +253,25 @@ TEST_F(TripRun, MissingTemplateHeaderFollowsTheMimeType) {
     }
 }
 
+TEST_F(TripRun, DictionaryOfThePageDirectoryIsLoaded) {
+    WriteFile("kxhodomex.ini", "[PARSER]\nHTMLPath = pages/\nVerboseLevel = 0\n");
+    WriteFile("pages/hodomex.html", "x\n");
+    WriteFile("pages/kxhodomex.dct", "0:Shortest\n\n1:Fastest \nroute\n");
+    Get("");
+    TripApplication application;
+    testing::internal::CaptureStdout();
+    application.Run();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(application.Messages().GetMessage(1).str(), "Fastest route");
+
+    WriteFile("kxhodomex.ini", "[PARSER]\nHTMLPath = elsewhere\nVerboseLevel = 0\n");
+    TripApplication without;
+    testing::internal::CaptureStdout();
+    without.Run();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(without.Messages().GetMessage(1).str(), "The message dictionary FILE was not found!");
+}
+
 TEST_F(TripRun, RouteRequestWithBothEndsReachesPlanning) {
     // With both ends given the driver asks PlanTrip; without one it does not.
     class Recorder : public TripApplication {

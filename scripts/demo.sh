@@ -24,7 +24,7 @@ server.groupname = "nogroup"'
 fi
 
 cat > "$run/lighttpd.conf" <<CONF
-server.modules = ("mod_alias", "mod_cgi")
+server.modules = ("mod_access", "mod_alias", "mod_cgi")
 server.bind = "127.0.0.1"
 server.port = $port
 server.document-root = "$top/site/htdocs"
@@ -34,7 +34,8 @@ $user_line
 alias.url = ("/cgi-bin/" => "$run/cgi-bin/")
 \$HTTP["url"] =~ "^/cgi-bin/" {
   cgi.assign = ("" => "")
-  static-file.exclude-extensions = (".ini")
+  # The program's configuration lies beside it: never run or send it.
+  url.access-deny = (".ini")
 }
 mimetype.assign = (
   ".html" => "text/html; charset=utf-8",
