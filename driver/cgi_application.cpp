@@ -70,6 +70,12 @@ int CgiApplication::FirstManeuver() { return 0; }
 
 int CgiApplication::NextManeuver() { return 0; }
 
+// The per-maneuver maps come with the trip maps; until a request has them
+// every index lies outside them.
+Place* CgiApplication::FirstManeuverMapPOI(int) { return nullptr; }
+
+Place* CgiApplication::NextManeuverMapPOI(int) { return nullptr; }
+
 bool CgiApplication::IsAnyEndAmbiguous() { return IsEndAmbiguous(kOrigin) || IsEndAmbiguous(kDestination); }
 
 bool CgiApplication::IsEndAmbiguous(int) { return false; }

@@ -35,6 +35,10 @@ public:
     virtual int CollectManeuvers();
     virtual int FirstManeuver();
     virtual int NextManeuver();
+    // The POIs of maneuver `maneuver`'s map; null for an index outside the
+    // maneuver maps or a maneuver without a map.
+    virtual Place* FirstManeuverMapPOI(int maneuver);
+    virtual Place* NextManeuverMapPOI(int maneuver);
     virtual bool IsAnyEndAmbiguous();
     virtual bool IsEndAmbiguous(int end);
     virtual bool EndNeedsInput(int end);
