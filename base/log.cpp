@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "base/configured_program.h"
@@ -24,6 +25,14 @@ LogState& State() {
     return state;
 }
 
+// Our servers log from many threads at once: every access to the log state
+// and every line's write holds this lock, so lines never interleave and a
+// destination never changes under a writer.
+std::mutex& StateLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 String& Destination(LogKind kind) {
     return kind == LogKind::Error ? State().errorFile : State().debugFile;
 }
@@ -40,6 +49,7 @@ String FallbackPrefix(const LogMessage& log) {
 }
 
 void WriteLine(const LogMessage& log, const char* format, va_list args) {
+    std::lock_guard<std::mutex> guard(StateLock());
     const String& destination = Destination(log.Kind());
     if (destination.IsEmpty()) return;
 
@@ -86,6 +96,7 @@ void LogPrintf(const LogMessage& log, const char* format, ...) {
 }
 
 void SetLogFile(LogKind kind, const String& name) {
+    std::lock_guard<std::mutex> guard(StateLock());
     String& destination = Destination(kind);
     if (destination.EqualsExactly(name)) return;
     destination = name;
@@ -95,12 +106,24 @@ void SetFile(const LogMessage& log, const String& name) { SetLogFile(log.Kind(),
 
 const String& GetLogFile(LogKind kind) { return Destination(kind); }
 
-void SetLogPrefixSource(const ConfiguredProgram* source) { State().prefixSource = source; }
+void SetLogPrefixSource(const ConfiguredProgram* source) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    State().prefixSource = source;
+}
 
-const ConfiguredProgram* GetLogPrefixSource() { return State().prefixSource; }
+const ConfiguredProgram* GetLogPrefixSource() {
+    std::lock_guard<std::mutex> guard(StateLock());
+    return State().prefixSource;
+}
 
-void SetErrorLogProgramName(const String& name) { State().errorLog.programName = name; }
+void SetErrorLogProgramName(const String& name) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    State().errorLog.programName = name;
+}
 
-void ResetLogs() { State() = LogState(); }
+void ResetLogs() {
+    std::lock_guard<std::mutex> guard(StateLock());
+    State() = LogState();
+}
 
 }  // namespace hodomex

@@ -1,11 +1,13 @@
 #include "base/socket_library.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace hodomex {
 
 namespace {
-int active = 0;
+// Configuration objects may be made on several threads of a server.
+std::atomic<int> active{0};
 }
 
 void SocketLibrary::Startup() {
@@ -14,7 +16,9 @@ void SocketLibrary::Startup() {
 }
 
 void SocketLibrary::Cleanup() {
-    if (active > 0) --active;
+    int count = active.load();
+    while (count > 0 && !active.compare_exchange_weak(count, count - 1)) {
+    }
 }
 
 int SocketLibrary::ActiveCount() { return active; }
