@@ -46,8 +46,6 @@ public:
     bool TimedOut() const { return timedOut_; }
     bool OverLimit() const { return overLimit_; }
     int64_t BytesReceived() const { return bytesReceived_; }
-    // Nothing at all arrived (a connection probe, such as the broker's).
-    bool Silent() const { return bytesReceived_ == 0; }
 
 private:
     // Milliseconds a wait may take now, bounded by the time-out and the deadline; 0 when past it.

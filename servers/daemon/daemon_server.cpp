@@ -140,15 +140,21 @@ void DaemonServer::Serve(const Pending& pending) {
     ClientStream stream(pending.socket, settings_.limits);
     ExchangeReport report;
     report.peer = pending.peer;
-    pending.handler->Serve(stream, report);
+    // A connection closed before its first byte is a probe (the broker
+    // checks that its back-ends accept connections): no exchange, no line.
+    char first;
+    const int waiting = stream.Peek(&first, 1);
+    if (waiting == 0) return;
+    if (waiting > 0) {
+        pending.handler->Serve(stream, report);
+    } else {
+        report.outcome = "no request before the time-out";
+    }
     stream.FinishAndClose();
     {
         std::lock_guard<std::mutex> guard(lock_);
         ++served_;
     }
-    // A connection that sent nothing and got nothing is a probe (the
-    // broker checks that its back-ends accept connections): no line.
-    if (stream.Silent() && !stream.TimedOut()) return;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (stream.TimedOut() && report.outcome.empty()) report.outcome = "timed out";
     if (stream.OverLimit() && report.outcome.empty()) report.outcome = "request too large";
