@@ -1,0 +1,15 @@
+// Colon fields: the texts of POI category definitions are cut at every ':'.
+// Fields are numbered from 0; empty fields count ("a::b" has fields "a", ""
+// and "b"); a text without ':' is one field; a field beyond the last is "".
+#pragma once
+
+#include "base/text_string.h"
+
+namespace hodomex {
+
+String ColonField(const String& text, int index);
+
+// The text after the first ':', or "" when there is none.
+String AfterFirstColon(const String& text);
+
+}  // namespace hodomex
