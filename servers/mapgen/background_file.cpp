@@ -1,0 +1,242 @@
+#include "servers/mapgen/background_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/log.h"
+
+namespace hodomex {
+
+namespace {
+
+constexpr char kMagic[8] = {'H', 'X', 'G', 'E', 'O', '0', '0', '1'};
+constexpr size_t kHeaderSize = 8 + 4 + 4 + 8 + 8;
+constexpr size_t kDirectoryEntrySize = 24;
+constexpr size_t kFeatureSize = 28;
+constexpr size_t kPointSize = 8;
+constexpr uint32_t kMaxLevels = 16;
+
+template <typename T>
+void Put(std::string& out, T value) {
+    char bytes[sizeof(T)];
+    memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
+// Reads values from a byte range, refusing to go past its end.
+class Cursor {
+public:
+    Cursor(const char* data, size_t size) : data_(data), size_(size) {}
+    template <typename T>
+    bool Get(T& value) {
+        if (size_ - at_ < sizeof(T)) return false;
+        memcpy(&value, data_ + at_, sizeof(T));
+        at_ += sizeof(T);
+        return true;
+    }
+    bool Skip(size_t n) {
+        if (size_ - at_ < n) return false;
+        at_ += n;
+        return true;
+    }
+    bool GetText(size_t n, std::string& text) {
+        if (size_ - at_ < n) return false;
+        text.assign(data_ + at_, n);
+        at_ += n;
+        return true;
+    }
+    size_t Left() const { return size_ - at_; }
+
+private:
+    const char* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+std::string EncodeLevel(const GeoLevel& level) {
+    std::string out;
+    Put<uint32_t>(out, static_cast<uint32_t>(level.features.size()));
+    Put<uint32_t>(out, static_cast<uint32_t>(level.points.size()));
+    for (const GeoFeature& f : level.features) {
+        Put<uint8_t>(out, static_cast<uint8_t>(f.kind));
+        out.append(3, '\0');
+        Put<uint32_t>(out, f.first);
+        Put<uint32_t>(out, f.count);
+        Put<float>(out, f.west);
+        Put<float>(out, f.south);
+        Put<float>(out, f.east);
+        Put<float>(out, f.north);
+    }
+    for (const GeoPoint& p : level.points) {
+        Put<float>(out, p.lng);
+        Put<float>(out, p.lat);
+    }
+    return out;
+}
+
+std::string EncodeLabels(const std::vector<GeoLabel>& labels) {
+    std::string out;
+    for (const GeoLabel& label : labels) {
+        Put<float>(out, label.lng);
+        Put<float>(out, label.lat);
+        Put<float>(out, label.extent);
+        const size_t length = std::min<size_t>(label.name.size(), 255);
+        Put<uint8_t>(out, static_cast<uint8_t>(length));
+        out.append(label.name, 0, length);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool WriteBackgroundFile(const std::string& fileName, const Geography& geography) {
+    std::vector<std::string> blocks;
+    for (const GeoLevel& level : geography.levels) blocks.push_back(EncodeLevel(level));
+    const std::string labels = EncodeLabels(geography.labels);
+
+    std::string out(kMagic, sizeof kMagic);
+    Put<uint32_t>(out, static_cast<uint32_t>(blocks.size()));
+    Put<uint32_t>(out, static_cast<uint32_t>(geography.labels.size()));
+    uint64_t offset = kHeaderSize + kDirectoryEntrySize * blocks.size();
+    for (const std::string& block : blocks) offset += block.size();
+    Put<uint64_t>(out, offset);
+    Put<uint64_t>(out, labels.size());
+    offset = kHeaderSize + kDirectoryEntrySize * blocks.size();
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        Put<float>(out, geography.levels[i].tolerance);
+        Put<uint32_t>(out, 0);
+        Put<uint64_t>(out, offset);
+        Put<uint64_t>(out, blocks[i].size());
+        offset += blocks[i].size();
+    }
+    for (const std::string& block : blocks) out += block;
+    out += labels;
+
+    FILE* file = fopen(fileName.c_str(), "wb");
+    if (!file) {
+        LogError("background file: cannot write %s", fileName.c_str());
+        return false;
+    }
+    const bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
+    return (fclose(file) == 0) && written;
+}
+
+std::unique_ptr<BackgroundFile> BackgroundFile::Open(const std::string& fileName) {
+    std::unique_ptr<BackgroundFile> background(new BackgroundFile);
+    background->name_ = fileName;
+    background->file_.reset(fopen(fileName.c_str(), "rb"));
+    if (!background->file_) {
+        LogError("background file: cannot open %s", fileName.c_str());
+        return nullptr;
+    }
+    FILE* file = background->file_.get();
+    if (fseek(file, 0, SEEK_END) != 0) return nullptr;
+    background->fileSize_ = static_cast<uint64_t>(ftell(file));
+    rewind(file);
+
+    char header[kHeaderSize];
+    if (fread(header, 1, sizeof header, file) != sizeof header || memcmp(header, kMagic, sizeof kMagic) != 0) {
+        LogError("background file: %s is not a prepared background file", fileName.c_str());
+        return nullptr;
+    }
+    Cursor cursor(header + sizeof kMagic, sizeof header - sizeof kMagic);
+    uint32_t levelCount = 0;
+    cursor.Get(levelCount);
+    cursor.Get(background->labelCount_);
+    cursor.Get(background->labels_.offset);
+    cursor.Get(background->labels_.size);
+    if (levelCount == 0 || levelCount > kMaxLevels) {
+        LogError("background file: %s has %u levels", fileName.c_str(), levelCount);
+        return nullptr;
+    }
+    std::vector<char> directory(kDirectoryEntrySize * levelCount);
+    if (fread(directory.data(), 1, directory.size(), file) != directory.size()) {
+        LogError("background file: %s is cut short", fileName.c_str());
+        return nullptr;
+    }
+    Cursor entries(directory.data(), directory.size());
+    for (uint32_t i = 0; i < levelCount; ++i) {
+        Block block;
+        uint32_t pad = 0;
+        entries.Get(block.tolerance);
+        entries.Get(pad);
+        entries.Get(block.offset);
+        entries.Get(block.size);
+        background->levels_.push_back(block);
+    }
+    return background;
+}
+
+bool BackgroundFile::ReadBlock(const Block& block, std::vector<char>& bytes) const {
+    if (block.offset > fileSize_ || block.size > fileSize_ - block.offset) {
+        LogError("background file: %s has a block outside the file", name_.c_str());
+        return false;
+    }
+    bytes.resize(block.size);
+    if (fseek(file_.get(), static_cast<long>(block.offset), SEEK_SET) != 0 ||
+        fread(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
+        LogError("background file: cannot read %s", name_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out) const {
+    out = GeoLevel{};
+    if (level >= levels_.size()) return false;
+    std::vector<char> bytes;
+    if (!ReadBlock(levels_[level], bytes)) return false;
+    Cursor cursor(bytes.data(), bytes.size());
+    uint32_t featureCount = 0;
+    uint32_t pointCount = 0;
+    if (!cursor.Get(featureCount) || !cursor.Get(pointCount) ||
+        cursor.Left() != uint64_t{featureCount} * kFeatureSize + uint64_t{pointCount} * kPointSize) {
+        LogError("background file: level %zu of %s is malformed", level, name_.c_str());
+        return false;
+    }
+    out.tolerance = levels_[level].tolerance;
+    out.features.resize(featureCount);
+    for (GeoFeature& f : out.features) {
+        uint8_t kind = 0;
+        cursor.Get(kind);
+        cursor.Skip(3);
+        cursor.Get(f.first);
+        cursor.Get(f.count);
+        cursor.Get(f.west);
+        cursor.Get(f.south);
+        cursor.Get(f.east);
+        cursor.Get(f.north);
+        f.kind = static_cast<FeatureKind>(kind);
+        if (f.first > pointCount || f.count > pointCount - f.first) {
+            LogError("background file: level %zu of %s has a feature outside its points", level, name_.c_str());
+            return false;
+        }
+    }
+    out.points.resize(pointCount);
+    for (GeoPoint& p : out.points) {
+        cursor.Get(p.lng);
+        cursor.Get(p.lat);
+    }
+    return true;
+}
+
+bool BackgroundFile::ReadLabels(std::vector<GeoLabel>& out) const {
+    out.clear();
+    std::vector<char> bytes;
+    if (!ReadBlock(labels_, bytes)) return false;
+    Cursor cursor(bytes.data(), bytes.size());
+    for (uint32_t i = 0; i < labelCount_; ++i) {
+        GeoLabel label;
+        uint8_t length = 0;
+        if (!cursor.Get(label.lng) || !cursor.Get(label.lat) || !cursor.Get(label.extent) || !cursor.Get(length) ||
+            !cursor.GetText(length, label.name)) {
+            LogError("background file: the labels of %s are malformed", name_.c_str());
+            out.clear();
+            return false;
+        }
+        out.push_back(std::move(label));
+    }
+    return true;
+}
+
+}  // namespace hodomex

@@ -1,0 +1,213 @@
+#include "servers/mapgen/map_renderer.h"
+
+#include <cmath>
+#include <vector>
+
+#include "base/log.h"
+#include "servers/mapgen/background_file.h"
+#include "servers/mapgen/label_font.h"
+#include "servers/mapgen/map_palette.h"
+#include "servers/mapgen/map_symbols.h"
+#include "servers/mapgen/scale_bar.h"
+
+namespace hodomex {
+
+namespace {
+
+void SetColour(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
+
+// How far (in pixels) a simplified line may stray at each detail.
+double PixelTolerance(MapDetail detail) {
+    switch (detail) {
+        case MapDetail::Low: return 2.0;
+        case MapDetail::Medium: return 1.0;
+        case MapDetail::Full: return 0.5;
+    }
+    return 0.5;
+}
+
+double DegreesPerPixel(const MapScene& scene, const MapProjection& projection) {
+    const GeoBounds b = projection.Bounds();
+    return scene.width > 0 ? (b.east - b.west) / scene.width : 1;
+}
+
+void AddLine(cairo_t* cr, const GeoLevel& level, const GeoFeature& feature, const MapProjection& projection) {
+    for (uint32_t i = 0; i < feature.count; ++i) {
+        const GeoPoint& p = level.points[feature.first + i];
+        const PixelPoint at = projection.ToPixel(p.lng, p.lat);
+        if (i == 0) {
+            cairo_move_to(cr, at.x, at.y);
+        } else {
+            cairo_line_to(cr, at.x, at.y);
+        }
+    }
+}
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+size_t MapRenderer::ChooseLevel(double degreesPerPixel, MapDetail detail) const {
+    if (!background_) return 0;
+    const double limit = degreesPerPixel * PixelTolerance(detail);
+    size_t chosen = 0;
+    for (size_t i = 0; i < background_->LevelCount(); ++i) {
+        if (background_->LevelTolerance(i) <= limit && background_->LevelTolerance(i) >= background_->LevelTolerance(chosen)) {
+            chosen = i;
+        }
+    }
+    return chosen;
+}
+
+void MapRenderer::DrawBackground(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const {
+    SetColour(cr, palette::kWater);
+    cairo_paint(cr);
+    if (!background_) return;
+
+    const double degreesPerPixel = DegreesPerPixel(scene, projection);
+    GeoLevel level;
+    if (!background_->ReadLevel(ChooseLevel(degreesPerPixel, scene.detail), level)) return;
+    // Lines just outside the picture still reach into it.
+    GeoBounds view = projection.Bounds();
+    const double margin = 4 * degreesPerPixel;
+    view.west -= margin;
+    view.east += margin;
+    view.south -= margin;
+    view.north += margin;
+
+    cairo_new_path(cr);
+    for (const GeoFeature& f : level.features) {
+        if (f.kind != FeatureKind::Land || !view.Overlaps(f.west, f.south, f.east, f.north)) continue;
+        AddLine(cr, level, f, projection);
+        cairo_close_path(cr);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    SetColour(cr, palette::kLand);
+    cairo_fill_preserve(cr);
+    SetColour(cr, palette::kCoast);
+    cairo_set_line_width(cr, scene.detail == MapDetail::Full ? 1.2 : 1.0);
+    cairo_stroke(cr);
+
+    cairo_new_path(cr);
+    for (const GeoFeature& f : level.features) {
+        if (f.kind != FeatureKind::StateBorder || !view.Overlaps(f.west, f.south, f.east, f.north)) continue;
+        AddLine(cr, level, f, projection);
+    }
+    const double dash[] = {4, 2};
+    cairo_set_dash(cr, dash, 2, 0);
+    SetColour(cr, palette::kStateBorder);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+
+    if (scene.detail == MapDetail::Full) DrawLabels(cr, projection, degreesPerPixel);
+}
+
+void MapRenderer::DrawLabels(cairo_t* cr, const MapProjection& projection, double degreesPerPixel) const {
+    std::vector<GeoLabel> labels;
+    if (!background_->ReadLabels(labels)) return;
+    const GeoBounds view = projection.Bounds();
+    font_.Select(cr, 11);
+    SetColour(cr, palette::kLabel);
+    for (const GeoLabel& label : labels) {
+        if (!view.Overlaps(label.lng, label.lat, label.lng, label.lat)) continue;
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, label.name.c_str(), &extents);
+        // A name is shown only where its state is wide enough to hold it.
+        if (label.extent / degreesPerPixel < extents.width * 1.2) continue;
+        const PixelPoint at = projection.ToPixel(label.lng, label.lat);
+        cairo_move_to(cr, at.x - extents.x_bearing - extents.width / 2, at.y - extents.y_bearing - extents.height / 2);
+        cairo_show_text(cr, label.name.c_str());
+    }
+}
+
+void MapRenderer::DrawRoute(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const {
+    if (scene.route.size() < 2) return;
+    cairo_new_path(cr);
+    bool first = true;
+    for (const ScenePoint& p : scene.route) {
+        const PixelPoint at = projection.ToPixel(p.lng, p.lat);
+        if (first) {
+            cairo_move_to(cr, at.x, at.y);
+            first = false;
+        } else {
+            cairo_line_to(cr, at.x, at.y);
+        }
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (scene.detail != MapDetail::Low) {
+        SetColour(cr, palette::kRouteCasing);
+        cairo_set_line_width(cr, 7);
+        cairo_stroke_preserve(cr);
+    }
+    SetColour(cr, palette::kRoute);
+    cairo_set_line_width(cr, scene.detail == MapDetail::Low ? 3 : 4.5);
+    cairo_stroke(cr);
+}
+
+void MapRenderer::DrawScaleBar(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const {
+    const double maxPixels = std::min(120.0, scene.width * 0.3);
+    const ScaleBar bar = ChooseScaleBar(projection.MilesPerPixel(), maxPixels);
+    if (bar.pixels < 8 || scene.height < 40) return;
+    const double x = 8;
+    const double y = scene.height - 8.5;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y - 5);
+    cairo_line_to(cr, x, y);
+    cairo_line_to(cr, x + bar.pixels, y);
+    cairo_line_to(cr, x + bar.pixels, y - 5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    SetColour(cr, palette::kRouteCasing);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    SetColour(cr, palette::kScaleBar);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    font_.Select(cr, 10);
+    cairo_move_to(cr, x + bar.pixels + 4, y);
+    cairo_show_text(cr, bar.label.c_str());
+}
+
+Surface MapRenderer::Render(const MapScene& scene, const MapProjection& projection) const {
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, scene.width, scene.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        LogError("map renderer: cannot make a %dx%d picture", scene.width, scene.height);
+        return nullptr;
+    }
+    Context cr(cairo_create(surface.get()));
+    if (scene.detail == MapDetail::Low) cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    DrawBackground(cr.get(), scene, projection);
+    DrawRoute(cr.get(), scene, projection);
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
+    for (const SceneMarker& marker : scene.markers) {
+        DrawMarker(cr.get(), marker, projection.ToPixel(marker.position.lng, marker.position.lat), font_);
+    }
+    DrawScaleBar(cr.get(), scene, projection);
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        LogError("map renderer: %s", cairo_status_to_string(cairo_status(cr.get())));
+        return nullptr;
+    }
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+std::string EncodePng(cairo_surface_t* surface) {
+    std::string png;
+    if (cairo_surface_write_to_png_stream(surface, AppendBytes, &png) != CAIRO_STATUS_SUCCESS) {
+        LogError("map renderer: cannot write the PNG");
+        return {};
+    }
+    return png;
+}
+
+std::string MapRenderer::RenderPng(const MapScene& scene, const MapProjection& projection) const {
+    Surface surface = Render(scene, projection);
+    return surface ? EncodePng(surface.get()) : std::string();
+}
+
+}  // namespace hodomex

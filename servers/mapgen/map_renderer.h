@@ -1,0 +1,42 @@
+// Draws one map image with cairo: water and land, coast and state borders,
+// state names, the route line, the markers and a scale bar; and writes it as
+// PNG. The detail of the scene chooses how finely the background is drawn.
+#pragma once
+
+#include <string>
+
+#include "servers/mapgen/cairo_handles.h"
+#include "servers/mapgen/map_projection.h"
+#include "servers/mapgen/map_scene.h"
+
+namespace hodomex {
+
+class BackgroundFile;
+class LabelFont;
+
+class MapRenderer {
+public:
+    // The background may be null: the map then shows water only.
+    MapRenderer(const BackgroundFile* background, const LabelFont& font) : background_(background), font_(font) {}
+
+    // The picture; null when cairo failed (logged).
+    Surface Render(const MapScene& scene, const MapProjection& projection) const;
+    // The picture as PNG bytes; empty on failure.
+    std::string RenderPng(const MapScene& scene, const MapProjection& projection) const;
+
+    // The background level drawn for a map of this many degrees per pixel.
+    size_t ChooseLevel(double degreesPerPixel, MapDetail detail) const;
+
+private:
+    void DrawBackground(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
+    void DrawLabels(cairo_t* cr, const MapProjection& projection, double degreesPerPixel) const;
+    void DrawRoute(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
+    void DrawScaleBar(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
+
+    const BackgroundFile* background_;
+    const LabelFont& font_;
+};
+
+std::string EncodePng(cairo_surface_t* surface);
+
+}  // namespace hodomex
