@@ -67,7 +67,7 @@ std::string EncodeLevel(const GeoLevel& level) {
         Put<float>(out, f.east);
         Put<float>(out, f.north);
     }
-    for (const GeoPoint& p : level.points) {
+    for (const GeoVertex& p : level.points) {
         Put<float>(out, p.lng);
         Put<float>(out, p.lat);
     }
@@ -213,7 +213,7 @@ bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out) const {
         }
     }
     out.points.resize(pointCount);
-    for (GeoPoint& p : out.points) {
+    for (GeoVertex& p : out.points) {
         cursor.Get(p.lng);
         cursor.Get(p.lat);
     }

@@ -4,7 +4,7 @@
 
 namespace hodomex {
 
-void AddFeature(GeoLevel& level, FeatureKind kind, const std::vector<GeoPoint>& points) {
+void AddFeature(GeoLevel& level, FeatureKind kind, const std::vector<GeoVertex>& points) {
     if (points.empty()) return;
     GeoFeature feature;
     feature.kind = kind;
@@ -12,7 +12,7 @@ void AddFeature(GeoLevel& level, FeatureKind kind, const std::vector<GeoPoint>& 
     feature.count = static_cast<uint32_t>(points.size());
     feature.west = feature.east = points[0].lng;
     feature.south = feature.north = points[0].lat;
-    for (const GeoPoint& p : points) {
+    for (const GeoVertex& p : points) {
         feature.west = std::min(feature.west, p.lng);
         feature.east = std::max(feature.east, p.lng);
         feature.south = std::min(feature.south, p.lat);

@@ -9,7 +9,7 @@
 
 namespace hodomex {
 
-struct GeoPoint {
+struct GeoVertex {
     float lng = 0;
     float lat = 0;
 };
@@ -31,7 +31,7 @@ struct GeoFeature {
 struct GeoLevel {
     float tolerance = 0;
     std::vector<GeoFeature> features;
-    std::vector<GeoPoint> points;
+    std::vector<GeoVertex> points;
 };
 
 struct GeoLabel {
@@ -47,6 +47,6 @@ struct Geography {
 };
 
 // Adds a feature made of `points` to the level, with its bounding box.
-void AddFeature(GeoLevel& level, FeatureKind kind, const std::vector<GeoPoint>& points);
+void AddFeature(GeoLevel& level, FeatureKind kind, const std::vector<GeoVertex>& points);
 
 }  // namespace hodomex

@@ -9,7 +9,7 @@ namespace hodomex {
 namespace {
 
 // Distance of p from the segment a-b.
-double SegmentDistance(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b) {
+double SegmentDistance(const GeoVertex& p, const GeoVertex& a, const GeoVertex& b) {
     const double dx = b.lng - a.lng;
     const double dy = b.lat - a.lat;
     const double length2 = dx * dx + dy * dy;
@@ -20,7 +20,7 @@ double SegmentDistance(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b) 
 
 }  // namespace
 
-std::vector<GeoPoint> SimplifyLine(const std::vector<GeoPoint>& line, double tolerance) {
+std::vector<GeoVertex> SimplifyLine(const std::vector<GeoVertex>& line, double tolerance) {
     if (line.size() < 3 || tolerance <= 0) return line;
     std::vector<bool> keep(line.size(), false);
     keep.front() = keep.back() = true;
@@ -44,7 +44,7 @@ std::vector<GeoPoint> SimplifyLine(const std::vector<GeoPoint>& line, double tol
             spans.emplace_back(index, last);
         }
     }
-    std::vector<GeoPoint> kept;
+    std::vector<GeoVertex> kept;
     for (size_t i = 0; i < line.size(); ++i) {
         if (keep[i]) kept.push_back(line[i]);
     }

@@ -9,6 +9,6 @@
 
 namespace hodomex {
 
-std::vector<GeoPoint> SimplifyLine(const std::vector<GeoPoint>& line, double tolerance);
+std::vector<GeoVertex> SimplifyLine(const std::vector<GeoVertex>& line, double tolerance);
 
 }  // namespace hodomex

@@ -33,7 +33,7 @@ double DegreesPerPixel(const MapScene& scene, const MapProjection& projection) {
 
 void AddLine(cairo_t* cr, const GeoLevel& level, const GeoFeature& feature, const MapProjection& projection) {
     for (uint32_t i = 0; i < feature.count; ++i) {
-        const GeoPoint& p = level.points[feature.first + i];
+        const GeoVertex& p = level.points[feature.first + i];
         const PixelPoint at = projection.ToPixel(p.lng, p.lat);
         if (i == 0) {
             cairo_move_to(cr, at.x, at.y);

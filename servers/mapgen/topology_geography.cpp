@@ -12,7 +12,7 @@ namespace hodomex {
 namespace {
 
 using Json = nlohmann::json;
-using Line = std::vector<GeoPoint>;
+using Line = std::vector<GeoVertex>;
 using Ring = std::vector<int>;  // arc indexes; ~i means arc i reversed
 
 // Quantised topologies store each arc as deltas of integer positions.
@@ -37,7 +37,7 @@ std::vector<Line> DecodeArcs(const Json& topology) {
             const double py = position.at(1).get<double>();
             x = quantised ? x + px : px;
             y = quantised ? y + py : py;
-            line.push_back(GeoPoint{static_cast<float>(x * scale[0] + translate[0]),
+            line.push_back(GeoVertex{static_cast<float>(x * scale[0] + translate[0]),
                                     static_cast<float>(y * scale[1] + translate[1])});
         }
         arcs.push_back(std::move(line));
@@ -75,7 +75,7 @@ Line AssembleRing(const Ring& ring, const std::vector<Line>& arcs) {
     return points;
 }
 
-bool CrossesAntimeridian(const GeoPoint& a, const GeoPoint& b) { return std::fabs(a.lng - b.lng) > 180; }
+bool CrossesAntimeridian(const GeoVertex& a, const GeoVertex& b) { return std::fabs(a.lng - b.lng) > 180; }
 
 // Lines are cut where they jump across the 180th meridian, so that no stroke
 // runs across the whole map.
@@ -89,7 +89,7 @@ std::vector<Line> SplitAtAntimeridian(const Line& line) {
 }
 
 // Area-weighted centre of a ring (shoelace), and its signed area.
-GeoPoint RingCentre(const Line& ring, double& area) {
+GeoVertex RingCentre(const Line& ring, double& area) {
     double a = 0, cx = 0, cy = 0;
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
         const double cross = double(ring[j].lng) * ring[i].lat - double(ring[i].lng) * ring[j].lat;
@@ -99,7 +99,7 @@ GeoPoint RingCentre(const Line& ring, double& area) {
     }
     area = a / 2;
     if (std::fabs(a) < 1e-12) return ring.front();
-    return GeoPoint{static_cast<float>(cx / (3 * a)), static_cast<float>(cy / (3 * a))};
+    return GeoVertex{static_cast<float>(cx / (3 * a)), static_cast<float>(cy / (3 * a))};
 }
 
 std::vector<GeoLabel> StateLabels(const Json& states, const std::vector<Line>& arcs) {
@@ -115,11 +115,11 @@ std::vector<GeoLabel> StateLabels(const Json& states, const std::vector<Line>& a
             for (size_t i = 1; i < points.size(); ++i) crosses = crosses || CrossesAntimeridian(points[i - 1], points[i]);
             if (crosses) continue;
             double area = 0;
-            const GeoPoint centre = RingCentre(points, area);
+            const GeoVertex centre = RingCentre(points, area);
             if (std::fabs(area) <= bestArea) continue;
             bestArea = std::fabs(area);
             float west = points[0].lng, east = points[0].lng;
-            for (const GeoPoint& p : points) {
+            for (const GeoVertex& p : points) {
                 west = std::min(west, p.lng);
                 east = std::max(east, p.lng);
             }

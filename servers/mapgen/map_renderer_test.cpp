@@ -1,0 +1,153 @@
+#include "servers/mapgen/map_renderer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "servers/mapgen/background_file.h"
+#include "servers/mapgen/label_font.h"
+#include "servers/mapgen/map_frame.h"
+#include "servers/mapgen/testing/png_probe.h"
+#include "servers/mapgen/testing/scratch_dir.h"
+#include "trip/map_geometry.h"
+
+namespace hodomex {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// A square of land, 10 degrees wide around Denver, split by one border.
+Geography SquareLand() {
+    Geography geography;
+    for (const float tolerance : {0.0f, 0.05f}) {
+        GeoLevel level;
+        level.tolerance = tolerance;
+        AddFeature(level, FeatureKind::Land, {{-110, 35}, {-100, 35}, {-100, 45}, {-110, 45}, {-110, 35}});
+        AddFeature(level, FeatureKind::StateBorder, {{-105, 35}, {-105, 45}});
+        geography.levels.push_back(level);
+    }
+    geography.labels.push_back(GeoLabel{-107.5f, 40, 5, "West"});
+    return geography;
+}
+
+class MapRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file_ = TemporaryFileName("background");
+        ASSERT_TRUE(WriteBackgroundFile(file_, SquareLand()));
+        background_ = BackgroundFile::Open(file_);
+        ASSERT_TRUE(background_);
+    }
+    void TearDown() override { unlink(file_.c_str()); }
+
+    // Where the program's map geometry puts a position on this map.
+    static PixelPoint GridPixel(double lat, double lng, double centreLat, double centreLng, int w, int h, int zoom) {
+        const GridWindow window = PixelWindow(w, h, ToGrid(centreLng, centreLat), ZoomScale(zoom));
+        const GridPoint at = ToGrid(lng, lat);
+        return PixelPoint{double(at.x - window.left) * w / (window.right - window.left),
+                          double(at.y - window.top) * h / (window.bottom - window.top)};
+    }
+
+    std::string file_;
+    std::unique_ptr<BackgroundFile> background_;
+    LabelFont font_{kFont};
+};
+
+TEST_F(MapRendererTest, PngHasTheRequestedSizeAndShowsLandAndWater) {
+    MapRenderer renderer(background_.get(), font_);
+    MapScene scene;
+    scene.width = 400;
+    scene.height = 300;
+    const MapFrame frame(40, -105, 400, 300, 2);
+    const Surface picture = DecodePng(renderer.RenderPng(scene, frame));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(cairo_image_surface_get_width(picture.get()), 400);
+    EXPECT_EQ(cairo_image_surface_get_height(picture.get()), 300);
+
+    const PixelPoint land = frame.ToPixel(-102, 42);
+    const PixelPoint water = frame.ToPixel(-98, 40);
+    ASSERT_TRUE(water.x < 400);
+    EXPECT_TRUE(ColourNear(picture.get(), land.x, land.y, palette::kLand, 0));
+    EXPECT_TRUE(ColourNear(picture.get(), water.x, water.y, palette::kWater, 0));
+    // The border is a thin dashed line: some pixel beside it comes close to its colour.
+    const PixelPoint border = frame.ToPixel(-105, 38);
+    EXPECT_TRUE(ColourNear(picture.get(), border.x, border.y, palette::kStateBorder, 3, 50));
+    EXPECT_FALSE(ColourNear(picture.get(), border.x + 20, border.y, palette::kStateBorder, 3, 50));
+}
+
+TEST_F(MapRendererTest, RouteLiesWhereTheMapGeometryPutsTheShapePointsAndTheOriginIconOnTheOrigin) {
+    struct Case {
+        int zoom;
+        MapDetail detail;
+    } const cases[] = {{3, MapDetail::Full}, {7, MapDetail::Medium}, {7, MapDetail::Low}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        const double centreLat = 39.74, centreLng = -104.99;
+        const GeoBounds view = MapFrame(centreLat, centreLng, 400, 300, c.zoom).Bounds();
+        const double spanLat = (view.north - view.south) * 0.3, spanLng = (view.east - view.west) * 0.3;
+        MapScene scene;
+        scene.width = 400;
+        scene.height = 300;
+        scene.detail = c.detail;
+        for (int i = 0; i <= 20; ++i) {
+            scene.route.push_back(
+                ScenePoint{centreLat - spanLat + spanLat * i / 10, centreLng - spanLng + spanLng * i / 10});
+        }
+        scene.markers.push_back(SceneMarker{MarkerKind::Origin, scene.route.front(), 0, 1, "Home"});
+        scene.markers.push_back(SceneMarker{MarkerKind::Destination, scene.route.back(), 0, 2, "Office"});
+
+        MapRenderer renderer(background_.get(), font_);
+        const Surface picture = DecodePng(renderer.RenderPng(scene, MapFrame(centreLat, centreLng, 400, 300, c.zoom)));
+        ASSERT_TRUE(picture);
+        // The shape points away from the two end icons carry the route colour.
+        for (size_t i = 3; i + 3 < scene.route.size(); ++i) {
+            const PixelPoint at = GridPixel(scene.route[i].lat, scene.route[i].lng, centreLat, centreLng, 400, 300, c.zoom);
+            EXPECT_TRUE(ColourNear(picture.get(), at.x, at.y, palette::kRoute, 1)) << "point " << i;
+        }
+        const PixelPoint origin = GridPixel(scene.route.front().lat, scene.route.front().lng, centreLat, centreLng, 400,
+                                            300, c.zoom);
+        EXPECT_TRUE(ColourNear(picture.get(), origin.x, origin.y, palette::kOrigin, 1));
+        const PixelPoint end = GridPixel(scene.route.back().lat, scene.route.back().lng, centreLat, centreLng, 400,
+                                         300, c.zoom);
+        EXPECT_TRUE(ColourNear(picture.get(), end.x, end.y, palette::kDestination, 1));
+        // Nothing of the route far off its line.
+        EXPECT_FALSE(ColourNear(picture.get(), 380, 20, palette::kRoute, 10));
+    }
+}
+
+TEST_F(MapRendererTest, NumberedPoiMarkerIsDrawnAtItsPosition) {
+    MapRenderer renderer(background_.get(), font_);
+    MapScene scene;
+    scene.width = 250;
+    scene.height = 200;
+    scene.markers.push_back(SceneMarker{MarkerKind::Poi, ScenePoint{40.0, -104.5}, 7, 30, "Diner"});
+    const MapFrame frame(40, -104.5, 250, 200, 8);
+    const Surface picture = DecodePng(renderer.RenderPng(scene, frame));
+    ASSERT_TRUE(picture);
+    const PixelPoint at = frame.ToPixel(-104.5, 40.0);
+    EXPECT_TRUE(ColourNear(picture.get(), at.x - 6, at.y - 6, palette::kPoi, 0));
+    EXPECT_TRUE(ColourNear(picture.get(), at.x, at.y, palette::kMarkerText, 3));  // the number
+}
+
+TEST_F(MapRendererTest, DetailChoosesHowCoarseTheBackgroundMayBe) {
+    MapRenderer renderer(background_.get(), font_);
+    // Levels of 0 and 0.05 degrees: coarse only where 0.05 degrees is within
+    // the detail's pixel tolerance (2, 1 and 0.5 pixels).
+    EXPECT_EQ(renderer.ChooseLevel(0.03, MapDetail::Low), 1u);
+    EXPECT_EQ(renderer.ChooseLevel(0.03, MapDetail::Medium), 0u);
+    EXPECT_EQ(renderer.ChooseLevel(0.2, MapDetail::Full), 1u);
+    EXPECT_EQ(renderer.ChooseLevel(0.09, MapDetail::Full), 0u);
+}
+
+TEST_F(MapRendererTest, MapFrameCornersAreTheGeometrysMapArea) {
+    const LatLng centre(39.74f, -104.99f);
+    const MapArea area(centre, 400, 300, 6);
+    const MapFrame frame(centre.Latitude(), centre.Longitude(), 400, 300, 6);
+    const GeoBounds b = frame.Bounds();
+    EXPECT_NEAR(b.north, area.NorthWestLatitude() / 1e4, 1e-4);
+    EXPECT_NEAR(b.west, area.NorthWestLongitude() / 1e4, 1e-4);
+    EXPECT_NEAR(b.south, area.SouthEastLatitude() / 1e4, 1e-4);
+    EXPECT_NEAR(b.east, area.SouthEastLongitude() / 1e4, 1e-4);
+}
+
+}  // namespace
+}  // namespace hodomex
