@@ -1,0 +1,149 @@
+#include "trip/route_planner.h"
+
+#include "trip/end_resolution.h"
+#include "trip/narrative.h"
+
+namespace hodomex {
+
+namespace {
+
+// Cities of Canada whose roads the default data set covers.
+bool IsCoveredCanadianCity(const String& city) {
+    return city == "MONTREAL" || city == "VANCOUVER" || city == "TORONTO";
+}
+
+bool NeedsVoyager(const LocationInput& end) {
+    const String& country = end.place.country;
+    return (country == "CA" && !IsCoveredCanadianCity(end.place.city)) || country == "MX";
+}
+
+// The answer and what was derived from it.
+void DropRouteResult(TripState& trip) {
+    trip.trek.GetLocations().Reset();
+    trip.trek.GetLegs().Reset();
+    trip.hasResult = false;
+    trip.maneuvers.Reset();
+    trip.maneuverCursor = -1;
+    trip.routeShapePoints.clear();
+    for (TripEndState& end : trip.ends) end.kept.Reset();
+}
+
+}  // namespace
+
+int PlanTrip(TripContext& context, const TripPlanningSteps& steps) {
+    RequestFlags& flags = context.flags;
+    steps.resetRoute();
+    if (context.origin.poiSearch && context.destination.poiSearch) {
+        flags.resolutionAttempted = 0;
+        return 0;
+    }
+    if (!steps.applyRouteServerOptions()) return 0;
+
+    const bool routed = ResolveAndRoute(context);
+    if (routed) flags.routeSucceeded = 1;
+    if (!flags.doorToDoor && flags.displayMode == 2) flags.displayMode = 1;
+    if (flags.routeSucceeded) {
+        steps.collectManeuvers();
+        TripState& trip = context.trip;
+        trip.pageDistance = trip.totalDistance;
+        trip.totalTimeText = FormatTripTime(trip.totalTime);
+    }
+    return routed ? 1 : 0;
+}
+
+bool ApplyRouteServerOptions(TripContext& context) {
+    TripState& trip = context.trip;
+    if (!trip.routeServer) trip.routeServer = std::make_unique<ServerLink>(context.config);
+    ServerLink& link = *trip.routeServer;
+
+    link.SetSectionName("TREK_CLIENT");
+    // A time-out of 0 would wait for ever; a CGI process must not.
+    int32_t timeout = kDefaultRouteTimeout;
+    context.config.GetInt("ClientTimeout", timeout, "TREK_CLIENT");
+    link.SetReceiveTimeout(timeout > 0 ? timeout : kDefaultRouteTimeout);
+    if (link.Init() != 0) return false;
+
+    int32_t clientNumber = 0;
+    context.config.GetInt("ClientId", clientNumber, "PARSER");
+    String clientId;
+    clientId.Format("%d,0.0.0.0", clientNumber);
+    link.SetClientId(clientId);
+    trip.trek.SetServerLink(&link);
+
+    trip.dataSet = ChooseDataSet(context.fields, context.origin, context.destination);
+    trip.trek.SetRegion(trip.dataSet);
+    return true;
+}
+
+String ChooseDataSet(const FormFields& fields, const LocationInput& origin, const LocationInput& destination) {
+    String requested;
+    if (fields.GetField("dataSet", requested)) return requested == "Voyager" ? "Voyager" : "NavTech";
+    return NeedsVoyager(origin) || NeedsVoyager(destination) ? "Voyager" : "NavTech";
+}
+
+int CollectManeuvers(TripState& trip, String& errorText) {
+    trip.maneuvers.Reset();
+    trip.maneuverCursor = -1;
+    if (!trip.hasResult || trip.trek.GetResult() != 0) return 0;
+    const TrekLegList& legs = trip.trek.GetLegs();
+    if (legs.Count() == 0) {
+        errorText = kRouteFailedText;
+        return 0;
+    }
+    for (const TrekLeg& leg : legs) {
+        const ManeuverList& maneuvers = leg.GetManeuvers();
+        if (maneuvers.Count() == 0) continue;
+        trip.totalTime = maneuvers.Head()->GetMinutes();
+        for (const CZLManeuver& maneuver : maneuvers) {
+            // The sentence is built here, while the maneuver still sits in its
+            // leg and so knows the next one.
+            String sentence;
+            BuildNarrative(maneuver, sentence);
+            auto copy = std::make_unique<CZLManeuver>();
+            copy->SetNarrative(sentence);
+            copy->SetDistance(maneuver.GetDistance());
+            trip.totalDistance += maneuver.GetDistance();
+            trip.maneuvers.Append(std::move(copy));
+        }
+    }
+    return 1;
+}
+
+const CZLManeuver* FirstManeuver(TripState& trip) {
+    trip.maneuverCursor = -1;
+    if (trip.maneuvers.Count() == 0) return nullptr;
+    trip.maneuverCursor = 0;
+    return trip.maneuvers.Head();
+}
+
+const CZLManeuver* NextManeuver(TripState& trip) {
+    if (trip.maneuverCursor < 0 || trip.maneuverCursor + 1 >= trip.maneuvers.Count()) return nullptr;
+    return trip.maneuvers.At(++trip.maneuverCursor);
+}
+
+void ResetBaseRoute(TripContext& context) {
+    DropRouteResult(context.trip);
+    context.flags.routeStatus = kRouteFailure;
+    context.flags.routeSucceeded = 0;
+    for (TripEndState& end : context.trip.ends) end.badState = 0;
+}
+
+void ResetTripRoute(TripContext& context) {
+    TripState& trip = context.trip;
+    RequestFlags& flags = context.flags;
+    DropRouteResult(trip);
+    flags.routeStatus = kRouteFailure;
+    for (TripEndState& end : trip.ends) end.ClearAmbiguity();
+    flags.doorToDoor = 1;
+    flags.routeFailed = 0;
+    trip.totalDistance = 0;
+    if (flags.cityToCity) {
+        ResetBaseRoute(context);
+        flags.doorToDoor = 0;
+    }
+    // The record must not keep pointing at the connection it loses.
+    trip.trek.SetServerLink(nullptr);
+    trip.routeServer.reset();
+}
+
+}  // namespace hodomex

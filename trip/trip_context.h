@@ -1,0 +1,35 @@
+// TripContext: the parts of the application object that the trip
+// operations read and change, handed to them in one piece. The application
+// builds it on demand; it holds references only and owns nothing.
+#pragma once
+
+#include <functional>
+
+#include "base/configured_program.h"
+#include "base/form_fields.h"
+#include "base/location_input.h"
+#include "base/request_flags.h"
+#include "base/text_string.h"
+#include "trip/trip_state.h"
+
+namespace hodomex {
+
+struct TripContext {
+    TripState& trip;
+    LocationInput& origin;
+    LocationInput& destination;
+    RequestFlags& flags;
+    const FormFields& fields;
+    const ConfiguredProgram& config;
+    String& errorText;
+    // The page language's number, sent as the narrative language.
+    int languageNumber = 0;
+    // Called when an accepted route is to get its maneuver maps (not for
+    // the "Voyager" data set); the maps layer sets it.
+    std::function<void()> prepareManeuverMaps;
+
+    LocationInput& End(int end) const { return end == 0 ? origin : destination; }
+    TripEndState& EndState(int end) const { return trip.ends[end == 0 ? 0 : 1]; }
+};
+
+}  // namespace hodomex

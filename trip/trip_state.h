@@ -1,0 +1,107 @@
+// TripState: what one request learns about its trip, owned by the
+// application object: the route request record with the user's options and,
+// after the exchange, the server's answer; per end the ambiguity and
+// bad-state flags; the maneuvers the page lists; the totals; the route
+// server connection. Nothing here outlives the request.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/lat_lng.h"
+#include "base/place.h"
+#include "base/text_string.h"
+#include "protocol/maneuver_list.h"
+#include "protocol/place_list.h"
+#include "protocol/server_link.h"
+#include "protocol/trek.h"
+#include "trip/trip_time_text.h"
+
+namespace hodomex {
+
+// What the resolution step learned about one end.
+struct TripEndState {
+    // Derived from the end's location status after an unsuccessful request.
+    int32_t blockAmbiguous = 0;
+    int32_t streetAmbiguous = 0;
+    int32_t zipAmbiguous = 0;
+    // Alaska or Hawaii given without a postal code or a position.
+    int32_t badState = 0;
+    // A copy of the end's accepted result location (empty until a route
+    // was accepted).
+    Place kept;
+    // POIs of the end's category found around it (points-of-interest layer).
+    PlaceList pois;
+
+    void ClearAmbiguity() { blockAmbiguous = streetAmbiguous = zipAmbiguous = 0; }
+};
+
+// Location status values the route server gives an end, and the program's
+// own for an end without a location.
+enum LocationStatus : int32_t {
+    kLocationNone = -1,
+    kLocationCounted = -2,  // ambiguous and needing input
+    kLocationResolved = 0,
+    kLocationCityAmbiguous = 1,
+    kLocationStreetAmbiguous = 2,
+    kLocationBlockAmbiguous = 3,
+    kLocationNotFound = 4,
+    kLocationPoiList = 5,
+    kLocationStreetAmbiguousOther = 7,
+    kLocationZipAmbiguous = 123456,
+};
+
+// The request's route status.
+enum RouteStatus : int32_t { kRouteSuccess = 0, kRouteFailure = 1, kRouteAmbiguous = 10 };
+
+struct TripState {
+    // The route request: option word, data set and the two locations; the
+    // exchange replaces its content with the server's answer.
+    CZLTrek trek;
+    // True once an answer was read into `trek`; until then (and after
+    // ResetRoute) there are no result locations or legs.
+    bool hasResult = false;
+
+    TripEndState ends[2];  // origin, destination
+
+    // The maneuvers of all legs as the page lists them, with their sentences.
+    ManeuverList maneuvers;
+    int32_t maneuverCursor = -1;
+
+    float totalDistance = 0;   // miles, the sum of the maneuver distances
+    float pageDistance = 0;    // the total as the page shows it
+    int32_t totalTime = 0;     // minutes, as the route reports it
+    String totalTimeText = kNoTripTimeText;
+
+    // Position in the candidate iteration, shared by both ends.
+    int32_t candidateCursor = 0;
+
+    // All shape points of all maneuvers in route order (data sets other than
+    // "Voyager"); the ends' error distances are measured against them.
+    std::vector<LatLng> routeShapePoints;
+
+    // The route server connection: made by ApplyRouteServerOptions, dropped
+    // by ResetRoute.
+    std::unique_ptr<ServerLink> routeServer;
+    String dataSet;
+
+    // Points-of-interest search around the route.
+    double poiRadius = 0.5;
+    int32_t poiRadiusInMiles = 1;
+
+    // The answer's locations and legs, or null without an answer.
+    const TrekLocationList* ResultLocations() const { return hasResult ? &trek.GetLocations() : nullptr; }
+    const TrekLegList* ResultLegs() const { return hasResult ? &trek.GetLegs() : nullptr; }
+    // The end's entry of the answer (0 origin, 1 destination), or null.
+    const TrekLocation* ResultLocation(int end) const {
+        return hasResult && (end == 0 || end == 1) ? trek.GetLocations().At(end) : nullptr;
+    }
+    // The end's STATUS in the answer; kLocationNone without one.
+    int32_t LocationStatusOf(int end) const {
+        const TrekLocation* location = ResultLocation(end);
+        return location ? location->GetStatus() : kLocationNone;
+    }
+};
+
+}  // namespace hodomex
