@@ -6,6 +6,8 @@
 #include <string>
 
 #include "template/cgi_variables.h"
+#include "trip/end_checks.h"
+#include "trip/route_planner.h"
 
 namespace hodomex {
 
@@ -40,8 +42,8 @@ int CgiApplication::EvaluateCondition(const String& key) {
 int CgiApplication::WriteOutput(const String& itemName) { return CZLParser::WriteOutput(itemName); }
 
 int CgiApplication::InitFromConfig() {
-    totalDistance_ = 0;
-    totalTime_ = 0;
+    trip_.totalDistance = 0;
+    trip_.totalTime = 0;
     if (configFileName_.IsEmpty()) {
         errorText_ = "Did you forget to set your initialization method? - Hardcoded or init file?";
         return 0;
@@ -64,11 +66,11 @@ int CgiApplication::InitFromConfig() {
 // Trip planning belongs to the trip application; the base plans nothing.
 int CgiApplication::PlanTrip() { return 0; }
 
-int CgiApplication::CollectManeuvers() { return 0; }
+int CgiApplication::CollectManeuvers() { return hodomex::CollectManeuvers(trip_, errorText_); }
 
-int CgiApplication::FirstManeuver() { return 0; }
+const CZLManeuver* CgiApplication::FirstManeuver() { return hodomex::FirstManeuver(trip_); }
 
-int CgiApplication::NextManeuver() { return 0; }
+const CZLManeuver* CgiApplication::NextManeuver() { return hodomex::NextManeuver(trip_); }
 
 // The per-maneuver maps come with the trip maps; until a request has them
 // every index lies outside them.
@@ -78,16 +80,15 @@ Place* CgiApplication::NextManeuverMapPOI(int) { return nullptr; }
 
 bool CgiApplication::IsAnyEndAmbiguous() { return IsEndAmbiguous(kOrigin) || IsEndAmbiguous(kDestination); }
 
-bool CgiApplication::IsEndAmbiguous(int) { return false; }
+bool CgiApplication::IsEndAmbiguous(int end) { return hodomex::IsEndCityAmbiguous(trip_, end); }
 
-bool CgiApplication::EndNeedsInput(int end) {
-    const LocationInput& input = end == kOrigin ? origin_ : destination_;
-    return input.inputKind == kInputNothing;
+bool CgiApplication::EndNeedsInput(int end) { return EndNeedsInputBase(TripView(), end); }
+
+bool CgiApplication::NextCandidate(String& text, int end) {
+    return hodomex::NextCandidate(trip_, flags_.routeStatus, end, text);
 }
 
-bool CgiApplication::NextCandidate(String&, int) { return false; }
-
-bool CgiApplication::IsEndCityAmbiguous(int) { return false; }
+bool CgiApplication::IsEndCityAmbiguous(int end) { return hodomex::IsEndCityAmbiguous(trip_, end); }
 
 String CgiApplication::GetEnvironmentValue(const String& name) {
     const char* value = getenv(name.c_str());
@@ -165,12 +166,13 @@ bool CgiApplication::ReadEndParameters(LocationInput& end, const char* countyFie
 }
 
 void CgiApplication::ResetRoute() {
-    totalDistance_ = 0;
-    totalTime_ = 0;
-    totalTimeText_ = "0.0";
-    maneuverCursor_ = -1;
-    flags_.routeSucceeded = 0;
-    flags_.routeFailed = 0;
+    TripContext trip = TripView();
+    ResetBaseRoute(trip);
+}
+
+TripContext CgiApplication::TripView() {
+    return TripContext{trip_,     origin_, destination_, flags_, fields_, config_, errorText_,
+                       paths_.GetLanguageNumber(), {}};
 }
 
 }  // namespace hodomex

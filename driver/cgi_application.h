@@ -13,6 +13,8 @@
 #include "services/message_dictionary.h"
 #include "template/czl_parser.h"
 #include "template/page_paths.h"
+#include "trip/trip_context.h"
+#include "trip/trip_state.h"
 
 namespace hodomex {
 
@@ -33,8 +35,9 @@ public:
     virtual int InitFromConfig();
     virtual int PlanTrip();
     virtual int CollectManeuvers();
-    virtual int FirstManeuver();
-    virtual int NextManeuver();
+    // The page's maneuver iteration; null at the end.
+    virtual const CZLManeuver* FirstManeuver();
+    virtual const CZLManeuver* NextManeuver();
     // The POIs of maneuver `maneuver`'s map; null for an index outside the
     // maneuver maps or a maneuver without a map.
     virtual Place* FirstManeuverMapPOI(int maneuver);
@@ -56,6 +59,7 @@ public:
     const RequestFlags& Flags() const { return flags_; }
     const String& ErrorText() const { return errorText_; }
     const MessageDictionary& Messages() const { return dictionary_; }
+    const TripState& Trip() const { return trip_; }
     ConfiguredProgram& Config() { return config_; }
     PagePaths& Paths() { return paths_; }
 
@@ -65,6 +69,9 @@ protected:
 
     // Trimmed, upper-cased value of a field into `out` when present.
     bool ReadUpper(const char* field, String& out);
+
+    // The request state the trip operations work on.
+    TripContext TripView();
 
     String configFileName_;
     ConfiguredProgram config_;
@@ -76,10 +83,8 @@ protected:
     LocationInput destination_;
     RequestFlags flags_;
 
-    float totalDistance_ = 0;
-    int32_t totalTime_ = 0;
-    String totalTimeText_ = "0.0";
-    int32_t maneuverCursor_ = -1;
+    // The route request and answer, maneuvers, totals and per-end outcome.
+    TripState trip_;
 
     int32_t bestFitWidth_ = 0;
     int32_t bestFitHeight_ = 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -10,6 +11,10 @@
 #include "base/html_escape.h"
 #include "base/poi_place_field.h"
 #include "template/include_name.h"
+#include "trip/end_checks.h"
+#include "trip/route_options.h"
+#include "trip/route_planner.h"
+#include "trip/trip_conditions.h"
 
 namespace hodomex {
 
@@ -42,6 +47,7 @@ void SetKindFromPosition(LocationInput& end) {
 }  // namespace
 
 TripApplication::TripApplication() {
+    SetRouteOptionDefaults(trip_.trek);
     configFileName_ = FileExists("kxhodomex.ini") ? "kxhodomex.ini" : "hodomex.ini";
 }
 
@@ -56,10 +62,14 @@ int TripApplication::GetVariable(const String& name, TemplateValue& value) {
 }
 
 int TripApplication::GetCheckedState(const String& name, const String& value) {
+    if (IsRouteControl(name)) return IsRouteControlChecked(name, value, trip_.trek) ? 1 : 0;
     return CgiApplication::GetCheckedState(name, value);
 }
 
-int TripApplication::EvaluateCondition(const String& key) { return CgiApplication::EvaluateCondition(key); }
+int TripApplication::EvaluateCondition(const String& key) {
+    if (std::optional<bool> answer = EvaluateTripCondition(key, TripView())) return *answer ? 1 : 0;
+    return CgiApplication::EvaluateCondition(key);
+}
 
 int TripApplication::NextLoopItem(const String& loopName) { return CgiApplication::NextLoopItem(loopName); }
 
@@ -83,26 +93,26 @@ int TripApplication::InitFromConfig() {
 }
 
 int TripApplication::PlanTrip() {
-    ResetRoute();
-    if (origin_.poiSearch && destination_.poiSearch) {
-        flags_.resolutionAttempted = 0;
-        return 0;
-    }
-    if (!ApplyRouteServerOptions()) return 0;
-    return 0;
+    TripContext trip = TripView();
+    return hodomex::PlanTrip(trip, {[this] { ResetRoute(); }, [this] { return ApplyRouteServerOptions(); },
+                                    [this] { return CollectManeuvers(); }});
 }
 
-bool TripApplication::IsEndAmbiguous(int end) { return CgiApplication::IsEndAmbiguous(end); }
+bool TripApplication::IsEndAmbiguous(int end) { return hodomex::IsEndAmbiguous(TripView(), end); }
 
-bool TripApplication::EndNeedsInput(int end) { return CgiApplication::EndNeedsInput(end); }
+bool TripApplication::EndNeedsInput(int end) { return hodomex::EndNeedsInput(TripView(), end); }
 
-void TripApplication::ResetRoute() { CgiApplication::ResetRoute(); }
+void TripApplication::ResetRoute() {
+    TripContext trip = TripView();
+    ResetTripRoute(trip);
+}
 
 void TripApplication::BeginRun() {}
 
-// The route server connection comes with the route layer; without it no
-// trip can be planned.
-bool TripApplication::ApplyRouteServerOptions() { return false; }
+bool TripApplication::ApplyRouteServerOptions() {
+    TripContext trip = TripView();
+    return hodomex::ApplyRouteServerOptions(trip);
+}
 
 void TripApplication::ReadRequestParameters() {
     CgiApplication::ReadRequestParameters();
@@ -197,9 +207,10 @@ void TripApplication::ReadGivenPosition(LocationInput& end, const char* position
     end.inputKind = kInputLocated;
 }
 
-// Steps that the route and points-of-interest layers fill; until then each
-// does nothing and the request is served without them.
-void TripApplication::ReadRouteOptions() {}
+void TripApplication::ReadRouteOptions() { hodomex::ReadRouteOptions(fields_, trip_.trek); }
+
+// Steps that the points-of-interest layer fills; until then each does
+// nothing and the request is served without them.
 
 void TripApplication::ReadRoutePOICategories() {}
 
