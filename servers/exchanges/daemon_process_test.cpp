@@ -1,0 +1,195 @@
+// The daemons as the processes a site runs: started with an INI file and
+// command-line settings, serving the program's clients on 127.0.0.1, and
+// stopping cleanly (exit code 0) on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/configured_program.h"
+#include "base/log_capture.h"
+#include "protocol/search_client.h"
+#include "protocol/server_link.h"
+#include "protocol/socket_stream.h"
+#include "servers/daemon/listen_socket.h"
+#include "servers/routing/route_data.h"
+#include "servers/routing/route_data_file.h"
+
+namespace hodomex {
+namespace {
+
+namespace fs = std::filesystem;
+
+uint16_t FreePort() {
+    ListenSocket socket;
+    socket.Open("127.0.0.1", 0);
+    return socket.Port();
+}
+
+class Scratch {
+public:
+    Scratch() : dir_(fs::temp_directory_path() / ("hodomex-daemons-" + std::to_string(getpid()))) {
+        fs::create_directories(dir_);
+    }
+    ~Scratch() { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& text) const {
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+private:
+    fs::path dir_;
+};
+
+// A daemon process; killed if a test leaves it running.
+class DaemonProcess {
+public:
+    DaemonProcess(const char* program, std::vector<std::string> arguments, const std::string& log) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            freopen(log.c_str(), "w", stderr);
+            std::vector<char*> argv{const_cast<char*>(program)};
+            for (std::string& argument : arguments) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(program, argv.data());
+            _exit(127);
+        }
+    }
+    ~DaemonProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits until the port accepts connections.
+    bool WaitListening(uint16_t port) const {
+        LogCapture quiet;
+        for (int i = 0; i < 250; ++i) {
+            SocketStream probe;
+            if (probe.OpenHost("127.0.0.1", port) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // SIGTERM, then the exit status (-1 when it did not end within 10 s).
+    int Terminate() {
+        kill(pid_, SIGTERM);
+        return WaitExit();
+    }
+    // The exit status once the process ends by itself (-1 after 10 s).
+    int WaitExit() {
+        for (int i = 0; i < 500; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(DaemonProcess, SearchdServesTheDataFileAndStopsOnSigterm) {
+    Scratch scratch;
+    routing::RouteData data;
+    routing::Poi poi;
+    poi.name = data.strings.Add("Lakeside Inn");
+    poi.city = data.strings.Add("Three Rivers");
+    poi.category = static_cast<uint8_t>(routing::PoiCategory::Lodging);
+    poi.pos = routing::Coord::FromDegrees(41.95, -85.63);
+    data.pois.push_back(poi);
+    std::string error;
+    ASSERT_TRUE(routing::SaveRouteData(data, scratch.Path("route.data"), &error)) << error;
+    const std::string ini = scratch.Write("searchd.ini", "[SEARCH]\nDataFile = " + scratch.Path("route.data") +
+                                                             "\n[DAEMON]\nThreads = 2\n");
+    const uint16_t port = FreePort();
+    DaemonProcess searchd(SEARCHD_PATH, {"--config", ini, "--port", std::to_string(port)}, scratch.Path("log"));
+    ASSERT_TRUE(searchd.WaitListening(port)) << ReadAll(scratch.Path("log"));
+
+    ConfiguredProgram configuration;
+    configuration.SetString("ServerIPName", "127.0.0.1", "MAPD_CLIENT");
+    configuration.SetInt("ServerPort", port, "MAPD_CLIENT");
+    ServerLink link(configuration);
+    link.SetSectionName("MAPD_CLIENT");
+    ASSERT_EQ(link.Init(), 0);
+    link.SetReceiveTimeout(5);
+    SearchClient client;
+    client.SetServerLink(&link);
+    client.SetSearchPosition(LatLng(41.94, -85.63));
+    client.SetSearchRadius(5);
+    client.AddDisptype(std::make_unique<Disptype>("LODGING", 25, 1));
+    ASSERT_EQ(client.SendRequest(10, 8), 0) << client.GetResultText();
+    ASSERT_EQ(client.GetResultPlaces().Count(), 1);
+    EXPECT_EQ(client.GetResultPlaces().Head()->name.str(), "Lakeside Inn");
+
+    EXPECT_EQ(searchd.Terminate(), 0);
+    const std::string log = ReadAll(scratch.Path("log"));
+    EXPECT_NE(log.find("search 127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped after 1 exchanges"), std::string::npos) << log;
+}
+
+TEST(DaemonProcess, BrokerdHandsOutTicketsAndStopsOnSigterm) {
+    Scratch scratch;
+    ListenSocket backend;
+    ASSERT_TRUE(backend.Open("127.0.0.1", 0));
+    const uint16_t port = FreePort();
+    const std::string ini = scratch.Write(
+        "brokerd.ini", "[BROKER]\nPool1 = ROUTE_POOL\n[ROUTE_POOL]\nBrokerPort = " + std::to_string(port) +
+                           "\nBackend1 = 127.0.0.1:" + std::to_string(backend.Port()) + "\n");
+    DaemonProcess brokerd(BROKERD_PATH, {"--config", ini}, scratch.Path("log"));
+    ASSERT_TRUE(brokerd.WaitListening(port)) << ReadAll(scratch.Path("log"));
+
+    ConfiguredProgram configuration;
+    configuration.SetString("UseBroker", "1", "TREK_CLIENT");
+    configuration.SetString("BrokerIPName", "127.0.0.1", "TREK_CLIENT");
+    configuration.SetInt("BrokerPort", port, "TREK_CLIENT");
+    ServerLink link(configuration);
+    link.SetSectionName("TREK_CLIENT");
+    ASSERT_EQ(link.Init(), 0);
+    link.SetReceiveTimeout(5);
+    ASSERT_EQ(link.LocateServer(), 0);
+    EXPECT_EQ(link.GetTicket().port, backend.Port());
+    EXPECT_EQ(brokerd.Terminate(), 0);
+}
+
+TEST(DaemonProcess, RefusesToStartWithoutItsSettings) {
+    Scratch scratch;
+    const struct {
+        int line;
+        const char* program;
+        std::string ini;
+    } cases[] = {
+        {__LINE__, SEARCHD_PATH, "[DAEMON]\nThreads = 2\n"},                          // no data file
+        {__LINE__, SEARCHD_PATH, "[SEARCH]\nDataFile = /nonexistent/route.data\n"},
+        {__LINE__, SEARCHD_PATH, "[SEARCH]\nDataFile = x\n[TICKETS]\nRequireTicket = 1\n"},  // no secret
+        {__LINE__, BROKERD_PATH, "[BROKER]\nPool1 = P\n"},                            // pool without port
+    };
+    for (const auto& c : cases) {
+        const std::string ini = scratch.Write("daemon.ini", c.ini);
+        DaemonProcess daemon(c.program, {"--config", ini, "--port", std::to_string(FreePort())}, scratch.Path("log"));
+        EXPECT_EQ(daemon.WaitExit(), 1) << "line " << c.line << ": " << ReadAll(scratch.Path("log"));
+    }
+}
+
+}  // namespace
+}  // namespace hodomex
