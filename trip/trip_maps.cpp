@@ -1,0 +1,319 @@
+#include "trip/trip_maps.h"
+
+#include <limits>
+
+#include "base/configured_program.h"
+#include "base/html_escape.h"
+#include "base/log.h"
+#include "maps/map_key_client.h"
+#include "maps/map_url_settings.h"
+#include "services/enterprise_exception.h"
+#include "trip/map_geometry.h"
+
+namespace hodomex {
+
+namespace {
+
+constexpr int32_t kDefaultPOIOverrideIcon = 21;
+// The origin and destination maps clip their POIs as if zoom 10 were 9.
+constexpr int kEndMapPOIZoomLimit = 9;
+
+std::unique_ptr<Place> IconAt(const LatLng& position, int32_t iconId) {
+    auto icon = std::make_unique<Place>();
+    icon->position = position;
+    icon->iconId = iconId;
+    return icon;
+}
+
+// A copy of the place part of a result location.
+std::unique_ptr<Place> PlaceCopy(const TrekLocation& location) {
+    return std::make_unique<Place>(static_cast<const Place&>(location));
+}
+
+MapArea AreaOf(const CKXMapRequest& map, int zoom) {
+    return MapArea(map.centre, map.width, map.height, zoom == -1 ? map.zoom : zoom);
+}
+
+}  // namespace
+
+TripMaps::TripMaps(const ConfiguredProgram& config, const TripMapSettings& settings)
+    : config_(config), settings_(settings) {}
+
+std::unique_ptr<CKXMapGenRequest> TripMaps::NewMap(int32_t width, int32_t height, const LatLng& centre,
+                                                   int zoom) const {
+    return std::make_unique<CKXMapGenRequest>(settings_.clientId, width, height, centre, zoom);
+}
+
+CKXMapGenRequest* TripMaps::ManeuverMap(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= maneuverMaps_.size()) return nullptr;
+    return maneuverMaps_[static_cast<size_t>(index)].get();
+}
+
+void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>& shapePoints) {
+    if (flags.routeStatus != kRouteSuccess) return;
+    shapePoints.clear();
+    maneuverMaps_.clear();
+    maneuverShapes_.clear();
+    const TrekLegList* legs = trip.ResultLegs();
+    if (!legs) return;
+
+    for (const TrekLeg& leg : *legs) {
+        const size_t legStart = maneuverMaps_.size();
+        int n = 0;
+        for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
+            ++n;
+            const CZLLatLngArray& shape = maneuver.GetShape();
+            const size_t first = shapePoints.size();
+            for (int i = 0; i < shape.Count(); ++i) shapePoints.push_back(shape.GetPosition(i));
+            maneuverShapes_.emplace_back(first, static_cast<size_t>(shape.Count()));
+            // A maneuver without shape points keeps its map, at the point
+            // where the route stands.
+            const LatLng start = shape.Count() > 0 ? shape.GetPosition(0)
+                                 : shapePoints.empty() ? LatLng() : shapePoints.back();
+            const LatLng end = shape.Count() > 0 ? shape.GetPosition(shape.Count() - 1) : start;
+
+            auto map = NewMap(settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
+            // Maneuver maps are only shown in turn-by-turn display.
+            if (flags.displayMode != 2) map->wantMap = false;
+            const int32_t startIcon = kFirstManeuverIcon + n % 100;
+            map->AddIcon(IconAt(start, startIcon));
+            map->AddIcon(IconAt(end, startIcon + 1));
+            map->quality = flags.mapStyle;
+            maneuverMaps_.push_back(std::move(map));
+        }
+        if (maneuverMaps_.size() > legStart) {
+            maneuverMaps_[legStart]->Icons().front()->iconId = settings_.originIcon;
+            maneuverMaps_.back()->Icons().back()->iconId = settings_.destinationIcon;
+        }
+    }
+}
+
+void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
+    if (trip.hasResult) {
+        if (TrekLocation* origin = trip.trek.GetLocations().At(0)) origin->iconId = settings_.originIcon;
+        if (TrekLocation* destination = trip.trek.GetLocations().At(1)) {
+            destination->iconId = settings_.destinationIcon;
+        }
+    }
+    BuildOverviewMap(trip, flags);
+    if (flags.displayMode == 1) {
+        BuildOriginMap(trip, flags);
+        BuildDestinationMap(trip, flags);
+    }
+    SetUpClickThrough(trip);
+    AttachToManeuverMaps(trip);
+}
+
+void TripMaps::AddEndIcons(const TripState& trip, CKXMapRequest& map) const {
+    map.AddIcon(PlaceCopy(*trip.ResultLocation(0)));
+    map.AddIcon(PlaceCopy(*trip.ResultLocation(1)));
+}
+
+CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags) {
+    if (overview_) return overview_.get();
+    const TrekLocation* origin = trip.ResultLocation(0);
+    const TrekLocation* destination = trip.ResultLocation(1);
+    if (!origin || !destination) return nullptr;
+
+    BestFitBox box(settings_.bestFitWidth, settings_.bestFitHeight);
+    box.AddPosition(origin->position);
+    box.AddPosition(destination->position);
+    for (const LatLng& point : trip.routeShapePoints) box.AddPosition(point);
+    for (const Place* poi : routePOIs_) {
+        if (poi) box.AddPosition(poi->position);
+    }
+    overview_ = NewMap(settings_.bestFitWidth, settings_.bestFitHeight, box.Centre(), box.BestZoom());
+    AddEndIcons(trip, *overview_);
+    AddPOIsToMap(routePOIs_, *overview_, true, -1);
+    AddShapePointsToMap(trip.routeShapePoints, *overview_, true, -1);
+    overview_->quality = flags.mapStyle;
+    return overview_.get();
+}
+
+CKXMapGenRequest* TripMaps::BuildOriginMap(const TripState& trip, const RequestFlags& flags) {
+    return BuildEndMap(trip, flags, 0, origin_);
+}
+
+CKXMapGenRequest* TripMaps::BuildDestinationMap(const TripState& trip, const RequestFlags& flags) {
+    return BuildEndMap(trip, flags, 1, destination_);
+}
+
+// The map around one end: the end itself and the route's point next to it.
+CKXMapGenRequest* TripMaps::BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
+                                        std::unique_ptr<CKXMapGenRequest>& map) {
+    if (map) return map.get();
+    if (!trip.ResultLocation(0) || !trip.ResultLocation(1)) return nullptr;
+
+    BestFitBox box(settings_.placeWidth, settings_.placeHeight);
+    box.AddPosition(trip.ResultLocation(end)->position);
+    const std::vector<LatLng>& shape = trip.routeShapePoints;
+    if (!shape.empty()) box.AddPosition(end == 0 ? shape.front() : shape.back());
+
+    const int zoom = box.BestZoom();
+    map = NewMap(settings_.placeWidth, settings_.placeHeight, box.Centre(), zoom);
+    AddEndIcons(trip, *map);
+    AddPOIsToMap(routePOIs_, *map, true, zoom == kMostDetailedZoom ? kEndMapPOIZoomLimit : zoom);
+    AddShapePointsToMap(shape, *map, true, -1);
+    map->quality = flags.mapStyle;
+    return map.get();
+}
+
+void TripMaps::AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom) const {
+    map.AddPOIs(clip ? PlacesInArea(pois, AreaOf(map, zoom)) : pois);
+
+    int32_t threshold = 0;
+    if (config_.GetInt("POIOverrideIconZoomThreshold", threshold, "POIS") && map.zoom <= threshold) {
+        int32_t icon = kDefaultPOIOverrideIcon;
+        config_.GetInt("POIOverrideIcon", icon, "POIS");
+        map.poiIconOverride = icon;
+    }
+    // Markers carry the numbers the page lists, except on maps at or below
+    // the numbering threshold.
+    if (config_.GetInt("POINumberZoomThreshold", threshold, "POIS") && map.zoom <= threshold) {
+        map.numberPOIs = false;
+    }
+}
+
+void TripMaps::AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequest& map, bool clip, int zoom) {
+    if (!clip) {
+        map.AddShapePoints(points);
+        return;
+    }
+    const std::vector<int> inside = PositionsInArea(points, AreaOf(map, zoom));
+    std::vector<LatLng> taken;
+    for (const int index : ExtendWithNeighbours(inside, static_cast<int>(points.size()))) {
+        taken.push_back(points[static_cast<size_t>(index)]);
+    }
+    map.AddShapePoints(taken);
+}
+
+bool TripMaps::ClickThroughEnabled() const {
+    String enabled;
+    config_.GetString("EnableClickThru", enabled, "PARSER");
+    return enabled == "yes" || enabled == "1";
+}
+
+void TripMaps::SetUpClickThrough(const TripState& trip) {
+    if (!ClickThroughEnabled()) return;
+    int32_t width = settings_.bestFitWidth;
+    int32_t height = settings_.bestFitHeight;
+    config_.GetInt("ClickThruWidth", width, "PARSER");
+    config_.GetInt("ClickThruHeight", height, "PARSER");
+
+    const std::pair<CKXMapGenRequest*, std::unique_ptr<CKXMapGenRequest>*> pairs[] = {
+        {overview_.get(), &overviewLink_}, {origin_.get(), &originLink_}, {destination_.get(), &destinationLink_}};
+    std::vector<CKXMapGenRequest*> links;
+    for (const auto& [map, link] : pairs) {
+        if (!map) continue;
+        *link = NewMap(width, height, map->centre, map->zoom);
+        (*link)->wantMap = false;
+        (*link)->wantLink = true;
+        links.push_back(link->get());
+    }
+    // Every map needs both result locations, so they are there.
+    if (links.empty()) return;
+
+    const Place origin = *trip.ResultLocation(0);
+    const Place destination = *trip.ResultLocation(1);
+    String poiText;
+    links.front()->WriteLinkPOIEntries({&origin, &destination}, poiText);
+    String shapeText;
+    links.front()->WriteShapePoints(trip.routeShapePoints, shapeText, 1);
+
+    // The interactive map has its own key client, set from URL_REGISTER.
+    MapUrlSettings urls;
+    config_.GetInt("MaxUrlLength", urls.maxUrlLength, "URL_REGISTER");
+    config_.GetString("ServerIPName", urls.keyServerHost, "URL_REGISTER");
+    config_.GetInt("ServerPort", urls.keyServerPort, "URL_REGISTER");
+    CKXMapKeyClient keys;
+    keys.Configure(urls);
+    try {
+        keys.AddRequest(poiText);
+        keys.AddRequest(shapeText);
+        keys.RunExchange();
+        if (keys.IsKey(0)) poiText = "BorvelPOIKey:" + keys.ResultAt(0) + ";";
+        if (keys.IsKey(1)) shapeText = "ShapePtsKey:" + keys.ResultAt(1) + ";";
+    } catch (const CKXEnterpriseException& e) {
+        LogError("%s", e.Message().c_str());
+    }
+
+    for (const MapDisplayType& type : displayTypes_) {
+        poiText += String().Format("KXDisplayType:%s,%d;", type.name.c_str(), static_cast<int>(type.value));
+    }
+    for (CKXMapGenRequest* link : links) {
+        link->linkPOIText = poiText;
+        link->shapeText = shapeText;
+    }
+}
+
+int TripMaps::NearestManeuver(const Place& poi, const std::vector<LatLng>& shapePoints) const {
+    int nearest = -1;
+    double best = std::numeric_limits<double>::infinity();
+    for (size_t m = 0; m < maneuverShapes_.size(); ++m) {
+        const auto [first, count] = maneuverShapes_[m];
+        for (size_t i = first; i < first + count && i < shapePoints.size(); ++i) {
+            const double distance = poi.position.Distance(shapePoints[i]);
+            // On equal distances the earlier maneuver wins.
+            if (distance < best) {
+                best = distance;
+                nearest = static_cast<int>(m);
+            }
+        }
+    }
+    return nearest;
+}
+
+void TripMaps::AttachToManeuverMaps(const TripState& trip) {
+    if (maneuverMaps_.empty()) return;
+    std::vector<bool> taken(routePOIs_.size(), false);
+    for (const auto& map : maneuverMaps_) {
+        const MapArea area = AreaOf(*map, -1);
+        std::vector<Place*> inside;
+        for (size_t i = 0; i < routePOIs_.size(); ++i) {
+            if (routePOIs_[i] && area.Contains(routePOIs_[i]->position)) {
+                taken[i] = true;
+                inside.push_back(routePOIs_[i]);
+            }
+        }
+        AddPOIsToMap(inside, *map, false, -1);
+        AddShapePointsToMap(trip.routeShapePoints, *map, true, -1);
+    }
+    for (size_t i = 0; i < routePOIs_.size(); ++i) {
+        if (taken[i] || !routePOIs_[i]) continue;
+        const int nearest = NearestManeuver(*routePOIs_[i], trip.routeShapePoints);
+        if (CKXMapGenRequest* map = ManeuverMap(nearest)) map->AddPOI(routePOIs_[i]);
+    }
+    for (const auto& map : maneuverMaps_) map->SortPOIsByDistance();
+}
+
+void TripMaps::GenerateMaps(bool separately) {
+    ConfigureMapUrls(config_);
+    try {
+        if (!separately) {
+            CKXMapRequest::FetchAllMapKeys();
+            return;
+        }
+        for (CKXMapGenRequest* map : {overview_.get(), overviewLink_.get(), origin_.get(), originLink_.get(),
+                                      destination_.get(), destinationLink_.get()}) {
+            if (map) map->FetchMapKeys();
+        }
+        for (const auto& map : maneuverMaps_) map->FetchMapKeys();
+    } catch (const CKXEnterpriseException& e) {
+        // The page is still written; maps not yet fetched have no URL.
+        LogError("%s", e.Message().c_str());
+    }
+}
+
+String TripMaps::ClickThroughField(const CKXMapRequest* link) const {
+    if (!ClickThroughEnabled()) return kClickThroughDisabledComment;
+    if (!link) return String();
+    return "<INPUT TYPE=\"HIDDEN\" NAME=\"KXMapGenRequest\" VALUE=\"" + EscapeHtml(link->linkKey) + "\">";
+}
+
+String MapImageTag(const CKXMapRequest* map, int32_t width, int32_t height) {
+    if (!map) return String();
+    return "<IMG SRC = \"" + map->mapUrl + "\"" +
+           String().Format(" HEIGHT=%d WIDTH=%d>", static_cast<int>(height), static_cast<int>(width));
+}
+
+}  // namespace hodomex

@@ -1,0 +1,156 @@
+// TripMaps: the maps of a successful trip page, owned by the application
+// object for the request. It composes one map request per map and, once all
+// are built, has their image URLs and link keys fetched.
+//
+//   overview      the whole route, BestFitWidth x BestFitHeight
+//   origin        around the origin, PlaceWidth x PlaceHeight (display mode 1)
+//   destination   around the destination, the same size (display mode 1)
+//   link maps     one per map above when click-through is on, with the
+//                 ClickThruWidth x ClickThruHeight size, wanting only a link key
+//   maneuver maps one per maneuver, PlaceWidth x PlaceHeight at zoom 8,
+//                 fetched only in turn-by-turn display (mode 2)
+//
+// Maneuver n of a leg (from 1) has the icons 600 + (n mod 100) at its start
+// and the next id at its end; the leg's first start and last end carry the
+// origin and destination icons instead. Every map's quality is the request's
+// map style. The order of a run: BuildManeuverMaps while the route is
+// accepted, then BuildAll (overview, origin and destination, click-through,
+// the maneuver maps' POIs and shapes) and GenerateMaps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/lat_lng.h"
+#include "base/place.h"
+#include "base/request_flags.h"
+#include "base/text_string.h"
+#include "maps/map_gen_request.h"
+#include "trip/trip_state.h"
+
+namespace hodomex {
+
+class ConfiguredProgram;
+
+// The configured sizes (each already clamped to 1..640), icons and client
+// number of the maps.
+struct TripMapSettings {
+    int32_t bestFitWidth = 1;
+    int32_t bestFitHeight = 1;
+    int32_t placeWidth = 1;
+    int32_t placeHeight = 1;
+    int32_t originIcon = 0;
+    int32_t destinationIcon = 0;
+    int32_t clientId = 0;
+};
+
+// The display type of a selected "GGAX" route POI category, carried to the
+// interactive map in the click-through POI text.
+struct MapDisplayType {
+    String name;
+    int32_t value = 0;
+};
+
+inline constexpr int kManeuverMapZoom = 8;
+inline constexpr int kFirstManeuverIcon = 600;
+inline constexpr const char* kClickThroughDisabledComment =
+    "<!-- ClickThru is not enabled in the ini file.  Set EnableClickThru to 1 to use this functionality. -->";
+
+class TripMaps {
+public:
+    TripMaps(const ConfiguredProgram& config, const TripMapSettings& settings);
+    TripMaps(const TripMaps&) = delete;
+    TripMaps& operator=(const TripMaps&) = delete;
+
+    // The POIs found along the route, not owned; the overview, origin,
+    // destination and maneuver maps draw those inside their area.
+    void SetRoutePOIs(std::vector<Place*> pois) { routePOIs_ = std::move(pois); }
+    // Appended to the click-through POI text, in order.
+    void SetDisplayTypes(std::vector<MapDisplayType> types) { displayTypes_ = std::move(types); }
+
+    // One map per maneuver of every leg, in route order, while `shapePoints`
+    // is refilled with every shape point of the route. Only for route status 0.
+    void BuildManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>& shapePoints);
+
+    // The result locations' icons, the overview map, in display mode 1 the
+    // origin and destination maps, click-through, and the maneuver maps'
+    // POIs and shape points.
+    void BuildAll(TripState& trip, const RequestFlags& flags);
+
+    // Null (and no map) when the route result lacks a location it needs;
+    // a map that exists already is answered as it is.
+    CKXMapGenRequest* BuildOverviewMap(const TripState& trip, const RequestFlags& flags);
+    CKXMapGenRequest* BuildOriginMap(const TripState& trip, const RequestFlags& flags);
+    CKXMapGenRequest* BuildDestinationMap(const TripState& trip, const RequestFlags& flags);
+
+    // When EnableClickThru (section PARSER) is "yes" or "1": a link map per
+    // existing map, and their common POI and shape texts, exchanged for keys
+    // through a key client of its own.
+    void SetUpClickThrough(const TripState& trip);
+    bool ClickThroughEnabled() const;
+
+    // Each maneuver map takes the route POIs and shape points inside its
+    // area; a POI that none takes goes to the maneuver that passes nearest.
+    // Every maneuver map then orders its POIs by distance.
+    void AttachToManeuverMaps(const TripState& trip);
+
+    // Map URLs and link keys: each map in an exchange of its own (overview,
+    // its link, origin, its link, destination, its link, then the maneuver
+    // maps), or all live map requests in one. An HTTP failure is logged and
+    // ends the fetching; the page is still written.
+    void GenerateMaps(bool separately);
+
+    // The POIs of `pois` (inside the area of `map` at `zoom`, -1 for the
+    // map's own, when clipping), and the map's numbering and icon options of
+    // section POIS.
+    void AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom) const;
+    // All points, or with clipping those inside the area and the neighbour
+    // of each run on either side, so the route leaves the map at its edges.
+    static void AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequest& map, bool clip, int zoom);
+
+    // The line of a "hidden_..._map" output item: the comment when
+    // click-through is off, the hidden KXMapGenRequest field of the link map
+    // when it exists, else nothing.
+    String ClickThroughField(const CKXMapRequest* link) const;
+
+    CKXMapGenRequest* Overview() const { return overview_.get(); }
+    CKXMapGenRequest* OverviewLink() const { return overviewLink_.get(); }
+    CKXMapGenRequest* Origin() const { return origin_.get(); }
+    CKXMapGenRequest* OriginLink() const { return originLink_.get(); }
+    CKXMapGenRequest* Destination() const { return destination_.get(); }
+    CKXMapGenRequest* DestinationLink() const { return destinationLink_.get(); }
+    const std::vector<std::unique_ptr<CKXMapGenRequest>>& ManeuverMaps() const { return maneuverMaps_; }
+    // The n-th maneuver map (from 0), or null.
+    CKXMapGenRequest* ManeuverMap(int index) const;
+    const TripMapSettings& Settings() const { return settings_; }
+
+private:
+    CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
+                                  std::unique_ptr<CKXMapGenRequest>& map);
+    void AddEndIcons(const TripState& trip, CKXMapRequest& map) const;
+    std::unique_ptr<CKXMapGenRequest> NewMap(int32_t width, int32_t height, const LatLng& centre, int zoom) const;
+    int NearestManeuver(const Place& poi, const std::vector<LatLng>& shapePoints) const;
+
+    const ConfiguredProgram& config_;
+    TripMapSettings settings_;
+    std::vector<Place*> routePOIs_;
+    std::vector<MapDisplayType> displayTypes_;
+    // Per maneuver map, the first of its points in the route shape point
+    // list and their count.
+    std::vector<std::pair<size_t, size_t>> maneuverShapes_;
+
+    std::unique_ptr<CKXMapGenRequest> overview_;
+    std::unique_ptr<CKXMapGenRequest> overviewLink_;
+    std::unique_ptr<CKXMapGenRequest> origin_;
+    std::unique_ptr<CKXMapGenRequest> originLink_;
+    std::unique_ptr<CKXMapGenRequest> destination_;
+    std::unique_ptr<CKXMapGenRequest> destinationLink_;
+    std::vector<std::unique_ptr<CKXMapGenRequest>> maneuverMaps_;
+};
+
+// The image tag of a map for the page: "<IMG SRC = \"URL\" HEIGHT=h WIDTH=w>",
+// or "" without a map.
+String MapImageTag(const CKXMapRequest* map, int32_t width, int32_t height);
+
+}  // namespace hodomex
