@@ -1,0 +1,150 @@
+#include "servers/mapgen/image_service.h"
+
+#include <string_view>
+
+#include "base/text_string.h"
+#include "base/url_encode.h"
+#include "maps/map_request_parser.h"
+#include "maps/scramble.h"
+#include "servers/mapgen/content_key.h"
+#include "servers/mapgen/key_store.h"
+#include "servers/mapgen/map_frame.h"
+#include "servers/mapgen/map_renderer.h"
+
+namespace hodomex {
+
+namespace {
+
+constexpr std::string_view kParameter = "KXMapGenRequest";
+// Maneuver icons are 600 + the maneuver's number within its leg (mod 100).
+constexpr int kFirstManeuverIcon = 600;
+constexpr int kLastManeuverIcon = 700;
+
+double Degrees(int32_t numberForm) { return numberForm / 10000.0; }
+
+SceneMarker MarkerFor(const MapTextPOI& poi, const MapgenSettings& settings) {
+    SceneMarker marker;
+    marker.position = ScenePoint{Degrees(poi.position.latitude), Degrees(poi.position.longitude)};
+    marker.iconId = poi.iconId;
+    marker.name = poi.name.str();
+    marker.number = poi.number;
+    if (poi.iconId == settings.originIcon) {
+        marker.kind = MarkerKind::Origin;
+    } else if (poi.iconId == settings.destinationIcon) {
+        marker.kind = MarkerKind::Destination;
+    } else if (poi.iconId >= kFirstManeuverIcon && poi.iconId <= kLastManeuverIcon) {
+        marker.kind = MarkerKind::Maneuver;
+        marker.number = poi.iconId - kFirstManeuverIcon;
+    }
+    return marker;
+}
+
+HttpAnswer ResolveKey(const String& key, ImageServiceContext& context, std::string& text) {
+    if (!IsWellFormedKey(key.str())) return ErrorAnswer(400, "The map key is malformed.");
+    std::unique_ptr<KeyStore> store = context.openKeyStore ? context.openKeyStore() : nullptr;
+    if (!store) return ErrorAnswer(503, "The key store is not available.");
+    const LookupResult found = store->Find(key.str());
+    if (found.status == LookupStatus::Unknown) return ErrorAnswer(404, "No map is stored under this key.");
+    if (found.status != LookupStatus::Found) return ErrorAnswer(503, "The key store is not available.");
+    text = found.text;
+    return HttpAnswer{};
+}
+
+}  // namespace
+
+bool FindMapGenRequest(const std::string& query, std::string& value) {
+    size_t start = 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        const std::string_view piece(query.data() + start, end - start);
+        start = end + 1;
+        const size_t equals = piece.find('=');
+        if (equals == std::string_view::npos || !EqualsIgnoreCase(piece.substr(0, equals), kParameter)) continue;
+        value = UrlDecode(String(piece.substr(equals + 1))).str();
+        return true;
+    }
+    return false;
+}
+
+bool SceneFromRequest(const ParsedMapRequest& request, const MapgenSettings& settings, MapScene& scene, int& zoom,
+                      double& centreLat, double& centreLng, std::string& reason) {
+    if (!request.hasMapEntry) {
+        reason = "The map text has no KXMap entry.";
+        return false;
+    }
+    if (request.width < 1 || request.height < 1 || request.width > settings.maxWidth ||
+        request.height > settings.maxHeight) {
+        reason = "The map size is outside 1x1 to " + std::to_string(settings.maxWidth) + "x" +
+                 std::to_string(settings.maxHeight) + ".";
+        return false;
+    }
+    zoom = request.zoomField + 1;
+    if (zoom < 1 || zoom > 10) {
+        reason = "The zoom level is outside 1 to 10.";
+        return false;
+    }
+    centreLat = Degrees(request.centre.latitude);
+    centreLng = Degrees(request.centre.longitude);
+    if (centreLat < -90 || centreLat > 90 || centreLng < -180 || centreLng > 180) {
+        reason = "The map centre is not a position on the earth.";
+        return false;
+    }
+    scene = MapScene{};
+    scene.width = request.width;
+    scene.height = request.height;
+    scene.detail = request.quality == 0 ? MapDetail::Low : request.quality == 1 ? MapDetail::Medium : MapDetail::Full;
+    scene.route.reserve(request.shapePoints.size());
+    for (const MapPoint& p : request.shapePoints) {
+        scene.route.push_back(ScenePoint{Degrees(p.latitude), Degrees(p.longitude)});
+    }
+    // Points of interest first, the trip's ends and maneuvers on top.
+    for (const MapTextPOI& poi : request.pois) {
+        const SceneMarker marker = MarkerFor(poi, settings);
+        if (marker.kind == MarkerKind::Poi) scene.markers.push_back(marker);
+    }
+    for (const MapTextPOI& poi : request.pois) {
+        const SceneMarker marker = MarkerFor(poi, settings);
+        if (marker.kind != MarkerKind::Poi) scene.markers.push_back(marker);
+    }
+    return true;
+}
+
+HttpAnswer AnswerImageRequest(const CgiInput& input, ImageServiceContext& context) {
+    // Browsers GET the image; a form POST of the same parameter is taken too.
+    if (input.method != "GET" && input.method != "POST") return ErrorAnswer(405, "Use GET.");
+    std::string value;
+    if (!FindMapGenRequest(input.method == "POST" ? input.body : input.query, value)) {
+        return ErrorAnswer(400, "The request has no KXMapGenRequest.");
+    }
+
+    std::string text = UnscrambleText(String(value)).str();
+    ParsedMapRequest request;
+    String error;
+    if (!ParseMapRequest(String(text), request, error)) {
+        return ErrorAnswer(400, "The map text cannot be read: " + error.str());
+    }
+    if (!request.mapKey.IsEmpty()) {
+        const HttpAnswer failure = ResolveKey(request.mapKey, context, text);
+        if (failure.status != 200) return failure;
+        request = ParsedMapRequest{};
+        if (!ParseMapRequest(String(text), request, error)) {
+            return ErrorAnswer(400, "The stored map text cannot be read: " + error.str());
+        }
+    }
+
+    MapScene scene;
+    int zoom = 0;
+    double centreLat = 0, centreLng = 0;
+    std::string reason;
+    if (!SceneFromRequest(request, context.settings, scene, zoom, centreLat, centreLng, reason)) {
+        return ErrorAnswer(400, reason);
+    }
+    const MapRenderer renderer(context.background, *context.font);
+    std::string png = renderer.RenderPng(scene, MapFrame(centreLat, centreLng, scene.width, scene.height, zoom));
+    if (png.empty()) return ErrorAnswer(500, "The map could not be drawn.");
+    HttpAnswer answer{200, "image/png", std::move(png)};
+    return answer;
+}
+
+}  // namespace hodomex

@@ -1,0 +1,45 @@
+// The image service (the program's MapGenPath). Request: a GET whose query
+// (or a form POST whose body) holds "KXMapGenRequest=" and a value that, URL-decoded and unscrambled, is
+// either a whole map request text ending in its client id entry, or
+// "KXMapKey:" + key + ";KXClientID:" + client id for a text the key service
+// stored. Answer: a PNG of the map entry's size showing the area that the
+// program's map geometry gives for its centre and zoom (the map entry's
+// zoom field carries the zoom less one). Bad input is answered with 400, an
+// unknown key with 404, a key store that cannot be reached with 503.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "servers/mapgen/cgi_io.h"
+#include "servers/mapgen/map_scene.h"
+#include "servers/mapgen/mapgen_settings.h"
+
+namespace hodomex {
+
+class BackgroundFile;
+class KeyStore;
+class LabelFont;
+struct ParsedMapRequest;
+
+struct ImageServiceContext {
+    MapgenSettings settings;
+    const BackgroundFile* background = nullptr;  // null: water only
+    const LabelFont* font = nullptr;
+    // Opens the key store; called only for a request that names a key.
+    std::function<std::unique_ptr<KeyStore>()> openKeyStore;
+};
+
+// The value of the first "KXMapGenRequest" parameter of a query, URL-decoded;
+// false when there is none.
+bool FindMapGenRequest(const std::string& query, std::string& value);
+
+// What a parsed map request text asks to draw; false with a reason for an
+// absent map entry, an absurd size, zoom or centre.
+bool SceneFromRequest(const ParsedMapRequest& request, const MapgenSettings& settings, MapScene& scene, int& zoom,
+                      double& centreLat, double& centreLng, std::string& reason);
+
+HttpAnswer AnswerImageRequest(const CgiInput& input, ImageServiceContext& context);
+
+}  // namespace hodomex

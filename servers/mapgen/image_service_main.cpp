@@ -1,0 +1,33 @@
+// kxmapgen: the image service as a CGI program. Draws one map image.
+#include <memory>
+
+#include "base/configured_program.h"
+#include "servers/mapgen/background_file.h"
+#include "servers/mapgen/cgi_io.h"
+#include "servers/mapgen/image_service.h"
+#include "servers/mapgen/key_store.h"
+#include "servers/mapgen/label_font.h"
+
+int main() {
+    using namespace hodomex;
+    ConfiguredProgram config;
+    config.SetConfigFileName(kMapgenConfigFile);
+    config.Start("kxmapgen");
+
+    CgiInput input;
+    HttpAnswer answer;
+    if (ReadCgiInput(CgiLimits{64 * 1024, 64 * 1024}, input, answer)) {
+        ImageServiceContext context;
+        context.settings = ReadMapgenSettings(config);
+        // A missing background still gives a map (route and icons on water);
+        // the reason is in the error log.
+        const std::unique_ptr<BackgroundFile> background = BackgroundFile::Open(context.settings.backgroundFile);
+        const LabelFont font(context.settings.fontFile);
+        context.background = background.get();
+        context.font = &font;
+        context.openKeyStore = [&config] { return OpenKeyStore(config); };
+        answer = AnswerImageRequest(input, context);
+    }
+    WriteCgiAnswer(answer);
+    return 0;
+}

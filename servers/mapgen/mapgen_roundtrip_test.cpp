@@ -1,0 +1,212 @@
+// Round trips through the real web server: the program's own map requests
+// and key client fetch keys from the key service, and the image URLs they
+// make are fetched from the image service and read back as pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/place.h"
+#include "maps/map_gen_request.h"
+#include "maps/map_key_client.h"
+#include "maps/map_url_settings.h"
+#include "services/http_client.h"
+#include "servers/mapgen/background_file.h"
+#include "servers/mapgen/map_palette.h"
+#include "servers/mapgen/map_projection.h"
+#include "servers/mapgen/testing/map_web_server.h"
+#include "servers/mapgen/testing/png_probe.h"
+#include "trip/map_geometry.h"
+
+namespace hodomex {
+namespace {
+
+constexpr const char* kIni =
+    "[MAPGEN]\n"
+    "KeyDatabase = @FOLDER@/keys.sqlite\n"
+    "BackgroundFile = @FOLDER@/background.hmg\n"
+    "OriginIcon = 1\n"
+    "DestinationIcon = 2\n"
+    "MaxWidth = 1024\n"
+    "MaxHeight = 1024\n";
+
+struct Fetched {
+    int status = 0;
+    std::string body;
+};
+
+Fetched Fetch(const String& url) {
+    HttpClient client(url);
+    client.SetTimeout(30);
+    Fetched fetched;
+    fetched.status = client.Execute();
+    char buffer[65536];
+    for (int n; (n = client.ReadBlock(buffer, sizeof buffer)) > 0;) fetched.body.append(buffer, static_cast<size_t>(n));
+    return fetched;
+}
+
+std::unique_ptr<Place> IconPlace(double lat, double lng, int iconId, const char* name) {
+    auto place = std::make_unique<Place>();
+    place->position = LatLng(lat, lng);
+    place->iconId = iconId;
+    place->name = name;
+    return place;
+}
+
+// Where the map geometry puts a position on a map.
+PixelPoint GridPixel(const LatLng& at, const LatLng& centre, int w, int h, int zoom) {
+    const GridWindow window = PixelWindow(w, h, ToGrid(centre.Longitude(), centre.Latitude()), ZoomScale(zoom));
+    const GridPoint p = ToGrid(at.Longitude(), at.Latitude());
+    return PixelPoint{double(p.x - window.left) * w / (window.right - window.left),
+                      double(p.y - window.top) * h / (window.bottom - window.top)};
+}
+
+class MapRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        server_ = MapWebServer::Start(kIni, reason);
+        ASSERT_TRUE(server_) << reason;
+        Geography land;
+        GeoLevel level;
+        AddFeature(level, FeatureKind::Land, {{-130, 20}, {-60, 20}, {-60, 55}, {-130, 55}, {-130, 20}});
+        land.levels.push_back(level);
+        ASSERT_TRUE(WriteBackgroundFile((server_->Folder() / "background.hmg").string(), land));
+
+        ResetMapUrlSettings();
+        ResetMapKeyClient();
+        MapUrlSettings& settings = GetMapUrlSettings();
+        settings.mapGenPath = "http://127.0.0.1:" + std::to_string(server_->Port()) + "/kxmapgen";
+        settings.keyServerHost = "127.0.0.1";
+        settings.keyServerPort = server_->Port();
+    }
+    void TearDown() override {
+        ResetMapUrlSettings();
+        ResetMapKeyClient();
+    }
+
+    String BaseUrl() const { return String("http://127.0.0.1:") + String(server_->Port()); }
+
+    std::unique_ptr<MapWebServer> server_;
+};
+
+// A trip map as the trip pages make it: the two ends as icons and a route
+// of `points` shape points along a gentle curve.
+std::unique_ptr<CKXMapGenRequest> TripMap(const LatLng& centre, int w, int h, int zoom, int points, double span) {
+    auto map = std::make_unique<CKXMapGenRequest>(12345, w, h, centre, zoom);
+    std::vector<LatLng> shape;
+    for (int i = 0; i < points; ++i) {
+        const double t = points > 1 ? double(i) / (points - 1) : 0;
+        shape.emplace_back(centre.Latitude() - span / 2 + span * t, centre.Longitude() - span + 2 * span * t);
+    }
+    map->AddShapePoints(shape);
+    map->AddIcon(IconPlace(shape.front().Latitude(), shape.front().Longitude(), 1, "Home"));
+    map->AddIcon(IconPlace(shape.back().Latitude(), shape.back().Longitude(), 2, "Office"));
+    return map;
+}
+
+TEST_F(MapRoundTrip, LongAndShortMapsOfOnePageComeBackAsThePicturesTheyDescribe) {
+    const LatLng centre(39.74, -104.99);
+    // A long overview (its text needs a key) and a short place map (direct).
+    auto overview = TripMap(centre, 400, 300, 6, 600, 0.2);
+    auto place = TripMap(centre, 250, 200, 8, 3, 0.006);
+    CKXMapRequest::FetchAllMapKeys();
+    ASSERT_NE(overview->mapUrl.Find("KXMapGenRequest="), String::npos);
+    EXPECT_LT(overview->mapUrl.Length(), 200) << "the long text went by key";
+    EXPECT_GT(place->mapUrl.Length(), 200) << "the short text went in the URL";
+
+    struct Expect {
+        CKXMapGenRequest* map;
+        int width, height;
+    } const maps[] = {{overview.get(), 400, 300}, {place.get(), 250, 200}};
+    for (const Expect& e : maps) {
+        SCOPED_TRACE(e.width);
+        const Fetched fetched = Fetch(e.map->mapUrl);
+        ASSERT_EQ(fetched.status, 200) << fetched.body;
+        const Surface picture = DecodePng(fetched.body);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(cairo_image_surface_get_width(picture.get()), e.width);
+        EXPECT_EQ(cairo_image_surface_get_height(picture.get()), e.height);
+
+        // The map text carries every third point of the long route; each one
+        // sent that falls inside the picture lies on the drawn route, and the
+        // origin icon covers the first.
+        const std::vector<LatLng>& shape = e.map->GetShapePoints();
+        const size_t step = shape.size() >= 400 ? shape.size() / 200 : 1;
+        const PixelPoint origin = GridPixel(shape.front(), centre, e.width, e.height, e.map->zoom);
+        const PixelPoint end = GridPixel(shape.back(), centre, e.width, e.height, e.map->zoom);
+        auto underIcon = [](PixelPoint a, PixelPoint b) { return std::hypot(a.x - b.x, a.y - b.y) < 12; };
+        int checked = 0;
+        for (size_t i = 0; i < shape.size(); i += step) {
+            const PixelPoint at = GridPixel(shape[i], centre, e.width, e.height, e.map->zoom);
+            if (at.x < 2 || at.y < 2 || at.x > e.width - 2 || at.y > e.height - 2) continue;
+            if (underIcon(at, origin) || underIcon(at, end)) continue;
+            EXPECT_TRUE(ColourNear(picture.get(), at.x, at.y, palette::kRoute, 1)) << "point " << i;
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+        EXPECT_TRUE(ColourNear(picture.get(), origin.x, origin.y, palette::kOrigin, 1));
+        EXPECT_TRUE(ColourNear(picture.get(), end.x, end.y, palette::kDestination, 1));
+        EXPECT_TRUE(ColourNear(picture.get(), e.width - 3, 3, palette::kLand, 0));
+        if (HasFailure()) {
+            FILE* file = fopen((server_->Folder().parent_path() / "mapgen-roundtrip-failure.png").c_str(), "wb");
+            fwrite(fetched.body.data(), 1, fetched.body.size(), file);
+            fclose(file);
+        }
+    }
+}
+
+TEST_F(MapRoundTrip, SixLongMapsShareOneKeyExchangeAndARepeatedMapItsKey) {
+    const LatLng centre(40.0, -100.0);
+    std::vector<std::unique_ptr<CKXMapGenRequest>> maps;
+    for (int i = 0; i < 6; ++i) maps.push_back(TripMap(centre, 300 + i, 200, 5, 500 + i * 10, 2.0));
+    auto repeated = TripMap(centre, 300, 200, 5, 500, 2.0);  // the same text as the first
+    CKXMapRequest::FetchAllMapKeys();
+    EXPECT_EQ(GetMapKeyClient().RequestCount(), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(GetMapKeyClient().IsKey(i)) << i;
+    EXPECT_EQ(GetMapKeyClient().ResultAt(0), GetMapKeyClient().ResultAt(6));
+    EXPECT_EQ(repeated->mapUrl, maps[0]->mapUrl);
+    for (int i = 0; i < 6; ++i) {
+        const Fetched fetched = Fetch(maps[i]->mapUrl);
+        ASSERT_EQ(fetched.status, 200);
+        const Surface picture = DecodePng(fetched.body);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(cairo_image_surface_get_width(picture.get()), 300 + i);
+    }
+}
+
+TEST_F(MapRoundTrip, BadRequestsGetClearHttpErrors) {
+    auto good = TripMap(LatLng(39.74, -104.99), 200, 150, 6, 3, 0.1);
+    const String goodText = good->BuildMapRequest();
+    auto image = [&](const String& text) {
+        CKXMapGenRequest maker(1, 1, 1, LatLng(0, 0), 1);
+        String url = text;
+        maker.MakeMapUrl(url);
+        return Fetch(url);
+    };
+    struct Case {
+        const char* what;
+        Fetched fetched;
+        int status;
+    } const cases[] = {
+        {"unknown key", image("KXMapKey:0123456789abcdef0123;KXClientID:1"), 404},
+        {"malformed key", image("KXMapKey:../../etc;KXClientID:1"), 400},
+        {"no map entry", image("KXPOI:1,2,,,,,,,,1,x;KXClientID:1"), 400},
+        {"not a map text", image("hello"), 400},
+        {"absurd size", image("KXMap:397400,-1049900,,,,,,,5,5000,300,;KXClientID:1"), 400},
+        {"absurd zoom", image("KXMap:397400,-1049900,,,,,,,42,400,300,;KXClientID:1"), 400},
+        {"absurd centre", image("KXMap:997400,-1049900,,,,,,,5,400,300,;KXClientID:1"), 400},
+        {"no parameter", Fetch(BaseUrl() + "/kxmapgen?other=1"), 400},
+        {"empty key form", Fetch(BaseUrl() + "/kxmapgend?nothing=here"), 400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.fetched.status, c.status) << c.what << ": " << c.fetched.body;
+        EXPECT_FALSE(c.fetched.body.empty()) << c.what;
+    }
+    // The good text itself is drawn.
+    EXPECT_EQ(image(goodText).status, 200);
+}
+
+}  // namespace
+}  // namespace hodomex

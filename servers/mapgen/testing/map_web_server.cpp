@@ -1,0 +1,94 @@
+#include "servers/mapgen/testing/map_web_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace hodomex {
+
+namespace {
+
+int FreeLoopbackPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    close(fd);
+    return port;
+}
+
+bool Accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<MapWebServer> MapWebServer::Start(const std::string& ini, std::string& reason) {
+    std::unique_ptr<MapWebServer> server(new MapWebServer);
+    const std::filesystem::path folder = server->scratch_.Path();
+    const std::filesystem::path cgi = folder / "cgi-bin";
+    std::filesystem::create_directories(cgi);
+    for (const char* program : {"kxmapgend", "kxmapgen"}) {
+        std::filesystem::copy_file(std::filesystem::path(MAPGEN_BIN_DIR) / program, cgi / program);
+    }
+    std::string text = ini;
+    for (size_t at; (at = text.find("@FOLDER@")) != std::string::npos;) text.replace(at, 8, folder.string());
+    std::ofstream(cgi / "kxmapgen.ini") << text;
+    server->port_ = FreeLoopbackPort();
+    std::ofstream(folder / "lighttpd.conf")
+        << "server.modules = (\"mod_alias\", \"mod_cgi\")\n"
+        << "server.bind = \"127.0.0.1\"\n"
+        << "server.port = " << server->port_ << "\n"
+        << "server.document-root = \"" << folder.string() << "\"\n"
+        << "server.errorlog = \"" << (folder / "error.log").string() << "\"\n"
+        << "alias.url = (\"/kxmapgend\" => \"" << (cgi / "kxmapgend").string() << "\",\n"
+        << "             \"/kxmapgen\" => \"" << (cgi / "kxmapgen").string() << "\")\n"
+        << "$HTTP[\"url\"] =~ \"^/kxmapgen\" { cgi.assign = (\"\" => \"\") }\n";
+
+    server->pid_ = fork();
+    if (server->pid_ == 0) {
+        execlp("lighttpd", "lighttpd", "-D", "-f", (folder / "lighttpd.conf").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (Accepts(server->port_)) return server;
+        int status = 0;
+        if (waitpid(server->pid_, &status, WNOHANG) == server->pid_) {
+            server->pid_ = -1;
+            reason = "lighttpd did not start";
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    reason = "lighttpd does not answer";
+    return nullptr;
+}
+
+MapWebServer::~MapWebServer() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+}  // namespace hodomex
