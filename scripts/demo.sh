@@ -15,12 +15,25 @@ cp "$build/bin/hodomex" "$run/cgi-bin/hodomex"
 sed -e "s|@SITE_DIR@|$top/site|g" -e "s|@RUN_DIR@|$run|g" -e "s|@PORT@|$port|g" \
   "$top/site/kxhodomex.ini.in" > "$run/cgi-bin/kxhodomex.ini"
 
+# The map server: its key service and image service run beside the program.
+cp "$build/bin/kxmapgend" "$build/bin/kxmapgen" "$run/cgi-bin/"
+mkdir -p "$run/mapdata"
+bash "$top/scripts/prepare-geography.sh" "$build" ||
+  echo "demo: no background geography; maps show routes and icons on water"
+cat > "$run/cgi-bin/kxmapgen.ini" <<INI
+[MAPGEN]
+KeyDatabase = $run/mapdata/mapkeys.sqlite
+BackgroundFile = $build/mapgen/background.hmg
+MapGenPath = http://127.0.0.1:$port/cgi-bin/kxmapgen
+INI
+
 user_line=""
 if [ "$(id -u)" -eq 0 ]; then
   # lighttpd keeps root unless told otherwise; the CGI runs unprivileged.
   user_line='server.username = "nobody"
 server.groupname = "nogroup"'
   chown -R nobody:nogroup "$run/log"
+  chown -R nobody:nogroup "$run/mapdata"
 fi
 
 cat > "$run/lighttpd.conf" <<CONF
@@ -30,8 +43,14 @@ server.port = $port
 server.document-root = "$top/site/htdocs"
 server.errorlog = "$run/log/lighttpd-error.log"
 index-file.names = ("index.html")
+# Scrambled map texts in image URLs decode to control bytes; the image
+# service reads them with bounds.
+server.http-parseopts = ("url-ctrls-reject" => "disable")
 $user_line
-alias.url = ("/cgi-bin/" => "$run/cgi-bin/")
+alias.url = ("/cgi-bin/" => "$run/cgi-bin/", "/kxmapgend" => "$run/cgi-bin/kxmapgend")
+\$HTTP["url"] == "/kxmapgend" {
+  cgi.assign = ("" => "")
+}
 \$HTTP["url"] =~ "^/cgi-bin/" {
   cgi.assign = ("" => "")
   # The program's configuration lies beside it: never run or send it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,16 @@ struct Fetched {
     std::string body;
 };
 
+// Image URLs are fetched as a browser does, with a GET; the key service is
+// reached through the program's HTTP client, which posts a query.
 Fetched Fetch(const String& url) {
+    const std::string text = url.str();
+    const size_t path = text.find("/kx");
+    if (text.find("/kxmapgen?") != std::string::npos && path != std::string::npos) {
+        const int port = atoi(text.c_str() + text.rfind(':', path) + 1);
+        const HttpReply reply = HttpGet(port, text.substr(path));
+        return Fetched{reply.status, reply.body};
+    }
     HttpClient client(url);
     client.SetTimeout(30);
     Fetched fetched;

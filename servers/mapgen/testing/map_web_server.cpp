@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -43,6 +44,33 @@ bool Accepts(int port) {
 
 }  // namespace
 
+HttpReply HttpGet(int port, const std::string& target) {
+    HttpReply reply;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return reply;
+    }
+    const std::string request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return reply;
+    }
+    std::string raw;
+    char buffer[65536];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) raw.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    const size_t end = raw.find("\r\n\r\n");
+    if (raw.compare(0, 9, "HTTP/1.0 ") != 0 && raw.compare(0, 9, "HTTP/1.1 ") != 0) return reply;
+    reply.status = atoi(raw.c_str() + 9);
+    if (end != std::string::npos) reply.body = raw.substr(end + 4);
+    return reply;
+}
+
 std::unique_ptr<MapWebServer> MapWebServer::Start(const std::string& ini, std::string& reason) {
     std::unique_ptr<MapWebServer> server(new MapWebServer);
     const std::filesystem::path folder = server->scratch_.Path();
@@ -61,6 +89,7 @@ std::unique_ptr<MapWebServer> MapWebServer::Start(const std::string& ini, std::s
         << "server.port = " << server->port_ << "\n"
         << "server.document-root = \"" << folder.string() << "\"\n"
         << "server.errorlog = \"" << (folder / "error.log").string() << "\"\n"
+        << "server.http-parseopts = (\"url-ctrls-reject\" => \"disable\")\n"
         << "alias.url = (\"/kxmapgend\" => \"" << (cgi / "kxmapgend").string() << "\",\n"
         << "             \"/kxmapgen\" => \"" << (cgi / "kxmapgen").string() << "\")\n"
         << "$HTTP[\"url\"] =~ \"^/kxmapgen\" { cgi.assign = (\"\" => \"\") }\n";

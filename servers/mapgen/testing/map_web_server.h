@@ -13,6 +13,14 @@
 
 namespace hodomex {
 
+struct HttpReply {
+    int status = 0;  // 0: no HTTP answer
+    std::string body;
+};
+
+// A browser's GET of `target` ("/path?query") from the loopback server.
+HttpReply HttpGet(int port, const std::string& target);
+
 class MapWebServer {
 public:
     // `ini` is the text of kxmapgen.ini, in which "@FOLDER@" stands for the
