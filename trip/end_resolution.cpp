@@ -33,7 +33,14 @@ void SendRequest(TripContext& context) {
     SetRequestOptions(context.config, context.fields, context.languageNumber, trek);
 
     context.flags.resolutionAttempted = 1;
-    if (trek.Route() != 0) {
+    // The answer replaces the whole record; the option word and data set
+    // stay the user's, since the page shows and carries them on.
+    const uint32_t options = trek.GetFlags();
+    const String dataSet = trek.GetRegion();
+    const int routed = trek.Route();
+    trek.SetFlags(options);
+    trek.SetRegion(dataSet);
+    if (routed != 0) {
         // Nothing of a failed exchange is used.
         trek.GetLocations().Reset();
         trek.GetLegs().Reset();
