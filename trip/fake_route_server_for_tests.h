@@ -28,6 +28,8 @@ public:
         config.SetInt("ClientTimeout", 5, "TREK_CLIENT");
     }
 
+    uint16_t Port() const { return server_->Port(); }
+
     // Waits for the exchange to end; afterwards the received records can be read.
     void Finish() { server_.reset(); }
 
