@@ -10,11 +10,13 @@
 #include "driver/page_name.h"
 #include "base/html_escape.h"
 #include "base/poi_place_field.h"
+#include "maps/client_id.h"
 #include "template/include_name.h"
 #include "trip/end_checks.h"
 #include "trip/route_options.h"
 #include "trip/route_planner.h"
 #include "trip/trip_conditions.h"
+#include "trip/trip_map_variables.h"
 
 namespace hodomex {
 
@@ -48,6 +50,7 @@ void SetKindFromPosition(LocationInput& end) {
 
 TripApplication::TripApplication() {
     SetRouteOptionDefaults(trip_.trek);
+    RegisterMapVariables(VariableHandlers(), [this]() -> const TripMaps& { return Maps(); }, trip_);
     configFileName_ = FileExists("kxhodomex.ini") ? "kxhodomex.ini" : "hodomex.ini";
 }
 
@@ -73,7 +76,16 @@ int TripApplication::EvaluateCondition(const String& key) {
 
 int TripApplication::NextLoopItem(const String& loopName) { return CgiApplication::NextLoopItem(loopName); }
 
-int TripApplication::WriteOutput(const String& itemName) { return CgiApplication::WriteOutput(itemName); }
+int TripApplication::WriteOutput(const String& itemName) {
+    const CKXMapRequest* link = nullptr;
+    if (itemName == "hidden_overview_map") link = Maps().OverviewLink();
+    else if (itemName == "hidden_origin_map") link = Maps().OriginLink();
+    else if (itemName == "hidden_dest_map") link = Maps().DestinationLink();
+    else return CgiApplication::WriteOutput(itemName);
+    const String field = Maps().ClickThroughField(link);
+    if (!field.IsEmpty()) OutputLine(field.str());
+    return 1;
+}
 
 int TripApplication::LocateInclude(const String& name, String& path) {
     return LocateIncludeIn(paths_.HTMLPath(), name, path);
@@ -94,6 +106,7 @@ int TripApplication::InitFromConfig() {
 
 int TripApplication::PlanTrip() {
     TripContext trip = TripView();
+    trip.prepareManeuverMaps = [this] { Maps().BuildManeuverMaps(trip_, flags_, trip_.routeShapePoints); };
     return hodomex::PlanTrip(trip, {[this] { ResetRoute(); }, [this] { return ApplyRouteServerOptions(); },
                                     [this] { return CollectManeuvers(); }});
 }
@@ -226,7 +239,36 @@ void TripApplication::LoadDictionary(const String& fileName) { dictionary_.Load(
 
 void TripApplication::LoadPoiChoices() {}
 
-void TripApplication::CompleteTrip() {}
+TripMaps& TripApplication::Maps() {
+    if (!maps_) {
+        TripMapSettings settings;
+        settings.bestFitWidth = bestFitWidth_;
+        settings.bestFitHeight = bestFitHeight_;
+        settings.placeWidth = placeWidth_;
+        settings.placeHeight = placeHeight_;
+        settings.originIcon = originIcon_;
+        settings.destinationIcon = destinationIcon_;
+        settings.clientId = ReadClientId(config_);
+        maps_ = std::make_unique<TripMaps>(config_, settings);
+    }
+    return *maps_;
+}
+
+Place* TripApplication::FirstManeuverMapPOI(int maneuver) {
+    CKXMapGenRequest* map = Maps().ManeuverMap(maneuver);
+    return map ? map->FirstPOI() : nullptr;
+}
+
+Place* TripApplication::NextManeuverMapPOI(int maneuver) {
+    CKXMapGenRequest* map = Maps().ManeuverMap(maneuver);
+    return map ? map->NextPOI() : nullptr;
+}
+
+// The success path of a planned trip: the maps and their URLs.
+void TripApplication::CompleteTrip() {
+    Maps().BuildAll(trip_, flags_);
+    Maps().GenerateMaps(true);
+}
 
 void TripApplication::WritePageHeader(String& buffer) {
     const String& mime = paths_.MimeType();

@@ -2,7 +2,10 @@
 // trip's own fields and plans the trip when the request asks for a route.
 #pragma once
 
+#include <memory>
+
 #include "driver/cgi_application.h"
+#include "trip/trip_maps.h"
 
 namespace hodomex {
 
@@ -29,6 +32,8 @@ public:
     bool EndNeedsInput(int end) override;
     void ReadRequestParameters() override;
     void ResetRoute() override;
+    Place* FirstManeuverMapPOI(int maneuver) override;
+    Place* NextManeuverMapPOI(int maneuver) override;
 
     // Second group.
     virtual void BeginRun();
@@ -38,6 +43,8 @@ public:
     void Run();
 
     const String& ConfigFileName() const { return configFileName_; }
+    // The request's maps, made on first use with the configured sizes.
+    TripMaps& Maps();
 
 private:
     // Steps of ReadRequestParameters and InitFromConfig that the route and
@@ -61,6 +68,8 @@ private:
                            const char* postalField, const char* countryField);
     void ReadChosenPoi(LocationInput& end, const char* poiPlaceField);
     void ReadGivenPosition(LocationInput& end, const char* positionField);
+
+    std::unique_ptr<TripMaps> maps_;
 };
 
 }  // namespace hodomex

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "driver/request_fixture_for_tests.h"
+#include "maps/map_key_client.h"
+#include "maps/map_url_settings.h"
 
 namespace hodomex {
 namespace {
@@ -303,6 +305,64 @@ TEST_F(TripRun, RouteRequestWithBothEndsReachesPlanning) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(application.plans, c.plans) << c.query;
     }
+}
+
+TEST_F(TripRun, APlannedTripGetsItsMapsOnThePage) {
+    // A route answer of one leg with two maneuvers, Denver to Boulder.
+    class Planned : public TripApplication {
+    public:
+        int PlanTrip() override {
+            for (const auto& [name, latitude, longitude] :
+                 {std::tuple{"Denver", 39.74, -104.99}, std::tuple{"Boulder", 40.01, -105.27}}) {
+                auto location = std::make_unique<TrekLocation>();
+                location->name = name;
+                location->position = LatLng(latitude, longitude);
+                trip_.trek.AddLocation(std::move(location));
+            }
+            auto leg = std::make_unique<TrekLeg>();
+            for (int m = 0; m < 2; ++m) {
+                auto maneuver = std::make_unique<CZLManeuver>();
+                for (int i = 0; i <= 4; ++i) {
+                    const double t = (m * 4 + i) / 8.0;
+                    maneuver->GetShape().AddPosition(LatLng(39.74 + 0.27 * t, -104.99 - 0.28 * t));
+                }
+                leg->GetManeuvers().Append(std::move(maneuver));
+            }
+            trip_.trek.GetLegs().Append(std::move(leg));
+            trip_.hasResult = true;
+            flags_.routeStatus = 0;
+            Maps().BuildManeuverMaps(trip_, flags_, trip_.routeShapePoints);
+            return 1;
+        }
+    };
+    ResetMapUrlSettings();
+    ResetMapKeyClient();
+    WriteFile("kxhodomex.ini",
+              "[PARSER]\nHTMLPath = pages\nVerboseLevel = 0\nMapGenPath = http://maps/gen\nClientId = 77\n"
+              "[TRIPMAPS]\nBestFitWidth = 400\nBestFitHeight = 300\nPlaceWidth = 150\nPlaceHeight = 120\n"
+              "OriginIcon = 5\nDestinationIcon = 6\n");
+    WriteFile("pages/hodomex.html",
+              "[$GEO_OVERVIEW_MAP_URL]\n[$GEO_ORIGIN_MAP]\n$GEO_TRIP_MAP_WIDTH x $GEO_THUMBNAIL_HEIGHT\n"
+              "<!$GEO_OUTPUT hidden_overview_map>\n");
+    Get("CITY_ORIGIN=a&STATE_ORIGIN=b&CITY_DESTINATION=c&STATE_DESTINATION=d&results_display_mode=TURNS");
+    Planned application;
+    testing::internal::CaptureStdout();
+    application.Run();
+    const std::string page = testing::internal::GetCapturedStdout();
+
+    const CKXMapGenRequest* overview = application.Maps().Overview();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->zoom, 6);
+    EXPECT_EQ(overview->clientId, 77);
+    EXPECT_EQ(overview->Icons()[0]->iconId, 5);
+    // Turn-by-turn display: maneuver maps, no origin or destination map.
+    EXPECT_EQ(application.Maps().Origin(), nullptr);
+    ASSERT_EQ(application.Maps().ManeuverMaps().size(), 2u);
+    EXPECT_EQ(application.Maps().ManeuverMap(1)->mapUrl.str().rfind("http://maps/gen?KXMapGenRequest=", 0), 0u);
+    EXPECT_NE(page.find("[" + overview->mapUrl.str() + "]\n[]\n400 x 120\n"), std::string::npos) << page;
+    EXPECT_EQ(overview->mapUrl.str().rfind("http://maps/gen?KXMapGenRequest=", 0), 0u);
+    EXPECT_NE(page.find(std::string(kClickThroughDisabledComment) + "\n"), std::string::npos) << page;
+    ResetMapUrlSettings();
 }
 
 }  // namespace
