@@ -16,6 +16,9 @@
 #include "protocol/place_list.h"
 #include "protocol/server_link.h"
 #include "protocol/trek.h"
+#include "trip/poi_category_set.h"
+#include "trip/poi_routing_categories.h"
+#include "trip/poi_routing_client.h"
 #include "trip/trip_time_text.h"
 
 namespace hodomex {
@@ -89,6 +92,14 @@ struct TripState {
     // Points-of-interest search around the route.
     double poiRadius = 0.5;
     int32_t poiRadiusInMiles = 1;
+    // The categories of section POIS (made by Run) and the POIs found along
+    // the route, numbered from 1; the maps point at them.
+    std::unique_ptr<PoiCategorySet> poiCategories;
+    std::vector<std::unique_ptr<Place>> routePOIs;
+    // The searches around an end: the POI routing server's categories and
+    // its client.
+    RoutePoiCategoryTable routePoiCategories;
+    PoiRoutingClient poiRouting;
 
     // The answer's locations and legs, or null without an answer.
     const TrekLocationList* ResultLocations() const { return hasResult ? &trek.GetLocations() : nullptr; }

@@ -1,0 +1,51 @@
+#include "trip/poi_variables.h"
+
+namespace hodomex {
+
+namespace {
+
+// The field of a POI record that a $GEO_MVR_POI_ variable shows.
+struct PoiField {
+    const char* name;
+    String Place::*field;
+};
+
+constexpr PoiField kPoiFields[] = {
+    {"$GEO_MVR_POI_NAME", &Place::name},       {"$GEO_MVR_POI_ADDRESS1", &Place::address1},
+    {"$GEO_MVR_POI_ADDRESS2", &Place::address2}, {"$GEO_MVR_POI_CITY", &Place::city},
+    {"$GEO_MVR_POI_COUNTY", &Place::county},   {"$GEO_MVR_POI_STATE", &Place::state},
+    {"$GEO_MVR_POI_ZIP", &Place::postalCode},  {"$GEO_MVR_POI_COUNTRY", &Place::country},
+    {"$GEO_MVR_POI_PHONE", &Place::phone},     {"$GEO_MVR_POI_VAR1", &Place::var1},
+    {"$GEO_MVR_POI_VAR2", &Place::var2},       {"$GEO_MVR_POI_VAR3", &Place::var3},
+    {"$GEO_MVR_POI_VAR4", &Place::var4},
+};
+
+}  // namespace
+
+void RegisterPoiVariables(VariableTable& table, const PoiLoops& loops, const TripState& trip) {
+    const PoiLoops* state = &loops;
+    table.Register("$GEO_MVR_POI_NUMBER", [state](const String&, TemplateValue& value) {
+        const Place* poi = state->CurrentManeuverPoi();
+        value.SetText(poi ? String(static_cast<int>(poi->number)) : String());
+    });
+    for (const PoiField& field : kPoiFields) {
+        table.Register(field.name, [state, member = field.field](const String&, TemplateValue& value) {
+            const Place* poi = state->CurrentManeuverPoi();
+            value.SetOutsideText(poi ? poi->*member : String());
+        });
+    }
+    table.Register("$GEO_POIDESC_ID", [state](const String&, TemplateValue& value) {
+        const PoiCategory* category = state->CurrentDescriptor();
+        value.SetText(category ? String().Format("MPOICAT%d", static_cast<int>(category->Identifier())) : String());
+    });
+    table.Register("$GEO_POIDESC_NAME", [state](const String&, TemplateValue& value) {
+        const PoiCategory* category = state->CurrentDescriptor();
+        value.SetText(category ? category->Name() : String());
+    });
+    const TripState* tripState = &trip;
+    table.Register("$GEO_POI_RAD", [tripState](const String&, TemplateValue& value) {
+        value.SetText(String(tripState->poiRadius));
+    });
+}
+
+}  // namespace hodomex

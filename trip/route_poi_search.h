@@ -1,0 +1,30 @@
+// The search for POIs along a successful route: the selected route
+// categories are grouped by search service (only GGAX categories have one),
+// and each group searches around the route's shape points within the radius
+// in miles; the places of all groups form one list, in group order. A
+// failed search adds no places. MaxPOIs of section POIS, when set, keeps
+// only the first that many.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/configured_program.h"
+#include "base/place.h"
+#include "trip/trip_state.h"
+
+namespace hodomex {
+
+std::vector<std::unique_ptr<Place>> FindRoutePOIs(TripState& trip, const ConfiguredProgram& config);
+
+// Numbers the POIs 1, 2, ... in list order.
+void NumberPOIs(std::vector<std::unique_ptr<Place>>& pois);
+
+// The step of a successful run: the POIs along the route found, numbered and
+// kept as the trip's.
+void FindAndNumberRoutePOIs(TripState& trip, const ConfiguredProgram& config);
+
+// The trip's POIs along the route, for the maps (not owned).
+std::vector<Place*> RoutePoiPointers(const TripState& trip);
+
+}  // namespace hodomex
