@@ -11,7 +11,7 @@ bool SearchPOIsNearEnd(TripContext& context, int end) {
     if (identifier < 0) return false;
 
     input.place.number = identifier;
-    PoiRoutingClient& client = trip.poiRouting;
+    PoiRoutingClient& client = *trip.poiRouting;
     client.SetCentre(input.place);
     if (!client.Search() || client.ResultCount() == 0) return false;
 

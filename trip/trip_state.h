@@ -97,9 +97,9 @@ struct TripState {
     std::unique_ptr<PoiCategorySet> poiCategories;
     std::vector<std::unique_ptr<Place>> routePOIs;
     // The searches around an end: the POI routing server's categories and
-    // its client.
+    // its client (made with the state, configured by InitFromConfig).
     RoutePoiCategoryTable routePoiCategories;
-    PoiRoutingClient poiRouting;
+    std::unique_ptr<PoiRoutingClient> poiRouting = std::make_unique<PoiRoutingClient>();
 
     // The answer's locations and legs, or null without an answer.
     const TrekLocationList* ResultLocations() const { return hasResult ? &trek.GetLocations() : nullptr; }
