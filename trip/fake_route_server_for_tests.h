@@ -21,11 +21,12 @@ public:
         : answer_(std::move(answer)), answers_(answers),
           server_(std::make_unique<LoopbackServer>([this](SocketStream& stream) { Serve(stream); })) {}
 
-    // The TREK_CLIENT settings that point the program at this server.
-    void Configure(ConfiguredProgram& config) const {
-        config.SetString("ServerIPName", "127.0.0.1", "TREK_CLIENT");
-        config.SetInt("ServerPort", server_->Port(), "TREK_CLIENT");
-        config.SetInt("ClientTimeout", 5, "TREK_CLIENT");
+    // The settings that point the program's connection of that section
+    // (the route server's by default) at this server.
+    void Configure(ConfiguredProgram& config, const char* section = "TREK_CLIENT") const {
+        config.SetString("ServerIPName", "127.0.0.1", section);
+        config.SetInt("ServerPort", server_->Port(), section);
+        config.SetInt("ClientTimeout", 5, section);
     }
 
     uint16_t Port() const { return server_->Port(); }

@@ -42,6 +42,8 @@ public:
     // Null outside the results.
     const Place* GetResult(int index) const;
     int ResultCount() const { return static_cast<int>(results_.size()); }
+    // Seconds an exchange waits at most (0 before InitFromConfig).
+    int ReceiveTimeout() const { return link_ ? link_->GetReceiveTimeout() : 0; }
 
     // One exchange around the centre; true when it succeeded (with or
     // without results). The results of an earlier search are dropped.
