@@ -6,6 +6,7 @@
 
 #include "driver/request_fixture_for_tests.h"
 #include "driver/trip_application.h"
+#include "maps/map_url_settings.h"
 #include "trip/fake_route_server_for_tests.h"
 
 namespace hodomex {
@@ -70,6 +71,40 @@ TEST_F(TripPlanning, PageConditionsFollowTheRouteAnswer) {
         // The page, then the empty lines of its end and of the driver's buffer.
         EXPECT_EQ(output.substr(header.size()), std::string(c.page) + "\n\n\n") << "line " << c.line;
     }
+}
+
+TEST_F(TripPlanning, AnAcceptedRouteGetsItsMaps) {
+    CZLTrek answer = AnswerWithStatuses(0, 0, 0);
+    answer.GetLocations().At(0)->position = LatLng(42.36, -71.06);
+    answer.GetLocations().At(1)->position = LatLng(41.82, -71.41);
+    CZLManeuver& maneuver = *answer.GetLegs().Head()->GetManeuvers().Head();
+    for (int i = 0; i <= 10; ++i) maneuver.GetShape().AddPosition(LatLng(42.36 - 0.054 * i, -71.06 - 0.035 * i));
+    FakeRouteServer server(answer);
+    WriteFile("kxhodomex.ini", "[PARSER]\nHTMLPath = pages\nVerboseLevel = 0\nMapGenPath = /map\n"
+                               "[TRIPMAPS]\nBestFitWidth = 400\nBestFitHeight = 300\nOriginIcon = 3\n"
+                               "[TREK_CLIENT]\nServerIPName = 127.0.0.1\nClientTimeout = 5\nServerPort = " +
+                                   std::to_string(server.Port()) + "\n");
+    WriteFile("pages/trip.html", "$GEO_OVERVIEW_MAP\n");
+    Get("link=trip&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Boston&STATE_ORIGIN=MA&"
+        "CITY_DESTINATION=Providence&STATE_DESTINATION=RI&ZD=02903");
+    TripApplication application;
+    testing::internal::CaptureStdout();
+    application.Run();
+    const std::string output = testing::internal::GetCapturedStdout();
+    server.Finish();
+
+    // The maneuver map was made while the route was accepted, from its shape.
+    ASSERT_EQ(application.Maps().ManeuverMaps().size(), 1u);
+    EXPECT_EQ(application.Maps().ManeuverMap(0)->Icons()[0]->iconId, 3);
+    EXPECT_EQ(application.Trip().routeShapePoints.size(), 11u);
+    const CKXMapGenRequest* overview = application.Maps().Overview();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->GetShapePoints().size(), 11u);
+    EXPECT_EQ(overview->mapUrl.str().rfind("/map?KXMapGenRequest=", 0), 0u);
+    EXPECT_NE(output.find("<IMG SRC = \"" + overview->mapUrl.str() + "\" HEIGHT=300 WIDTH=400>\n"),
+              std::string::npos)
+        << output;
+    ResetMapUrlSettings();
 }
 
 }  // namespace
