@@ -1,0 +1,238 @@
+#include "servers/routing/geocoder.h"
+
+#include <algorithm>
+
+#include "servers/routing/street_names.h"
+
+namespace hodomex::routing {
+
+namespace {
+
+std::string Upper(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+}
+
+bool IsUnitedStates(const std::string& country) {
+    std::string c = Upper(country);
+    return c.empty() || c == "US" || c == "USA" || c == "UNITED STATES";
+}
+
+// Whether the words of `part` appear together, as whole words, in `whole`.
+bool ContainsWords(std::string_view whole, std::string_view part) {
+    if (part.empty()) return false;
+    for (size_t at = whole.find(part); at != std::string_view::npos; at = whole.find(part, at + 1)) {
+        bool starts = at == 0 || whole[at - 1] == ' ';
+        bool ends = at + part.size() == whole.size() || whole[at + part.size()] == ' ';
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Geocoder::Geocoder(const Router& router) : router_(router), data_(router.Data()) {}
+
+GeocodeResult Geocoder::Locate(const GeocodeInput& input) const {
+    if (input.using_word == kUsingPosition) return LocatePosition(input.pos);
+    if (input.using_word == kUsingCity) return LocateCity(input);
+    if (!input.address.empty()) return LocateAddress(input);
+    if (!input.postal.empty()) return LocatePostal(input.postal);
+    if (!input.city.empty()) return LocateCity(input);
+    return GeocodeResult{};
+}
+
+void Geocoder::Finish(GeoPlace* place) const {
+    if (auto node = router_.NearestNode(place->pos)) place->node = *node;
+    if (place->country.empty()) place->country = "US";
+}
+
+GeoPlace Geocoder::CityPlace(const City& city) const {
+    GeoPlace place;
+    place.name = Upper(data_.Text(city.name));
+    place.city = place.name;
+    place.state = std::string(data_.Text(city.state));
+    place.county = std::string(data_.Text(city.county));
+    place.postal = std::string(data_.Text(city.postal));
+    place.pos = city.pos;
+    Finish(&place);
+    return place;
+}
+
+GeoPlace Geocoder::PostalPlace(const PostalCode& code) const {
+    GeoPlace place;
+    place.postal = std::string(data_.Text(code.code));
+    place.name = place.postal;
+    place.city = Upper(data_.Text(code.place));
+    place.state = std::string(data_.Text(code.state));
+    place.county = std::string(data_.Text(code.county));
+    place.pos = code.pos;
+    Finish(&place);
+    return place;
+}
+
+GeocodeResult Geocoder::LocatePosition(Coord pos) const {
+    GeocodeResult result;
+    double metres = 0;
+    auto node = router_.NearestNode(pos, &metres);
+    if (!node || metres > 50000) return result;  // too far from any road
+    result.status = kStatusResolved;
+    result.quality = "L";
+    result.place.pos = data_.nodes[*node].pos;
+    result.place.node = *node;
+    result.place.country = "US";
+    // The nearest town names the place.
+    const City* nearest = nullptr;
+    double best = 1e300;
+    for (const City& city : data_.cities) {
+        double d = DistanceMetres(city.pos, pos);
+        if (d < best) best = d, nearest = &city;
+    }
+    if (nearest && best < 30000) {
+        GeoPlace town = CityPlace(*nearest);
+        result.place.city = town.city;
+        result.place.state = town.state;
+        result.place.county = town.county;
+    }
+    return result;
+}
+
+std::vector<const City*> Geocoder::MatchCities(const std::string& name, const std::string& state) const {
+    std::string key = PlaceKey(name), wanted_state = Upper(state);
+    std::vector<const City*> exact, prefix;
+    for (const City& city : data_.cities) {
+        if (!wanted_state.empty() && Upper(data_.Text(city.state)) != wanted_state) continue;
+        std::string_view city_key = data_.Text(city.key);
+        if (city_key == key) exact.push_back(&city);
+        else if (city_key.substr(0, key.size()) == key) prefix.push_back(&city);
+    }
+    auto& chosen = exact.empty() ? prefix : exact;
+    std::sort(chosen.begin(), chosen.end(), [](const City* a, const City* b) { return a->population > b->population; });
+    return chosen;
+}
+
+GeocodeResult Geocoder::LocateCity(const GeocodeInput& input) const {
+    GeocodeResult result;
+    if (!IsUnitedStates(input.country) || input.city.empty()) return result;
+    std::vector<const City*> found = MatchCities(input.city, input.state);
+    if (found.empty()) return result;
+    // Several entries of one name in one state less than 10 km apart are one town.
+    if (found.size() > 1 && !input.state.empty() &&
+        std::all_of(found.begin(), found.end(), [&](const City* c) { return DistanceMetres(c->pos, found[0]->pos) < 10000; }))
+        found.erase(found.begin() + 1, found.end());
+    if (found.size() == 1) {
+        result.status = kStatusResolved;
+        result.quality = "C";
+        result.place = CityPlace(*found[0]);
+        return result;
+    }
+    result.status = kStatusCityAmbiguous;
+    for (size_t i = 0; i < found.size() && i < 50; ++i) result.candidates.push_back(CityPlace(*found[i]));
+    return result;
+}
+
+GeocodeResult Geocoder::LocatePostal(const std::string& postal) const {
+    GeocodeResult result;
+    std::string code = postal.substr(0, postal.find('-'));  // ZIP+4 counts by its ZIP
+    auto begin = std::lower_bound(data_.postal_codes.begin(), data_.postal_codes.end(), code,
+                                  [this](const PostalCode& p, const std::string& c) { return data_.Text(p.code) < c; });
+    std::vector<const PostalCode*> matches;
+    for (auto it = begin; it != data_.postal_codes.end() && data_.Text(it->code).substr(0, code.size()) == code; ++it)
+        matches.push_back(&*it);
+    if (matches.empty() || code.empty()) return result;
+    if (matches.size() == 1 || data_.Text(matches[0]->code) == code) {
+        result.status = kStatusResolved;
+        result.quality = "5";
+        result.place = PostalPlace(*matches[0]);
+        return result;
+    }
+    // Only part of a code: every code it starts is a candidate.
+    result.status = kStatusPostalAmbiguous;
+    for (size_t i = 0; i < matches.size() && i < 50; ++i) result.candidates.push_back(PostalPlace(*matches[i]));
+    return result;
+}
+
+GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
+    // First the town: by postal code, else by city and state.
+    GeocodeResult town;
+    if (!input.postal.empty()) town = LocatePostal(input.postal);
+    if (town.status != kStatusResolved && !input.city.empty()) town = LocateCity(input);
+    if (town.status != kStatusResolved) return town;
+
+    uint32_t number = 0;
+    std::string street_text;
+    SplitHouseNumber(input.address, &number, &street_text);
+    std::string key = StreetKey(street_text);
+    std::vector<const Street*> near, exact, partial;
+    for (const Street& street : data_.streets) {
+        if (DistanceMetres(street.center, town.place.pos) > kTownRadiusMetres) continue;
+        near.push_back(&street);
+        std::string_view street_key = data_.Text(street.key);
+        if (street_key == key) exact.push_back(&street);
+        else if (ContainsWords(street_key, key))
+            partial.push_back(&street);
+    }
+    if (near.empty()) return town;  // no street data here: the town itself, quality "C"
+    auto& found = exact.empty() ? partial : exact;
+    auto street_place = [&](const Street& street, Coord pos, const std::string& address) {
+        GeoPlace place = town.place;
+        place.name = address;
+        place.address = address;
+        if (!data_.Text(street.postal).empty()) place.postal = std::string(data_.Text(street.postal));
+        place.pos = pos;
+        Finish(&place);
+        return place;
+    };
+    GeocodeResult result;
+    if (found.empty()) return result;
+    if (found.size() > 1) {
+        result.status = kStatusStreetAmbiguous;
+        for (const Street* street : found)
+            result.candidates.push_back(street_place(*street, street->center, Upper(data_.Text(street->name))));
+        return result;
+    }
+    const Street& street = *found[0];
+    std::string name = Upper(data_.Text(street.name));
+    const HouseNumber* numbers = data_.numbers.data() + street.numbers_begin;
+    const uint32_t count = street.numbers_count;
+    if (number == 0 || count == 0) {
+        result.status = kStatusResolved;
+        result.quality = "I";
+        result.place = street_place(street, street.center, name);
+        return result;
+    }
+    if (number < numbers[0].number || number > numbers[count - 1].number) {
+        // Outside the known numbers: offer the blocks the street has.
+        result.status = kStatusBlockAmbiguous;
+        uint32_t last_block = UINT32_MAX;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t block = numbers[i].number / 100 * 100;
+            if (block == last_block) continue;
+            last_block = block;
+            std::string range = std::to_string(block);
+            range.append("-").append(std::to_string(block + 99)).append(" ").append(name);
+            result.candidates.push_back(street_place(street, numbers[i].pos, range));
+        }
+        return result;
+    }
+    // Inside: between the two nearest known numbers, by number.
+    uint32_t upper = 0;
+    while (upper < count && numbers[upper].number < number) ++upper;
+    Coord pos = numbers[upper].pos;
+    if (numbers[upper].number != number && upper > 0) {
+        const HouseNumber& a = numbers[upper - 1];
+        const HouseNumber& b = numbers[upper];
+        double t = double(number - a.number) / double(b.number - a.number);
+        pos = Coord{static_cast<int32_t>(a.pos.lat + t * (b.pos.lat - a.pos.lat)),
+                    static_cast<int32_t>(a.pos.lon + t * (b.pos.lon - a.pos.lon))};
+    }
+    result.status = kStatusResolved;
+    result.quality = "A";
+    std::string address = std::to_string(number);
+    address.append(" ").append(name);
+    result.place = street_place(street, pos, address);
+    return result;
+}
+
+}  // namespace hodomex::routing

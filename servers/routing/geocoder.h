@@ -1,0 +1,71 @@
+// Locates one end of a trip from what the user entered, by the location's
+// USING word: 1 a position (snapped to the road network), 2 a street address
+// with city and state or postal code, or a postal code alone, 6 a city with
+// state or country. The verdict uses the location STATUS values the program
+// knows: 0 resolved, 1 several cities, 2 several streets, 3 house number
+// outside the street's known blocks, 4 not found, 123456 several postal
+// codes; each ambiguity comes with candidates. Quality codes of a resolved
+// end: "A" address, "I" street without a usable house number, "5" postal
+// code, "C" city, "L" position.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "servers/routing/router.h"
+
+namespace hodomex::routing {
+
+inline constexpr int kUsingPosition = 1;
+inline constexpr int kUsingAddress = 2;
+inline constexpr int kUsingCity = 6;
+
+inline constexpr int kStatusResolved = 0;
+inline constexpr int kStatusCityAmbiguous = 1;
+inline constexpr int kStatusStreetAmbiguous = 2;
+inline constexpr int kStatusBlockAmbiguous = 3;
+inline constexpr int kStatusNotFound = 4;
+inline constexpr int kStatusPostalAmbiguous = 123456;
+
+struct GeocodeInput {
+    int using_word = 0;
+    std::string address;  // "31 Main Street"
+    std::string city, state, postal, country;
+    Coord pos;
+};
+
+struct GeoPlace {
+    std::string name, address, city, county, state, postal, country;
+    Coord pos;
+    uint32_t node = kNone;  // nearest graph node, for routing
+};
+
+struct GeocodeResult {
+    int status = kStatusNotFound;
+    std::string quality;
+    GeoPlace place;
+    std::vector<GeoPlace> candidates;
+};
+
+class Geocoder {
+public:
+    explicit Geocoder(const Router& router);
+    GeocodeResult Locate(const GeocodeInput& input) const;
+
+private:
+    const Router& router_;
+    const RouteData& data_;
+    // Streets farther than this from a town do not belong to it.
+    static constexpr double kTownRadiusMetres = 12000;
+
+    GeocodeResult LocatePosition(Coord pos) const;
+    GeocodeResult LocateCity(const GeocodeInput& input) const;
+    GeocodeResult LocatePostal(const std::string& postal) const;
+    GeocodeResult LocateAddress(const GeocodeInput& input) const;
+    GeoPlace CityPlace(const City& city) const;
+    GeoPlace PostalPlace(const PostalCode& code) const;
+    void Finish(GeoPlace* place) const;
+    std::vector<const City*> MatchCities(const std::string& name, const std::string& state) const;
+};
+
+}  // namespace hodomex::routing

@@ -1,0 +1,91 @@
+#include "servers/routing/maneuvers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hodomex::routing {
+
+namespace {
+
+constexpr double kMetresPerMile = 1609.344;
+
+std::string StreetOf(const RouteData& data, const Edge& edge) {
+    std::string_view name = data.Text(edge.name), ref = data.Text(edge.ref);
+    if (!name.empty()) return std::string(name);
+    return std::string(ref);
+}
+
+std::vector<Coord> ArcPoints(const RouteData& data, uint32_t arc) {
+    std::vector<Coord> points = data.EdgePoints(arc / 2);
+    if (arc & 1) std::reverse(points.begin(), points.end());
+    return points;
+}
+
+bool IsMajor(const Edge& edge) {
+    return edge.Class() == RoadClass::Motorway || edge.Class() == RoadClass::Trunk;
+}
+
+}  // namespace
+
+int CompassCode(double bearing) {
+    static constexpr int kCodes[8] = {1, 3, 8, 5, 4, 6, 7, 2};  // N NE E SE S SW W NW
+    double normal = std::fmod(std::fmod(bearing, 360.0) + 360.0, 360.0);
+    return kCodes[static_cast<int>((normal + 22.5) / 45.0) % 8];
+}
+
+int TurnTypeForAngle(double angle) {
+    double a = std::fabs(angle);
+    if (a <= 20) return 3;
+    if (a <= 45) return angle > 0 ? 12 : 13;
+    if (a <= 165) return angle > 0 ? 1 : 2;
+    return 7;
+}
+
+std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs) {
+    std::vector<Maneuver> maneuvers;
+    const Edge* previous = nullptr;
+    double previous_bearing = 0;
+    std::string current_street;
+    for (uint32_t arc : road_arcs) {
+        const Edge& edge = data.edges[arc / 2];
+        std::vector<Coord> points = ArcPoints(data, arc);
+        double in_bearing = BearingDegrees(points[0], points[1]);
+        std::string street = StreetOf(data, edge);
+        int turn = -1;  // -1: the current maneuver goes on
+        if (!previous) {
+            turn = edge.Class() == RoadClass::Ferry ? 9 : 8;
+        } else {
+            double angle = std::remainder(in_bearing - previous_bearing, 360.0);
+            bool was_ferry = previous->Class() == RoadClass::Ferry, is_ferry = edge.Class() == RoadClass::Ferry;
+            bool was_link = previous->flags & kEdgeLink, is_link = edge.flags & kEdgeLink;
+            if (is_ferry && !was_ferry) turn = 9;
+            else if (was_ferry && !is_ferry) turn = 10;
+            else if (is_link && !was_link) turn = IsMajor(*previous) ? 5 : 11;
+            else if (was_link && !is_link && IsMajor(edge)) turn = 4;
+            else if (street != current_street) turn = TurnTypeForAngle(angle);
+            else if (std::fabs(angle) > 165) turn = 7;
+            // A sharp bend of the same street at a junction with other roads
+            // is still worth saying.
+            else if (std::fabs(angle) > 60 && !is_link) turn = angle > 0 ? 1 : 2;
+        }
+        if (turn >= 0) {
+            Maneuver maneuver;
+            maneuver.turn_type = turn;
+            maneuver.street = street;
+            maneuver.street_changed = !previous || street != current_street;
+            maneuver.direction = CompassCode(in_bearing);
+            maneuver.shape.push_back(points.front());
+            maneuvers.push_back(std::move(maneuver));
+            current_street = street;
+        }
+        Maneuver& current = maneuvers.back();
+        current.shape.insert(current.shape.end(), points.begin() + 1, points.end());
+        current.miles += edge.length_m / kMetresPerMile;
+        current.seconds += edge.length_m / (std::max<int>(edge.speed_kmh, 1) / 3.6);
+        previous = &edge;
+        previous_bearing = BearingDegrees(points[points.size() - 2], points.back());
+    }
+    return maneuvers;
+}
+
+}  // namespace hodomex::routing

@@ -1,0 +1,36 @@
+// Maneuvers of a route, derived from its geometry: where the street changes,
+// the road turns, a ramp or a ferry begins or ends. Turn types and compass
+// codes are those of the maneuver record:
+//   turn 0 continue, 1 right, 2 left, 3 straight, 4 merge, 5/6 exit,
+//   7 U-turn, 8 start, 9 ferry on, 10 ferry off, 11 ramp, 12 keep right,
+//   13 keep left;
+//   compass 1 N, 2 NW, 3 NE, 4 S, 5 SE, 6 SW, 7 W, 8 E.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "servers/routing/route_data.h"
+
+namespace hodomex::routing {
+
+struct Maneuver {
+    int turn_type = 0;
+    std::string street;
+    bool street_changed = false;
+    double miles = 0;
+    double seconds = 0;
+    int direction = -1;
+    std::vector<Coord> shape;  // from the maneuver's point to the next one's
+};
+
+// The compass code of a bearing in degrees.
+int CompassCode(double bearing_degrees);
+
+// The turn type for a change of bearing (degrees, positive to the right).
+int TurnTypeForAngle(double angle_degrees);
+
+// Maneuvers along the road arcs (edge * 2 + direction) of a route.
+std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs);
+
+}  // namespace hodomex::routing

@@ -1,0 +1,67 @@
+#include "servers/routing/maneuvers.h"
+
+#include <gtest/gtest.h>
+
+namespace hodomex::routing {
+namespace {
+
+TEST(Maneuvers, CompassAndTurnTables) {
+    EXPECT_EQ(CompassCode(0), 1);
+    EXPECT_EQ(CompassCode(359), 1);
+    EXPECT_EQ(CompassCode(45), 3);
+    EXPECT_EQ(CompassCode(90), 8);
+    EXPECT_EQ(CompassCode(135), 5);
+    EXPECT_EQ(CompassCode(180), 4);
+    EXPECT_EQ(CompassCode(225), 6);
+    EXPECT_EQ(CompassCode(270), 7);
+    EXPECT_EQ(CompassCode(315), 2);
+    EXPECT_EQ(TurnTypeForAngle(5), 3);
+    EXPECT_EQ(TurnTypeForAngle(30), 12);
+    EXPECT_EQ(TurnTypeForAngle(-30), 13);
+    EXPECT_EQ(TurnTypeForAngle(90), 1);
+    EXPECT_EQ(TurnTypeForAngle(-90), 2);
+    EXPECT_EQ(TurnTypeForAngle(175), 7);
+}
+
+// North on Main, right (east) onto Elm, onto a ferry, off it onto Oak.
+TEST(Maneuvers, FromGeometry) {
+    RouteData data;
+    const double points[][2] = {{47.00, 9.50}, {47.01, 9.50}, {47.01, 9.52}, {47.01, 9.54}, {47.01, 9.56}};
+    for (auto [lat, lon] : points) data.nodes.push_back(Node{Coord::FromDegrees(lat, lon), 0});
+    auto road = [&](uint32_t a, uint32_t b, const char* name, RoadClass road_class) {
+        Edge e;
+        e.from = a;
+        e.to = b;
+        e.name = data.strings.Add(name);
+        e.road_class = static_cast<uint8_t>(road_class);
+        e.length_m = static_cast<float>(DistanceMetres(data.nodes[a].pos, data.nodes[b].pos));
+        e.speed_kmh = 36;
+        data.edges.push_back(e);
+    };
+    road(0, 1, "Main St", RoadClass::Residential);
+    road(1, 2, "Elm St", RoadClass::Residential);
+    road(2, 3, "", RoadClass::Ferry);
+    road(4, 3, "Oak Ave", RoadClass::Residential);  // driven to-from
+    std::vector<Maneuver> list = ExtractManeuvers(data, {0, 2, 4, 7});
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].turn_type, 8);
+    EXPECT_EQ(list[0].direction, 1);
+    EXPECT_EQ(list[0].street, "Main St");
+    EXPECT_EQ(list[1].turn_type, 1);
+    EXPECT_EQ(list[1].direction, 8);
+    EXPECT_TRUE(list[1].street_changed);
+    EXPECT_EQ(list[2].turn_type, 9);
+    EXPECT_EQ(list[3].turn_type, 10);
+    EXPECT_EQ(list[3].street, "Oak Ave");
+    double metres = 0;
+    for (const Edge& e : data.edges) metres += e.length_m;
+    double miles = 0, seconds = 0;
+    for (const Maneuver& m : list) miles += m.miles, seconds += m.seconds;
+    EXPECT_NEAR(miles * 1609.344, metres, 0.01);
+    EXPECT_NEAR(seconds, metres / 10.0, 0.01);
+    EXPECT_EQ(list[3].shape.back(), data.nodes[4].pos);
+    EXPECT_EQ(list[1].shape.front(), data.nodes[1].pos);
+}
+
+}  // namespace
+}  // namespace hodomex::routing
