@@ -5,6 +5,12 @@
 
 namespace hodomex {
 
+namespace {
+
+constexpr double kKilometresInAMile = 1.609;
+
+}  // namespace
+
 void ReadPOIRequest(const FormFields& fields, TripState& trip) {
     String value;
     if (fields.GetField("POIRad", value)) {
@@ -26,7 +32,7 @@ void ReadPOIRequest(const FormFields& fields, TripState& trip) {
 }
 
 double PoiRadiusInMiles(const TripState& trip) {
-    return trip.poiRadiusInMiles ? trip.poiRadius : trip.poiRadius / kKilometresPerMile;
+    return trip.poiRadiusInMiles ? trip.poiRadius : trip.poiRadius / kKilometresInAMile;
 }
 
 }  // namespace hodomex

@@ -19,6 +19,4 @@ void ReadPOIRequest(const FormFields& fields, TripState& trip);
 // The radius in miles.
 double PoiRadiusInMiles(const TripState& trip);
 
-inline constexpr double kKilometresPerMile = 1.609;
-
 }  // namespace hodomex

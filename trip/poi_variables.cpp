@@ -22,30 +22,28 @@ constexpr PoiField kPoiFields[] = {
 
 }  // namespace
 
-void RegisterPoiVariables(VariableTable& table, const PoiLoops& loops, const TripState& trip) {
+std::vector<NamedVariableHandler> PoiVariableHandlers(const PoiLoops& loops) {
     const PoiLoops* state = &loops;
-    table.Register("$GEO_MVR_POI_NUMBER", [state](const String&, TemplateValue& value) {
+    std::vector<NamedVariableHandler> handlers;
+    handlers.emplace_back("$GEO_MVR_POI_NUMBER", [state](const String&, TemplateValue& value) {
         const Place* poi = state->CurrentManeuverPoi();
         value.SetText(poi ? String(static_cast<int>(poi->number)) : String());
     });
     for (const PoiField& field : kPoiFields) {
-        table.Register(field.name, [state, member = field.field](const String&, TemplateValue& value) {
+        handlers.emplace_back(field.name, [state, member = field.field](const String&, TemplateValue& value) {
             const Place* poi = state->CurrentManeuverPoi();
             value.SetOutsideText(poi ? poi->*member : String());
         });
     }
-    table.Register("$GEO_POIDESC_ID", [state](const String&, TemplateValue& value) {
+    handlers.emplace_back("$GEO_POIDESC_ID", [state](const String&, TemplateValue& value) {
         const PoiCategory* category = state->CurrentDescriptor();
         value.SetText(category ? String().Format("MPOICAT%d", static_cast<int>(category->Identifier())) : String());
     });
-    table.Register("$GEO_POIDESC_NAME", [state](const String&, TemplateValue& value) {
+    handlers.emplace_back("$GEO_POIDESC_NAME", [state](const String&, TemplateValue& value) {
         const PoiCategory* category = state->CurrentDescriptor();
         value.SetText(category ? category->Name() : String());
     });
-    const TripState* tripState = &trip;
-    table.Register("$GEO_POI_RAD", [tripState](const String&, TemplateValue& value) {
-        value.SetText(String(tripState->poiRadius));
-    });
+    return handlers;
 }
 
 }  // namespace hodomex
