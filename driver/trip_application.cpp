@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,7 +14,12 @@
 #include "maps/client_id.h"
 #include "template/include_name.h"
 #include "trip/end_checks.h"
+#include "trip/end_poi_search.h"
+#include "trip/poi_form_fields.h"
+#include "trip/poi_request.h"
+#include "trip/poi_variables.h"
 #include "trip/route_options.h"
+#include "trip/route_poi_search.h"
 #include "trip/route_planner.h"
 #include "trip/trip_conditions.h"
 #include "trip/trip_map_variables.h"
@@ -51,6 +57,7 @@ void SetKindFromPosition(LocationInput& end) {
 TripApplication::TripApplication() {
     SetRouteOptionDefaults(trip_.trek);
     RegisterMapVariables(VariableHandlers(), [this]() -> const TripMaps& { return Maps(); }, trip_);
+    for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) VariableHandlers().Register(name, std::move(handler));
     configFileName_ = FileExists("kxhodomex.ini") ? "kxhodomex.ini" : "hodomex.ini";
 }
 
@@ -70,13 +77,35 @@ int TripApplication::GetCheckedState(const String& name, const String& value) {
 }
 
 int TripApplication::EvaluateCondition(const String& key) {
-    if (std::optional<bool> answer = EvaluateTripCondition(key, TripView())) return *answer ? 1 : 0;
+    const PoiDescriptorCheck descriptorChecked = [this] { return poiLoops_.IsCurrentDescriptorChecked(); };
+    if (std::optional<bool> answer = EvaluateTripCondition(key, TripView(), descriptorChecked)) {
+        return *answer ? 1 : 0;
+    }
     return CgiApplication::EvaluateCondition(key);
 }
 
-int TripApplication::NextLoopItem(const String& loopName) { return CgiApplication::NextLoopItem(loopName); }
+int TripApplication::NextLoopItem(const String& loopName) {
+    if (std::optional<bool> item = NextPoiLoopItem(loopName)) return *item ? 1 : 0;
+    return CgiApplication::NextLoopItem(loopName);
+}
+
+std::optional<bool> TripApplication::NextPoiLoopItem(const String& loopName) {
+    if (loopName == kPoiDescriptorsLoop) return poiLoops_.NextDescriptor(trip_.poiCategories.get());
+    if (loopName == kManeuverPoiLoop) {
+        return poiLoops_.NextManeuverPoi(
+            CurrentManeuverNumber(), [this](int maneuver) { return FirstManeuverMapPOI(maneuver); },
+            [this](int maneuver) { return NextManeuverMapPOI(maneuver); });
+    }
+    return std::nullopt;
+}
+
+int TripApplication::CurrentManeuverNumber() const { return trip_.maneuverCursor + 1; }
 
 int TripApplication::WriteOutput(const String& itemName) {
+    if (std::optional<String> text = WritePoiFormField(itemName, TripView(), dictionary_)) {
+        OutputLine(text->str());
+        return 1;
+    }
     const CKXMapRequest* link = nullptr;
     if (itemName == "hidden_overview_map") link = Maps().OverviewLink();
     else if (itemName == "hidden_origin_map") link = Maps().OriginLink();
@@ -222,22 +251,39 @@ void TripApplication::ReadGivenPosition(LocationInput& end, const char* position
 
 void TripApplication::ReadRouteOptions() { hodomex::ReadRouteOptions(fields_, trip_.trek); }
 
-// Steps that the points-of-interest layer fills; until then each does
-// nothing and the request is served without them.
+// The points-of-interest steps: the POI routing set-up and the searches
+// around the ends (InitFromConfig), the category set and the request's
+// choices (Run).
 
-void TripApplication::ReadRoutePOICategories() {}
+void TripApplication::ReadRoutePOICategories() { trip_.routePoiCategories = hodomex::ReadRoutePOICategories(config_); }
 
-void TripApplication::InitPoiRoutingClient() {}
+// The client serves only the searches around the ends, so a request without
+// one neither reads its settings nor logs their absence.
+void TripApplication::InitPoiRoutingClient() {
+    if (origin_.poiSearch || destination_.poiSearch) trip_.poiRouting->InitFromConfig(config_);
+}
 
-bool TripApplication::SearchPOIsNearOrigin() { return false; }
+bool TripApplication::SearchPOIsNearOrigin() {
+    TripContext trip = TripView();
+    return hodomex::SearchPOIsNearOrigin(trip);
+}
 
-bool TripApplication::SearchPOIsNearDestination() { return false; }
+bool TripApplication::SearchPOIsNearDestination() {
+    TripContext trip = TripView();
+    return hodomex::SearchPOIsNearDestination(trip);
+}
 
-bool TripApplication::CreatePoiCategorySet() { return true; }
+bool TripApplication::CreatePoiCategorySet() {
+    trip_.poiCategories.reset(new (std::nothrow) PoiCategorySet());
+    return trip_.poiCategories != nullptr;
+}
 
 void TripApplication::LoadDictionary(const String& fileName) { dictionary_.Load(fileName.c_str()); }
 
-void TripApplication::LoadPoiChoices() {}
+void TripApplication::LoadPoiChoices() {
+    trip_.poiCategories->LoadPOICategories(config_);
+    ReadPOIRequest(fields_, trip_);
+}
 
 TripMaps& TripApplication::Maps() {
     if (!maps_) {
@@ -264,8 +310,12 @@ Place* TripApplication::NextManeuverMapPOI(int maneuver) {
     return map ? map->NextPOI() : nullptr;
 }
 
-// The success path of a planned trip: the maps and their URLs.
+// The success path of a planned trip: the POIs along the route, numbered
+// from 1, then the maps that show them and the maps' URLs.
 void TripApplication::CompleteTrip() {
+    FindAndNumberRoutePOIs(trip_, config_);
+    Maps().SetRoutePOIs(RoutePoiPointers(trip_));
+    Maps().SetDisplayTypes(SelectedMapDisplayTypes(trip_));
     Maps().BuildAll(trip_, flags_);
     Maps().GenerateMaps(true);
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "driver/cgi_application.h"
+#include "trip/poi_loops.h"
 #include "trip/trip_maps.h"
 
 namespace hodomex {
@@ -70,6 +72,13 @@ private:
     void ReadGivenPosition(LocationInput& end, const char* positionField);
 
     std::unique_ptr<TripMaps> maps_;
+
+    // The page's POI loops; nullopt for another loop's name.
+    std::optional<bool> NextPoiLoopItem(const String& loopName);
+    // The number (from 1) of the maneuver the page's directions stand at; 0
+    // before them.
+    int CurrentManeuverNumber() const;
+    PoiLoops poiLoops_;
 };
 
 }  // namespace hodomex

@@ -20,7 +20,7 @@ protected:
         config.SetString("PC2", ":GGAX:Food:FOOD:::8:0:0", "POIS");
         config.SetString("PC3", ":GGAX:Fuel:GAS:::7:0:1", "POIS");
         categories.LoadPOICategories(config);
-        for (const auto& [name, handler] : PoiVariableHandlers(loops)) handlers.emplace(name, handler);
+        for (const auto& [name, handler] : PoiVariableHandlers(loops, trip)) handlers.emplace(name, handler);
     }
 
     TemplateValue Value(const char* name) {
@@ -33,6 +33,7 @@ protected:
 
     PoiCategorySet categories;
     PoiLoops loops;
+    TripState trip;
     std::map<std::string, VariableTable::Handler> handlers;
 };
 
@@ -122,7 +123,9 @@ TEST_F(PoiPage, EveryPoiFieldHasItsVariable) {
     for (const auto& [name, text] : expected) EXPECT_EQ(Text(name.c_str()), text) << name;
     // Server text is marked as such, so the page escapes it.
     EXPECT_TRUE(Value("$GEO_MVR_POI_NAME").IsFromOutside());
-    EXPECT_EQ(handlers.size(), expected.size() + 2);
+    EXPECT_EQ(handlers.size(), expected.size() + 3);
+    trip.poiRadius = 2.5;
+    EXPECT_EQ(Text("$GEO_POI_RAD"), "2.500000");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr PoiField kPoiFields[] = {
 
 }  // namespace
 
-std::vector<NamedVariableHandler> PoiVariableHandlers(const PoiLoops& loops) {
+std::vector<NamedVariableHandler> PoiVariableHandlers(const PoiLoops& loops, const TripState& trip) {
     const PoiLoops* state = &loops;
     std::vector<NamedVariableHandler> handlers;
     handlers.emplace_back("$GEO_MVR_POI_NUMBER", [state](const String&, TemplateValue& value) {
@@ -42,6 +42,10 @@ std::vector<NamedVariableHandler> PoiVariableHandlers(const PoiLoops& loops) {
     handlers.emplace_back("$GEO_POIDESC_NAME", [state](const String&, TemplateValue& value) {
         const PoiCategory* category = state->CurrentDescriptor();
         value.SetText(category ? category->Name() : String());
+    });
+    const TripState* tripState = &trip;
+    handlers.emplace_back("$GEO_POI_RAD", [tripState](const String&, TemplateValue& value) {
+        value.SetText(String(tripState->poiRadius));
     });
     return handlers;
 }

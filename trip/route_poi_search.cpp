@@ -45,4 +45,15 @@ std::vector<Place*> RoutePoiPointers(const TripState& trip) {
     return pointers;
 }
 
+std::vector<MapDisplayType> SelectedMapDisplayTypes(const TripState& trip) {
+    std::vector<MapDisplayType> types;
+    if (!trip.poiCategories) return types;
+    for (const PoiCategory* category : trip.poiCategories->SelectedRouteCategories()) {
+        if (const GgaxPoiCategory* ggax = category->AsGgaxCategory()) {
+            types.push_back({ggax->DisplayTypeName(), ggax->DisplayTypeValue()});
+        }
+    }
+    return types;
+}
+
 }  // namespace hodomex

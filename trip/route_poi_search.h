@@ -11,6 +11,7 @@
 
 #include "base/configured_program.h"
 #include "base/place.h"
+#include "trip/trip_maps.h"
 #include "trip/trip_state.h"
 
 namespace hodomex {
@@ -26,5 +27,9 @@ void FindAndNumberRoutePOIs(TripState& trip, const ConfiguredProgram& config);
 
 // The trip's POIs along the route, for the maps (not owned).
 std::vector<Place*> RoutePoiPointers(const TripState& trip);
+
+// The display types of the selected GGAX route categories, in route
+// category order, for the interactive map's POI text.
+std::vector<MapDisplayType> SelectedMapDisplayTypes(const TripState& trip);
 
 }  // namespace hodomex

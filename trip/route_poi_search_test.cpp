@@ -4,65 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/form_fields.h"
-#include "protocol/lat_lng_array.h"
-#include "protocol/loopback_server_for_tests.h"
-#include "protocol/request.h"
-#include "protocol/response.h"
-#include "protocol/search_client.h"
-#include "protocol/ticket.h"
-#include "protocol/trovanel.h"
+#include "trip/fake_search_server_for_tests.h"
 #include "trip/poi_request.h"
 
 namespace hodomex {
 namespace {
-
-struct Received {
-    Request request;
-    Trovanel search;
-    CZLLatLngArray points;
-};
-
-class SearchServer {
-public:
-    explicit SearchServer(int places) : server_([this](SocketStream& peer) { Serve(peer); }) {
-        for (int i = 0; i < places; ++i) {
-            auto place = std::make_unique<Place>();
-            place->name = "Inn " + std::to_string(i + 1);
-            place->position = LatLng(39.8 + 0.01 * i, -105.0);
-            answer_.places.Append(std::move(place));
-        }
-    }
-
-    uint16_t Port() const { return server_.Port(); }
-    int Accepted() const { return server_.Accepted(); }
-    std::vector<Received> Exchanges() {
-        std::lock_guard lock(mutex_);
-        return exchanges_;
-    }
-
-private:
-    void Serve(SocketStream& peer) {
-        Received got;
-        Ticket ticket;
-        int failed = got.request.LoadMe(peer) || ticket.LoadMe(peer) || got.search.LoadMe(peer);
-        if (!failed && (got.request.GetParameter() & SearchClient::kExtraRecordBit)) failed = got.points.LoadMe(peer);
-        {
-            std::lock_guard lock(mutex_);
-            exchanges_.push_back(got);
-        }
-        if (!failed) answer_.SaveMe(peer);
-    }
-
-    Response answer_;
-    std::mutex mutex_;
-    std::vector<Received> exchanges_;
-    LoopbackServer server_;  // last: its thread stops before the rest goes
-};
 
 // One request's configuration and trip.
 struct RouteSearch {
@@ -99,7 +49,7 @@ std::vector<std::string> DisplayTypes(const Trovanel& search) {
 }
 
 TEST(RouteSearch, SelectedGgaxRouteCategoriesSearchAroundTheShapePoints) {
-    SearchServer server(2);
+    FakeSearchServer server(2);
     RouteSearch r;
     r.Configure(server.Port());
     r.Choose("MPOICAT1=1&MPOICAT2=1&MPOICAT3=1&MPOICAT4=1&POIRad=8&POIRadUnits=km");
@@ -110,9 +60,9 @@ TEST(RouteSearch, SelectedGgaxRouteCategoriesSearchAroundTheShapePoints) {
     EXPECT_EQ(found[0]->name.str(), "Inn 1");
     EXPECT_EQ(found[1]->name.str(), "Inn 2");
 
-    const std::vector<Received> exchanges = server.Exchanges();
+    const std::vector<FakeSearchServer::Received> exchanges = server.Exchanges();
     ASSERT_EQ(exchanges.size(), 1u) << "one search for all GGAX categories";
-    const Received& got = exchanges[0];
+    const FakeSearchServer::Received& got = exchanges[0];
     EXPECT_EQ(got.request.GetCode(), 10);
     EXPECT_EQ(got.request.GetParameter(), 776);
     // Parks is NAVT and Food no route category: neither is searched.
@@ -123,13 +73,13 @@ TEST(RouteSearch, SelectedGgaxRouteCategoriesSearchAroundTheShapePoints) {
 }
 
 TEST(RouteSearch, OneShapePointTravelsAsTheSearchPosition) {
-    SearchServer server(1);
+    FakeSearchServer server(1);
     RouteSearch r;
     r.Configure(server.Port());
     r.Choose("MPOICAT3=1&POIRad=3");
     r.trip.routeShapePoints = {LatLng(39.74, -104.99)};
     EXPECT_EQ(FindRoutePOIs(r.trip, r.config).size(), 1u);
-    const std::vector<Received> exchanges = server.Exchanges();
+    const std::vector<FakeSearchServer::Received> exchanges = server.Exchanges();
     ASSERT_EQ(exchanges.size(), 1u);
     EXPECT_EQ(exchanges[0].request.GetParameter(), 8);
     EXPECT_NEAR(exchanges[0].search.searchPosition.Latitude(), 39.74, 1e-4);
@@ -143,7 +93,7 @@ TEST(RouteSearch, MaxPOIsKeepsTheFirstAndTheyAreNumbered) {
     } cases[] = {{"3", 3}, {nullptr, 10}, {"0", 0}, {"25", 10}, {"-2", 10}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maxPOIs ? c.maxPOIs : "unset");
-        SearchServer server(10);
+        FakeSearchServer server(10);
         RouteSearch r;
         r.Configure(server.Port());
         if (c.maxPOIs) r.config.SetString("MaxPOIs", c.maxPOIs, "POIS");
@@ -167,7 +117,7 @@ TEST(RouteSearch, MaxPOIsKeepsTheFirstAndTheyAreNumbered) {
 TEST(RouteSearch, NothingIsSearchedWithoutASelectedGgaxRouteCategory) {
     for (const char* query : {"", "MPOICAT2=1", "MPOICAT4=1"}) {
         SCOPED_TRACE(query);
-        SearchServer server(3);
+        FakeSearchServer server(3);
         RouteSearch r;
         r.Configure(server.Port());
         r.Choose(query);
@@ -186,7 +136,7 @@ TEST(RouteSearch, AFailedSearchAddsNoPlaces) {
         EXPECT_TRUE(FindRoutePOIs(r.trip, r.config).empty());
     }
     {
-        SearchServer server(3);
+        FakeSearchServer server(3);
         RouteSearch r;  // no GEOCODE_CLIENT: the service does not start
         r.Choose("MPOICAT1=1");
         r.config.SetString("ServerIPName", "127.0.0.1", "MAPD_CLIENT");
@@ -198,6 +148,17 @@ TEST(RouteSearch, AFailedSearchAddsNoPlaces) {
     TripState noCategories;
     ConfiguredProgram config;
     EXPECT_TRUE(FindRoutePOIs(noCategories, config).empty());
+}
+
+TEST(RouteSearch, DisplayTypesOfTheSelectedGgaxRouteCategoriesForTheInteractiveMap) {
+    RouteSearch r;
+    r.Choose("MPOICAT3=1&MPOICAT2=1&MPOICAT1=1&MPOICAT4=1");
+    std::vector<std::string> types;
+    for (const MapDisplayType& type : SelectedMapDisplayTypes(r.trip)) {
+        types.push_back(type.name.str() + ":" + std::to_string(type.value));
+    }
+    EXPECT_EQ(types, (std::vector<std::string>{"LODGING:25", "GAS:7"}));
+    EXPECT_TRUE(SelectedMapDisplayTypes(TripState()).empty());
 }
 
 }  // namespace
