@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-replay demo clean
+.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-replay demo site-check pages browser-test clean
 
 all: build
 
@@ -24,6 +24,7 @@ build: deps $(BUILD)/build.ninja
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory site-check
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-replay
 
@@ -50,6 +51,19 @@ fuzz-replay: fuzz-build
 # Builds, starts everything on 127.0.0.1 and prints the URL; Ctrl-C stops it.
 demo: build
 	@bash scripts/demo.sh $(BUILD)
+
+# The site's page folders against their sources, includes, blocks and the
+# message dictionaries (no browser needed).
+site-check:
+	node --test tests/browser/site_files.test.mjs
+
+# Writes site/pages/<language>/ from site/page-sources/.
+pages:
+	node site/build-pages.mjs
+
+# The demo stack in headless chromium (Debian's; playwright-core from npm).
+browser-test: build
+	bash tests/browser/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

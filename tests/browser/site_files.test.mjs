@@ -1,0 +1,86 @@
+// Checks of the site's files that need no browser: the page folders match
+// their sources, every include exists, blocks are closed, and every
+// language's message dictionary has the numbered entries the program asks
+// for, read the way the program reads the file.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { buildAll, languages } from '../../site/build-pages.mjs';
+import { top } from './demo_stack.mjs';
+
+const pages = path.join(top, 'site', 'pages');
+const kMessages = 50;  // the form-field writers use messages 0 to 49
+
+// The dictionary's entries: a header line (its text after the first colon),
+// continuation lines appended, a blank line ending the entry. Lines keep at
+// most one trailing blank.
+function readDictionary(file) {
+  const entries = [];
+  let expectingHeader = true;
+  for (const raw of fs.readFileSync(file, 'utf8').split('\n')) {
+    const line = raw.replace(/(\s)\s+$/, '$1').replace(/^\s$/, '');
+    if (!line) { expectingHeader = true; continue; }
+    if (expectingHeader) {
+      const colon = line.indexOf(':');
+      entries.push({ label: colon < 0 ? '' : line.slice(0, colon), text: colon < 0 ? line : line.slice(colon + 1) });
+      expectingHeader = false;
+    } else {
+      entries[entries.length - 1].text += line;
+    }
+  }
+  return entries;
+}
+
+test('the page folders are generated from the current sources', () => {
+  for (const [relative, text] of buildAll()) {
+    const file = path.join(pages, relative);
+    assert.ok(fs.existsSync(file), `${relative} is missing: run node site/build-pages.mjs`);
+    assert.equal(fs.readFileSync(file, 'utf8'), text, `${relative} is stale: run node site/build-pages.mjs`);
+  }
+});
+
+test('every language has the five page folders\' pages and nothing left from a template name', () => {
+  assert.deepEqual(languages(), ['dede', 'eses', 'frfr', 'itit', 'usen']);
+  for (const lang of languages()) {
+    for (const name of fs.readdirSync(path.join(pages, lang)).filter((f) => f.endsWith('.html'))) {
+      const text = fs.readFileSync(path.join(pages, lang, name), 'utf8');
+      assert.doesNotMatch(text, /\{\{/, `${lang}/${name}: an unfilled text`);
+      for (const [, include] of text.matchAll(/<!\$GEO_READ_HTML ([^>]+)>/g)) {
+        assert.ok(fs.existsSync(path.join(pages, lang, `${include.trim()}.html`)), `${lang}/${name} includes ${include}`);
+      }
+      let ifDepth = 0;
+      const loops = [];
+      for (const line of text.split('\n')) {
+        if (/\$GEO_IF\s+END/.test(line)) ifDepth--;
+        else if (line.includes('$GEO_IF')) ifDepth++;
+        assert.ok(ifDepth >= 0, `${lang}/${name}: an IF END without its IF`);
+        const loop = /\$GEO_LOOP (END )?([a-z_]+)/.exec(line);
+        if (loop && !loop[1]) loops.push(loop[2]);
+        if (loop && loop[1]) assert.equal(loops.pop(), loop[2], `${lang}/${name}: loop ends out of order`);
+      }
+      assert.equal(ifDepth, 0, `${lang}/${name}: an IF block is not closed`);
+      assert.deepEqual(loops, [], `${lang}/${name}: a loop is not closed`);
+    }
+  }
+});
+
+test('every language\'s dictionary holds messages 0 to 49 in order', () => {
+  const english = readDictionary(path.join(pages, 'usen', 'kxhodomex.dct'));
+  for (const lang of languages()) {
+    const entries = readDictionary(path.join(pages, lang, 'kxhodomex.dct'));
+    assert.equal(entries.length, kMessages, `${lang}: number of messages`);
+    entries.forEach((entry, n) => {
+      // Numbering is by position; labels that say the same catch a lost
+      // blank line, which would merge two messages.
+      assert.equal(entry.label, String(n), `${lang}: message ${n} has the label ${entry.label}`);
+      assert.ok(entry.text.trim(), `${lang}: message ${n} is empty`);
+      assert.doesNotMatch(entry.text, /[$@]GEO_|[<>]/, `${lang}: message ${n} holds markup or a tag`);
+      if (lang !== 'usen' && ![14, 40].includes(n)) {
+        assert.notEqual(entry.text, english[n].text, `${lang}: message ${n} is not translated`);
+      }
+    });
+    // Message 42 runs on into 43 in the page: it keeps its final blank.
+    assert.match(entries[42].text, / $/, `${lang}: message 42 ends in a blank`);
+  }
+});
