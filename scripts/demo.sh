@@ -24,8 +24,10 @@ run="$build/demo/$port"
 say() { echo "demo: $*"; }
 
 # --- Route data: built once, again only when the build tool changed. ------
+# Only the route server makes the data worth its build time; the search
+# server serves the POIs of the same file along routes.
 data_file=${DEMO_DATA:-$build/data/demo.hrd}
-if [ -z "${DEMO_DATA:-}" ] && [ -x "$bin/build_route_data" ]; then
+if [ -z "${DEMO_DATA:-}" ] && [ -x "$bin/build_route_data" ] && [ -x "$bin/routed" ]; then
   if [ ! -s "$data_file" ] || [ "$bin/build_route_data" -nt "$data_file" ]; then
     say "fetching the data sources (cached after the first run)"
     sources=$(bash "$top/scripts/fetch-data.sh" | tail -1)
