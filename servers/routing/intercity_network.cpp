@@ -126,11 +126,14 @@ void BuildIntercityNetwork(RouteData* data) {
         uint32_t target = kNone;
         for (auto [grid, nodes] : {std::pair{&main_grid, &main_nodes}, std::pair{&any_grid, &any_nodes}}) {
             if (nodes->empty()) continue;
-            auto nearest = grid->Nearest(city.pos, 1);
-            if (!nearest.empty() && DistanceMetres(data->nodes[(*nodes)[nearest[0]]].pos, city.pos) < 5000) {
-                target = (*nodes)[nearest[0]];
-                break;
+            // A bounded radius search: a nearest-point search would widen
+            // its rings across the continent for every town far from the maps.
+            double best = 5000;
+            for (uint32_t index : grid->Within(PointGrid::X(city.pos), PointGrid::Y(city.pos), 0.05)) {
+                double metres = DistanceMetres(data->nodes[(*nodes)[index]].pos, city.pos);
+                if (metres < best) best = metres, target = (*nodes)[index];
             }
+            if (target != kNone) break;
         }
         if (target == kNone) continue;
         Edge edge = GeneratedEdge(*data, city.node, target, RoadClass::Secondary, 60);
