@@ -126,6 +126,14 @@ if [ -x "$bin/kxmapgend" ] && [ -x "$bin/kxmapgen" ]; then
   if [ ! -f "$build/mapgen/background.hmg" ]; then
     say "no background geography; maps show routes and icons on water"
   fi
+  # The roads of the route data, prepared for the image service.
+  road_line=""
+  if [ $have_data -eq 1 ] && [ -x "$bin/mapgen_roadprep" ] &&
+     "$bin/mapgen_roadprep" "$data_file" "$run/mapgen/roads.hmr" > /dev/null; then
+    road_line="RoadFile = $run/mapgen/roads.hmr"
+  else
+    say "no route data for the maps; they show no roads"
+  fi
   cat > "$run/cgi-bin/kxmapgen.ini" <<INI
 [GENERAL]
 ErrorFile = $run/log/mapgen.log
@@ -133,6 +141,7 @@ ErrorFile = $run/log/mapgen.log
 KeyStore = sqlite
 KeyDatabase = $run/mapgen/mapkeys.sqlite
 BackgroundFile = $build/mapgen/background.hmg
+$road_line
 MapGenPath = http://127.0.0.1:$port/cgi-bin/kxmapgen
 INI
   mapgen_alias=', "/kxmapgend" => "'"$run"'/cgi-bin/kxmapgend"'

@@ -140,7 +140,7 @@ HttpAnswer AnswerImageRequest(const CgiInput& input, ImageServiceContext& contex
     if (!SceneFromRequest(request, context.settings, scene, zoom, centreLat, centreLng, reason)) {
         return ErrorAnswer(400, reason);
     }
-    const MapRenderer renderer(context.background, *context.font);
+    const MapRenderer renderer(context.background, *context.font, context.roads);
     std::string png = renderer.RenderPng(scene, MapFrame(centreLat, centreLng, scene.width, scene.height, zoom));
     if (png.empty()) return ErrorAnswer(500, "The map could not be drawn.");
     HttpAnswer answer{200, "image/png", std::move(png)};

@@ -21,12 +21,14 @@ namespace hodomex {
 class BackgroundFile;
 class KeyStore;
 class LabelFont;
+class RoadFile;
 struct ParsedMapRequest;
 
 struct ImageServiceContext {
     MapgenSettings settings;
     const BackgroundFile* background = nullptr;  // null: water only
     const LabelFont* font = nullptr;
+    const RoadFile* roads = nullptr;  // null: no roads
     // Opens the key store; called only for a request that names a key.
     std::function<std::unique_ptr<KeyStore>()> openKeyStore;
 };

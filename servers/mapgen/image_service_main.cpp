@@ -7,6 +7,7 @@
 #include "servers/mapgen/image_service.h"
 #include "servers/mapgen/key_store.h"
 #include "servers/mapgen/label_font.h"
+#include "servers/mapgen/road_file.h"
 
 int main() {
     using namespace hodomex;
@@ -23,7 +24,10 @@ int main() {
         // the reason is in the error log.
         const std::unique_ptr<BackgroundFile> background = BackgroundFile::Open(context.settings.backgroundFile);
         const LabelFont font(context.settings.fontFile);
+        const std::unique_ptr<RoadFile> roads =
+            context.settings.roadFile.empty() ? nullptr : RoadFile::Open(context.settings.roadFile);
         context.background = background.get();
+        context.roads = roads.get();
         context.font = &font;
         context.openKeyStore = [&config] { return OpenKeyStore(config); };
         answer = AnswerImageRequest(input, context);

@@ -1,5 +1,7 @@
 #include "servers/mapgen/map_renderer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "servers/mapgen/label_font.h"
 #include "servers/mapgen/map_palette.h"
 #include "servers/mapgen/map_symbols.h"
+#include "servers/mapgen/road_file.h"
+#include "servers/mapgen/road_style.h"
 #include "servers/mapgen/scale_bar.h"
 
 namespace hodomex {
@@ -35,6 +39,22 @@ void AddLine(cairo_t* cr, const GeoLevel& level, const GeoFeature& feature, cons
     for (uint32_t i = 0; i < feature.count; ++i) {
         const GeoVertex& p = level.points[feature.first + i];
         const PixelPoint at = projection.ToPixel(p.lng, p.lat);
+        if (i == 0) {
+            cairo_move_to(cr, at.x, at.y);
+        } else {
+            cairo_line_to(cr, at.x, at.y);
+        }
+    }
+}
+
+constexpr double kMetresPerMile = 1609.344;
+
+// A coarse map reads the next coarser road band.
+double BandScale(MapDetail detail) { return detail == MapDetail::Low ? 2.0 : 1.0; }
+
+void AddRoadLine(cairo_t* cr, const RoadPieceView& piece, const MapProjection& projection) {
+    for (uint32_t i = 0; i < piece.count; ++i) {
+        const PixelPoint at = projection.ToPixel(piece.points[i].lng * 1e-7, piece.points[i].lat * 1e-7);
         if (i == 0) {
             cairo_move_to(cr, at.x, at.y);
         } else {
@@ -102,8 +122,52 @@ void MapRenderer::DrawBackground(cairo_t* cr, const MapScene& scene, const MapPr
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
+}
 
-    if (scene.detail == MapDetail::Full) DrawLabels(cr, projection, degreesPerPixel);
+void MapRenderer::DrawRoads(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const {
+    if (!roads_ || roads_->BandCount() == 0) return;
+    const double metresPerPixel = projection.MilesPerPixel() * kMetresPerMile;
+    const size_t band = roads_->ChooseBand(metresPerPixel * BandScale(scene.detail));
+    const double degreesPerPixel = DegreesPerPixel(scene, projection);
+    GeoBounds view = projection.Bounds();
+    const double margin = 8 * degreesPerPixel;
+    view.west -= margin;
+    view.east += margin;
+    view.south -= margin;
+    view.north += margin;
+    std::vector<RoadPieceView> pieces;
+    if (!roads_->PiecesIn(band, view, pieces)) return;
+
+    std::array<std::vector<const RoadPieceView*>, routing::kRoadClassCount> byClass;
+    for (const RoadPieceView& piece : pieces) {
+        if (piece.roadClass < routing::kRoadClassCount) byClass[piece.roadClass].push_back(&piece);
+    }
+    const double factor = RoadWidthFactor(band);
+    const bool casings = scene.detail != MapDetail::Low;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // All casings first, so that crossing roads of one class run into each other.
+    for (int pass = casings ? 0 : 1; pass < 2; ++pass) {
+        for (const routing::RoadClass roadClass : RoadDrawingOrder()) {
+            const auto& group = byClass[static_cast<size_t>(roadClass)];
+            const RoadStyle& style = StyleOf(roadClass);
+            if (group.empty() || (pass == 0 && !style.cased)) continue;
+            cairo_new_path(cr);
+            for (const RoadPieceView* piece : group) AddRoadLine(cr, *piece, projection);
+            const double width = std::max(1.0, style.width * factor);
+            if (pass == 0) {
+                SetColour(cr, kRoadCasing);
+                cairo_set_line_width(cr, width + 1.5);
+            } else {
+                SetColour(cr, style.fill);
+                cairo_set_line_width(cr, width);
+            }
+            const double dash[] = {3, 2};
+            cairo_set_dash(cr, style.dashed ? dash : nullptr, style.dashed ? 2 : 0, 0);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void MapRenderer::DrawLabels(cairo_t* cr, const MapProjection& projection, double degreesPerPixel) const {
@@ -182,6 +246,10 @@ Surface MapRenderer::Render(const MapScene& scene, const MapProjection& projecti
     Context cr(cairo_create(surface.get()));
     if (scene.detail == MapDetail::Low) cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
     DrawBackground(cr.get(), scene, projection);
+    DrawRoads(cr.get(), scene, projection);
+    if (scene.detail == MapDetail::Full && background_) {
+        DrawLabels(cr.get(), projection, DegreesPerPixel(scene, projection));
+    }
     DrawRoute(cr.get(), scene, projection);
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
     for (const SceneMarker& marker : scene.markers) {

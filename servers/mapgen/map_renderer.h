@@ -1,6 +1,7 @@
 // Draws one map image with cairo: water and land, coast and state borders,
-// state names, the route line, the markers and a scale bar; and writes it as
-// PNG. The detail of the scene chooses how finely the background is drawn.
+// the roads of the map's scale, state names, the route line, the markers and
+// a scale bar; and writes it as PNG. The detail of the scene chooses how
+// finely the background is drawn and how many roads are shown.
 #pragma once
 
 #include <string>
@@ -13,11 +14,14 @@ namespace hodomex {
 
 class BackgroundFile;
 class LabelFont;
+class RoadFile;
 
 class MapRenderer {
 public:
-    // The background may be null: the map then shows water only.
-    MapRenderer(const BackgroundFile* background, const LabelFont& font) : background_(background), font_(font) {}
+    // The background may be null: the map then shows water only; without
+    // roads the map shows none.
+    MapRenderer(const BackgroundFile* background, const LabelFont& font, const RoadFile* roads = nullptr)
+        : background_(background), font_(font), roads_(roads) {}
 
     // The picture; null when cairo failed (logged).
     Surface Render(const MapScene& scene, const MapProjection& projection) const;
@@ -29,12 +33,14 @@ public:
 
 private:
     void DrawBackground(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
+    void DrawRoads(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
     void DrawLabels(cairo_t* cr, const MapProjection& projection, double degreesPerPixel) const;
     void DrawRoute(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
     void DrawScaleBar(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
 
     const BackgroundFile* background_;
     const LabelFont& font_;
+    const RoadFile* roads_;
 };
 
 std::string EncodePng(cairo_surface_t* surface);

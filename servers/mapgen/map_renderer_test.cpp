@@ -6,7 +6,10 @@
 #include "servers/mapgen/background_file.h"
 #include "servers/mapgen/label_font.h"
 #include "servers/mapgen/map_frame.h"
+#include "servers/mapgen/road_file.h"
+#include "servers/mapgen/road_style.h"
 #include "servers/mapgen/testing/png_probe.h"
+#include "servers/mapgen/testing/road_fixture.h"
 #include "servers/mapgen/testing/scratch_dir.h"
 #include "trip/map_geometry.h"
 
@@ -136,6 +139,47 @@ TEST_F(MapRendererTest, DetailChoosesHowCoarseTheBackgroundMayBe) {
     EXPECT_EQ(renderer.ChooseLevel(0.03, MapDetail::Medium), 0u);
     EXPECT_EQ(renderer.ChooseLevel(0.2, MapDetail::Full), 1u);
     EXPECT_EQ(renderer.ChooseLevel(0.09, MapDetail::Full), 0u);
+}
+
+TEST_F(MapRendererTest, RoadsOfTheMapsScaleAreDrawnWhereTheGraphHasThem) {
+    const RoadFixture fixture;
+    const std::string roadFile = TemporaryFileName("roads");
+    ASSERT_TRUE(WriteRoadFixture(roadFile, fixture));
+    const std::unique_ptr<RoadFile> roads = RoadFile::Open(roadFile);
+    unlink(roadFile.c_str());
+    ASSERT_TRUE(roads);
+    const Colour motorway = StyleOf(routing::RoadClass::Motorway).fill;
+    const Colour street = StyleOf(routing::RoadClass::Residential).fill;
+    struct Case {
+        int zoom;
+        MapDetail detail;
+        bool streetShown;
+    } const cases[] = {
+        {9, MapDetail::Full, true},   {8, MapDetail::Medium, true}, {8, MapDetail::Low, false},
+        {10, MapDetail::Full, true},  {7, MapDetail::Full, false},  {5, MapDetail::Full, false},
+        {4, MapDetail::Full, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " detail " << static_cast<int>(c.detail));
+        MapScene scene;
+        scene.width = 400;
+        scene.height = 300;
+        scene.detail = c.detail;
+        const MapFrame frame(fixture.centreLat, fixture.centreLng, 400, 300, c.zoom);
+        const MapRenderer renderer(background_.get(), font_, roads.get());
+        const Surface picture = DecodePng(renderer.RenderPng(scene, frame));
+        ASSERT_TRUE(picture);
+        // Points some 70 m from the centre: on the motorway (on every
+        // scale), on the street (all streets near the ground) and on neither.
+        const PixelPoint onMotorway = frame.ToPixel(fixture.centreLng - 0.0008, fixture.motorwayLat);
+        EXPECT_TRUE(ColourNear(picture.get(), onMotorway.x, onMotorway.y, motorway, 1, 40));
+        const PixelPoint onStreet = frame.ToPixel(fixture.streetLng, fixture.centreLat + 0.0006);
+        EXPECT_EQ(ColourNear(picture.get(), onStreet.x, onStreet.y, street, 1, 8), c.streetShown);
+        const PixelPoint away = frame.ToPixel(fixture.centreLng - 0.0008, fixture.centreLat + 0.0006);
+        if (c.zoom >= 8) {
+            EXPECT_TRUE(ColourNear(picture.get(), away.x, away.y, palette::kLand, 0));
+        }
+    }
 }
 
 TEST_F(MapRendererTest, MapFrameCornersAreTheGeometrysMapArea) {

@@ -15,9 +15,12 @@
 #include "services/http_client.h"
 #include "servers/mapgen/background_file.h"
 #include "servers/mapgen/map_palette.h"
+#include "servers/mapgen/map_frame.h"
 #include "servers/mapgen/map_projection.h"
+#include "servers/mapgen/road_style.h"
 #include "servers/mapgen/testing/map_web_server.h"
 #include "servers/mapgen/testing/png_probe.h"
+#include "servers/mapgen/testing/road_fixture.h"
 #include "trip/map_geometry.h"
 
 namespace hodomex {
@@ -27,6 +30,7 @@ constexpr const char* kIni =
     "[MAPGEN]\n"
     "KeyDatabase = @FOLDER@/keys.sqlite\n"
     "BackgroundFile = @FOLDER@/background.hmg\n"
+    "RoadFile = @FOLDER@/roads.hmr\n"
     "OriginIcon = 1\n"
     "DestinationIcon = 2\n"
     "MaxWidth = 1024\n"
@@ -83,6 +87,7 @@ protected:
         AddFeature(level, FeatureKind::Land, {{-130, 20}, {-60, 20}, {-60, 55}, {-130, 55}, {-130, 20}});
         land.levels.push_back(level);
         ASSERT_TRUE(WriteBackgroundFile((server_->Folder() / "background.hmg").string(), land));
+        ASSERT_TRUE(WriteRoadFixture((server_->Folder() / "roads.hmr").string(), roads_));
 
         ResetMapUrlSettings();
         ResetMapKeyClient();
@@ -99,6 +104,7 @@ protected:
     String BaseUrl() const { return String("http://127.0.0.1:") + String(server_->Port()); }
 
     std::unique_ptr<MapWebServer> server_;
+    const RoadFixture roads_;
 };
 
 // A trip map as the trip pages make it: the two ends as icons and a route
@@ -184,6 +190,21 @@ TEST_F(MapRoundTrip, SixLongMapsShareOneKeyExchangeAndARepeatedMapItsKey) {
         ASSERT_TRUE(picture);
         EXPECT_EQ(cairo_image_surface_get_width(picture.get()), 300 + i);
     }
+}
+
+TEST_F(MapRoundTrip, TheImageServiceDrawsThePreparedRoadsItsSettingsName) {
+    const LatLng centre(roads_.centreLat, roads_.centreLng);
+    CKXMapGenRequest map(12345, 300, 200, centre, 9);
+    CKXMapRequest::FetchAllMapKeys();
+    const Fetched fetched = Fetch(map.mapUrl);
+    ASSERT_EQ(fetched.status, 200) << fetched.body;
+    const Surface picture = DecodePng(fetched.body);
+    ASSERT_TRUE(picture);
+    const MapFrame frame(centre.Latitude(), centre.Longitude(), 300, 200, 9);
+    const PixelPoint motorway = frame.ToPixel(roads_.centreLng - 0.0008, roads_.motorwayLat);
+    const PixelPoint street = frame.ToPixel(roads_.streetLng, centre.Latitude() + 0.0006);
+    EXPECT_TRUE(ColourNear(picture.get(), motorway.x, motorway.y, StyleOf(routing::RoadClass::Motorway).fill, 1, 40));
+    EXPECT_TRUE(ColourNear(picture.get(), street.x, street.y, StyleOf(routing::RoadClass::Residential).fill, 1, 8));
 }
 
 TEST_F(MapRoundTrip, BadRequestsGetClearHttpErrors) {

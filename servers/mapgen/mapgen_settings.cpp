@@ -24,6 +24,7 @@ MapgenSettings ReadMapgenSettings(const ConfiguredProgram& config) {
     ReadText(config, "KeyDatabase", settings.keyDatabase);
     ReadText(config, "PostgresConnection", settings.postgresConnection);
     ReadText(config, "BackgroundFile", settings.backgroundFile);
+    ReadText(config, "RoadFile", settings.roadFile);
     ReadText(config, "FontFile", settings.fontFile);
     ReadText(config, "MapGenPath", settings.mapGenPath);
     ReadNumber(config, "OriginIcon", settings.originIcon);

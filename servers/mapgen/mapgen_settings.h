@@ -5,6 +5,7 @@
 //   KeyDatabase        = SQLite file               (mapkeys.sqlite)
 //   PostgresConnection = libpq keywords, e.g. "host=/run/db dbname=maps"
 //   BackgroundFile     = prepared geography        (background.hmg)
+//   RoadFile           = prepared roads (mapgen_roadprep); empty: no roads
 //   FontFile           = TrueType font for labels  (DejaVu Sans Bold)
 //   OriginIcon, DestinationIcon = icon ids of the trip's ends (1, 2)
 //   MaxWidth, MaxHeight = largest image served     (2048 each)
@@ -22,6 +23,7 @@ struct MapgenSettings {
     std::string keyDatabase = "mapkeys.sqlite";
     std::string postgresConnection;
     std::string backgroundFile = "background.hmg";
+    std::string roadFile;
     std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     int originIcon = 1;
     int destinationIcon = 2;

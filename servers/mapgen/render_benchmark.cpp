@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <filesystem>
 
 #include "base/place.h"
@@ -116,11 +118,16 @@ void BM_DrawAndWritePng(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawAndWritePng)->Unit(benchmark::kMillisecond);
 
-// What one CGI request does after process start, from the URL's value.
-void BM_WholeImageAnswer(benchmark::State& state) {
+// The URL query of the benchmark map, for timing the CGI program itself.
+std::string BenchmarkQuery() {
     std::vector<std::unique_ptr<Place>> pois;
     const auto map = BenchmarkMap(pois);
-    const std::string query = "KXMapGenRequest=" + UrlEncode(ScrambleText(map->BuildMapRequest())).str();
+    return "KXMapGenRequest=" + UrlEncode(ScrambleText(map->BuildMapRequest())).str();
+}
+
+// What one CGI request does after process start, from the URL's value.
+void BM_WholeImageAnswer(benchmark::State& state) {
+    const std::string query = BenchmarkQuery();
     for (auto _ : state) {
         const auto background = BackgroundFile::Open(BackgroundName());
         const LabelFont font("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
@@ -135,6 +142,19 @@ void BM_WholeImageAnswer(benchmark::State& state) {
 BENCHMARK(BM_WholeImageAnswer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
 }  // namespace hodomex
 
-BENCHMARK_MAIN();
+// "--print-query" prints the benchmark map's query string and exits, so that
+// scripts/mapgen-bench.sh can time whole CGI processes on the same map.
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--print-query") {
+        std::printf("%s\n", hodomex::BenchmarkQuery().c_str());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
