@@ -78,7 +78,9 @@ GeocodeResult Geocoder::LocatePosition(Coord pos) const {
     auto node = router_.NearestNode(pos, &metres);
     if (!node || metres > 50000) return result;  // too far from any road
     result.status = kStatusResolved;
-    result.quality = "L";
+    // One-letter codes are assigned by count: GCC 12 warns falsely (-Wrestrict)
+    // on assigning such a literal.
+    result.quality.assign(1, 'L');
     result.place.pos = data_.nodes[*node].pos;
     result.place.node = *node;
     result.place.country = "US";
@@ -94,6 +96,7 @@ GeocodeResult Geocoder::LocatePosition(Coord pos) const {
         result.place.city = town.city;
         result.place.state = town.state;
         result.place.county = town.county;
+        result.place.postal = town.postal;
     }
     return result;
 }
@@ -123,7 +126,7 @@ GeocodeResult Geocoder::LocateCity(const GeocodeInput& input) const {
         found.erase(found.begin() + 1, found.end());
     if (found.size() == 1) {
         result.status = kStatusResolved;
-        result.quality = "C";
+        result.quality.assign(1, 'C');
         result.place = CityPlace(*found[0]);
         return result;
     }
@@ -143,7 +146,7 @@ GeocodeResult Geocoder::LocatePostal(const std::string& postal) const {
     if (matches.empty() || code.empty()) return result;
     if (matches.size() == 1 || data_.Text(matches[0]->code) == code) {
         result.status = kStatusResolved;
-        result.quality = "5";
+        result.quality.assign(1, '5');
         result.place = PostalPlace(*matches[0]);
         return result;
     }
@@ -198,7 +201,7 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
     const uint32_t count = street.numbers_count;
     if (number == 0 || count == 0) {
         result.status = kStatusResolved;
-        result.quality = "I";
+        result.quality.assign(1, 'I');
         result.place = street_place(street, street.center, name);
         return result;
     }
@@ -228,7 +231,7 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
                     static_cast<int32_t>(a.pos.lon + t * (b.pos.lon - a.pos.lon))};
     }
     result.status = kStatusResolved;
-    result.quality = "A";
+    result.quality.assign(1, 'A');
     std::string address = std::to_string(number);
     address.append(" ").append(name);
     result.place = street_place(street, pos, address);

@@ -31,14 +31,33 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
     std::vector<std::pair<double, uint32_t>> found;
     size_t available = xs_.size() - (skip < xs_.size() ? 1 : 0);
     count = std::min(count, available);
+    auto visit = [&](int64_t gx, int64_t gy) {
+        auto cell = cells_.find(Key(gx, gy));
+        if (cell == cells_.end()) return;
+        for (uint32_t index : cell->second)
+            if (index != skip) found.emplace_back(SquaredDistance(index, x, y), index);
+    };
     for (int64_t ring = 0; count > 0; ++ring) {
-        for (int64_t gx = cx - ring; gx <= cx + ring; ++gx) {
-            for (int64_t gy = cy - ring; gy <= cy + ring; ++gy) {
-                if (std::max(std::llabs(gx - cx), std::llabs(gy - cy)) != ring) continue;
-                auto cell = cells_.find(Key(gx, gy));
-                if (cell == cells_.end()) continue;
-                for (uint32_t index : cell->second)
-                    if (index != skip) found.emplace_back(SquaredDistance(index, x, y), index);
+        // Far from every point the rings would visit ever more empty cells:
+        // once they cover a few times more cells than the grid has filled
+        // ones, looking at every point is cheaper, and as exact.
+        const auto side = static_cast<size_t>(2 * ring + 1);
+        if (side * side > 4 * cells_.size() + 64) {
+            found.clear();
+            for (uint32_t index = 0; index < xs_.size(); ++index)
+                if (index != skip) found.emplace_back(SquaredDistance(index, x, y), index);
+            break;
+        }
+        if (ring == 0) {
+            visit(cx, cy);
+        } else {
+            for (int64_t gx = cx - ring; gx <= cx + ring; ++gx) {
+                visit(gx, cy - ring);
+                visit(gx, cy + ring);
+            }
+            for (int64_t gy = cy - ring + 1; gy <= cy + ring - 1; ++gy) {
+                visit(cx - ring, gy);
+                visit(cx + ring, gy);
             }
         }
         // Points beyond the ring may still be nearer than the ring's corners:
@@ -46,7 +65,6 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
         double inner = ring * cell_;
         size_t sure = std::count_if(found.begin(), found.end(), [&](const auto& f) { return f.first <= inner * inner; });
         if (sure >= count || found.size() >= available) break;
-        if (ring > 4000) break;
     }
     std::sort(found.begin(), found.end());
     if (found.size() > count) found.resize(count);

@@ -1,0 +1,32 @@
+// DataRouteService: the route service over a route data set. Each location
+// of the request is located by its USING word (location_geocoding.h); when
+// every one resolved, the route runs through them in order with the option
+// word's metric and avoided classes, and is answered as one leg
+// (route_leg_answer.h).
+//
+// Result of the request: 0 routed; 10 when an end is ambiguous (its STATUS
+// and candidates say how); 1 when an end was not found, no route joins the
+// ends, or the request has fewer than two locations.
+#pragma once
+
+#include "servers/routed/route_query_pool.h"
+#include "servers/routed/route_service.h"
+#include "servers/routing/geocoder.h"
+#include "servers/routing/router.h"
+
+namespace hodomex {
+
+class DataRouteService : public RouteService {
+public:
+    // The data must outlive the service.
+    explicit DataRouteService(const routing::RouteData& data);
+
+    void Answer(CZLTrek& trek) const override;
+
+private:
+    routing::Router router_;
+    routing::Geocoder geocoder_;
+    mutable RouteQueryPool queries_;
+};
+
+}  // namespace hodomex

@@ -1,0 +1,352 @@
+// The route server over a route data set, against the program's own route
+// exchange (CZLTrek::Route over a ServerLink) on 127.0.0.1: ends located by
+// their USING word with every STATUS the program reads, routes with the
+// option word's metric and avoided classes, the answered leg with its
+// maneuvers, total time and narrative, and the POI routing variant over the
+// data set's POIs.
+#include "servers/routed/data_route_service.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/configured_program.h"
+#include "protocol/server_link.h"
+#include "protocol/trek.h"
+#include "servers/daemon/running_daemon_for_tests.h"
+#include "servers/poi/poi_index.h"
+#include "servers/poi/route_data_pois.h"
+#include "servers/routed/route_handler.h"
+#include "servers/routed/test_town_for_tests.h"
+
+namespace hodomex {
+namespace {
+
+constexpr uint32_t kBriefEnglish = kTrekHighlight | kTrekBriefNarrative | (1u << kTrekLanguageShift);
+
+const routing::RouteData& Town() {
+    static const routing::RouteData data = test_town::MakeTown();
+    return data;
+}
+
+std::unique_ptr<TrekLocation> At(routing::Coord position) {
+    auto location = std::make_unique<TrekLocation>();
+    location->position = LatLng(position.LatDegrees(), position.LonDegrees());
+    location->country = "US";
+    location->SetUsing(1);
+    return location;
+}
+
+std::unique_ptr<TrekLocation> Address(const char* address, const char* city, const char* state,
+                                      const char* postal = "") {
+    auto location = std::make_unique<TrekLocation>();
+    location->address1 = address;
+    location->city = city;
+    location->state = state;
+    location->postalCode = postal;
+    location->country = "US";
+    location->SetUsing(2);
+    return location;
+}
+
+std::unique_ptr<TrekLocation> City(const char* city, const char* state) {
+    auto location = std::make_unique<TrekLocation>();
+    location->city = city;
+    location->state = state;
+    location->country = "US";
+    location->SetUsing(6);
+    return location;
+}
+
+// routed's handler and route service over the test town, on a free port.
+class TownServer {
+public:
+    TownServer() : routes_(Town()), daemon_(Handlers()) {
+        configuration_.SetString("ServerIPName", "127.0.0.1", "TREK_CLIENT");
+        configuration_.SetInt("ServerPort", daemon_.Port(), "TREK_CLIENT");
+        link_ = std::make_unique<ServerLink>(configuration_);
+        link_->SetSectionName("TREK_CLIENT");
+        link_->Init();
+        link_->SetReceiveTimeout(10);
+    }
+
+    // The trip as the program sends it; the answer replaces the request.
+    CZLTrek Trip(std::unique_ptr<TrekLocation> origin, std::unique_ptr<TrekLocation> destination,
+                 uint32_t flags = kBriefEnglish | kTrekFastest) {
+        CZLTrek trek;
+        trek.AddLocation(std::move(origin));
+        trek.AddLocation(std::move(destination));
+        trek.SetFlags(flags);
+        trek.SetRegion("NavTech");
+        trek.SetServerLink(link_.get());
+        EXPECT_EQ(trek.Route(), 0) << "the exchange failed";
+        return trek;
+    }
+    ServerLink& Link() { return *link_; }
+
+private:
+    std::vector<ExchangeHandler*> Handlers() {
+        AddRouteDataPois(Town(), pois_);
+        ConfiguredProgram settings;
+        settings.SetString("Category12", "lodging", "POI_ROUTING");
+        settings.SetString("Icon12", "25", "POI_ROUTING");
+        handler_ = std::make_unique<RouteHandler>(routes_, &pois_, ReadPoiRoutingSettings(settings), gate_);
+        return {handler_.get()};
+    }
+
+    DataRouteService routes_;
+    PoiIndex pois_;
+    TicketGate gate_{TicketSettings{}};
+    std::unique_ptr<RouteHandler> handler_;
+    RunningDaemon daemon_;
+    ConfiguredProgram configuration_;
+    std::unique_ptr<ServerLink> link_;
+};
+
+std::vector<std::string> Streets(const CZLTrek& trek) {
+    std::vector<std::string> streets;
+    for (const TrekLeg& leg : trek.GetLegs())
+        for (const CZLManeuver& maneuver : leg.GetManeuvers()) streets.push_back(maneuver.GetStreet().str());
+    return streets;
+}
+
+bool Has(const std::vector<std::string>& streets, const std::string& street) {
+    return std::find(streets.begin(), streets.end(), street) != streets.end();
+}
+
+const ManeuverList& Maneuvers(const CZLTrek& trek) { return trek.GetLegs().Head()->GetManeuvers(); }
+
+TEST(DataRouteService, RoutesAnAddressToACityAsOneLegWithTheTripTimeInItsFirstManeuver) {
+    TownServer server;
+    const CZLTrek trek = server.Trip(Address("180 Portage Ave", "Three Rivers", "MI"), City("Centreville", "MI"));
+    ASSERT_EQ(trek.GetResult(), 0);
+
+    const TrekLocation& origin = *trek.GetLocations().At(0);
+    EXPECT_EQ(origin.GetStatus(), 0);
+    EXPECT_EQ(origin.var2.str(), "A");
+    EXPECT_EQ(origin.address1.str(), "180 PORTAGE AVENUE");
+    EXPECT_EQ(origin.city.str(), "THREE RIVERS");
+    EXPECT_EQ(origin.state.str(), "MI");
+    EXPECT_EQ(origin.postalCode.str(), "49093");
+    EXPECT_EQ(origin.country.str(), "US");
+    EXPECT_NEAR(origin.position.Longitude(), -85.6315, 1e-4);
+    const TrekLocation& destination = *trek.GetLocations().At(1);
+    EXPECT_EQ(destination.GetStatus(), 0);
+    EXPECT_EQ(destination.var2.str(), "C");
+    EXPECT_EQ(destination.city.str(), "CENTREVILLE");
+    EXPECT_EQ(destination.postalCode.str(), "49032");
+
+    // Fastest: along Portage Avenue, up the ramp, the motorway, off again.
+    ASSERT_EQ(trek.GetLegs().Count(), 1);
+    const ManeuverList& maneuvers = Maneuvers(trek);
+    std::vector<int> turns;
+    double miles = 0, seconds = 0;
+    for (const CZLManeuver& maneuver : maneuvers) {
+        turns.push_back(maneuver.GetTurnType());
+        miles += maneuver.GetDistance();
+        if (&maneuver != maneuvers.Head()) seconds += maneuver.GetSeconds();
+        EXPECT_GE(maneuver.GetDirection(), 1);
+        EXPECT_LE(maneuver.GetDirection(), 8);
+        EXPECT_GE(maneuver.GetShape().Count(), 2);
+        EXPECT_TRUE(maneuver.GetNarrative().IsEmpty()) << "brief English leaves the sentences to the program";
+    }
+    EXPECT_EQ(turns, (std::vector<int>{8, 11, 4, 5, 3}));
+    EXPECT_EQ(Streets(trek), (std::vector<std::string>{"Portage Avenue", "", "US 131", "", "Clark Street"}));
+    EXPECT_EQ(maneuvers.Head()->GetDirection(), 8) << "east along Portage Avenue";
+    EXPECT_TRUE(maneuvers.Head()->GetStreetChanged());
+    EXPECT_GT(miles, 5.0);
+    EXPECT_LT(miles, 7.0);
+    // The first maneuver holds the whole trip: its own seconds and the others'.
+    EXPECT_GT(maneuvers.Head()->GetSeconds(), seconds);
+    EXPECT_LT(maneuvers.Head()->GetSeconds(), seconds + 120);
+    // The shape runs from the road node nearest the origin to the one nearest
+    // the destination.
+    const LatLng first = maneuvers.Head()->GetShape().GetPosition(0);
+    const CZLManeuver& last = *maneuvers.At(maneuvers.Count() - 1);
+    const LatLng end = last.GetShape().GetPosition(last.GetShape().Count() - 1);
+    EXPECT_LT(first.Distance(origin.position), 0.1);
+    EXPECT_LT(end.Distance(destination.position), 0.2);
+}
+
+TEST(DataRouteService, EveryLocationStatusAndItsCandidatesReachTheClient) {
+    TownServer server;
+    struct Case {
+        int line;
+        std::unique_ptr<TrekLocation> origin;
+        int32_t result;
+        int32_t status;
+        const char* quality;
+        std::vector<std::string> candidates;  // address, else city, of each
+    };
+    Case cases[] = {
+        {__LINE__, City("Springfield", ""), 10, 1, "", {"SPRINGFIELD", "SPRINGFIELD"}},
+        {__LINE__,
+         Address("5 Main Street", "Three Rivers", "MI"),
+         10,
+         2,
+         "",
+         {"NORTH MAIN STREET", "SOUTH MAIN STREET"}},
+        {__LINE__,
+         Address("900 Portage Avenue", "Three Rivers", "MI"),
+         10,
+         3,
+         "",
+         {"100-199 PORTAGE AVENUE", "200-299 PORTAGE AVENUE"}},
+        {__LINE__, Address("", "", "", "4909"), 10, 123456, "", {"49093", "49094"}},
+        {__LINE__, City("Nowhere", "MI"), 1, 4, "", {}},
+        {__LINE__, Address("5 Elm Street", "Three Rivers", "MI"), 1, 4, "", {}},
+        {__LINE__, Address("", "", "", "49093"), 0, 0, "5", {}},
+        {__LINE__, Address("12 Clark Street", "Centreville", "MI"), 0, 0, "I", {}},
+        {__LINE__, At(routing::Coord::FromDegrees(41.9461, -85.6301)), 0, 0, "L", {}},
+        {__LINE__, At(routing::Coord::FromDegrees(10, 10)), 1, 4, "", {}},  // far from every road
+    };
+    for (Case& c : cases) {
+        const CZLTrek trek = server.Trip(std::move(c.origin), City("Centreville", "MI"));
+        EXPECT_EQ(trek.GetResult(), c.result) << "line " << c.line;
+        ASSERT_EQ(trek.GetLocations().Count(), 2) << "line " << c.line;
+        const TrekLocation& origin = *trek.GetLocations().At(0);
+        EXPECT_EQ(origin.GetStatus(), c.status) << "line " << c.line;
+        EXPECT_EQ(trek.GetLocations().At(1)->GetStatus(), 0) << "line " << c.line;
+        if (c.status == 0) {
+            EXPECT_EQ(origin.var2.str(), c.quality) << "line " << c.line;
+        }
+        std::vector<std::string> candidates;
+        for (const Place& candidate : origin.GetCandidates()) {
+            candidates.push_back(candidate.address1.IsEmpty() ? (candidate.postalCode.IsEmpty() || c.status != 123456
+                                                                     ? candidate.city.str()
+                                                                     : candidate.postalCode.str())
+                                                              : candidate.address1.str());
+            EXPECT_TRUE(candidate.HasValidPosition()) << "line " << c.line;
+            EXPECT_FALSE(candidate.state.IsEmpty()) << "line " << c.line;
+        }
+        std::sort(candidates.begin(), candidates.end());
+        EXPECT_EQ(candidates, c.candidates) << "line " << c.line;
+        EXPECT_EQ(trek.GetLegs().Count(), c.result == 0 ? 1 : 0) << "line " << c.line;
+    }
+}
+
+TEST(DataRouteService, ACandidateChosenByPositionKeepsItsAddress) {
+    TownServer server;
+    auto chosen = At(routing::Coord::FromDegrees(41.9420, -85.6325));
+    chosen->address1 = "100-199 PORTAGE AVENUE";
+    chosen->city = "THREE RIVERS";
+    chosen->state = "MI";
+    const CZLTrek trek = server.Trip(std::move(chosen), City("Centreville", "MI"));
+    ASSERT_EQ(trek.GetResult(), 0);
+    const TrekLocation& origin = *trek.GetLocations().At(0);
+    EXPECT_EQ(origin.address1.str(), "100-199 PORTAGE AVENUE");
+    EXPECT_EQ(origin.postalCode.str(), "49093") << "what it lacked is filled in";
+    EXPECT_EQ(origin.var2.str(), "L");
+    EXPECT_NEAR(origin.position.Longitude(), -85.6325, 1e-4);
+}
+
+TEST(DataRouteService, FastestAndShortestTakeTheirOwnRoads) {
+    TownServer server;
+    const struct {
+        int line;
+        uint32_t flags;
+        bool motorway;
+    } cases[] = {
+        {__LINE__, kBriefEnglish | kTrekFastest, true},
+        {__LINE__, kBriefEnglish | kTrekShortest, false},
+        {__LINE__, kBriefEnglish | kTrekFastest | kTrekAvoidMajorHighways, false},
+        {__LINE__, kBriefEnglish | kTrekFastest | kTrekAvoidRamps, false},
+    };
+    for (const auto& c : cases) {
+        const CZLTrek trek =
+            server.Trip(Address("", "Three Rivers", "MI", "49093"), City("Centreville", "MI"), c.flags);
+        ASSERT_EQ(trek.GetResult(), 0) << "line " << c.line;
+        const std::vector<std::string> streets = Streets(trek);
+        EXPECT_EQ(Has(streets, "US 131"), c.motorway) << "line " << c.line;
+        EXPECT_EQ(Has(streets, "Old Centreville Road"), !c.motorway) << "line " << c.line;
+    }
+}
+
+TEST(DataRouteService, EveryAvoidBitLeavesItsClassOutWhereAnotherRouteExists) {
+    TownServer server;
+    for (const test_town::Ladder& ladder : test_town::Ladders()) {
+        for (bool avoid : {false, true}) {
+            const uint32_t flags = kBriefEnglish | kTrekShortest | (avoid ? ladder.avoidBit : 0);
+            const CZLTrek trek =
+                server.Trip(At(test_town::LadderWest(ladder)), At(test_town::LadderEast(ladder)), flags);
+            ASSERT_EQ(trek.GetResult(), 0) << ladder.direct;
+            const std::vector<std::string> streets = Streets(trek);
+            EXPECT_EQ(Has(streets, ladder.direct), !avoid) << ladder.direct << (avoid ? " avoided" : "");
+            EXPECT_EQ(Has(streets, "Detour Road"), avoid) << ladder.direct << (avoid ? " avoided" : "");
+        }
+    }
+    // Avoiding ferries still reaches an island that only a ferry serves.
+    const CZLTrek island = server.Trip(At(test_town::IslandShore()), At(test_town::IslandLanding()),
+                                       kBriefEnglish | kTrekFastest | kTrekAvoidFerries);
+    ASSERT_EQ(island.GetResult(), 0);
+    std::vector<int> turns;
+    for (const CZLManeuver& maneuver : Maneuvers(island)) turns.push_back(maneuver.GetTurnType());
+    EXPECT_EQ(turns, (std::vector<int>{8, 9, 10}));
+    EXPECT_EQ(Streets(island), (std::vector<std::string>{"Shore Road", "Island Ferry", "Island Road"}));
+}
+
+TEST(DataRouteService, NarrativeInTheRequestedLanguageOrEmptyForBriefEnglish) {
+    TownServer server;
+    const struct {
+        int line;
+        uint32_t language;
+        bool brief;
+        const char* first;  // the first maneuver's sentence; empty: no narrative
+    } cases[] = {
+        {__LINE__, 1, true, ""},
+        {__LINE__, 0, true, ""},
+        {__LINE__, 10, true, ""},
+        {__LINE__, 7, true, ""},  // a language without sentences of its own
+        {__LINE__, 1, false, "Start out going east on Portage Avenue. Go 0.2 miles."},
+        {__LINE__, 7, false, "Start out going east on Portage Avenue. Go 0.2 miles."},
+        {__LINE__, 2, true, "Partez vers l'est sur Portage Avenue."},
+        {__LINE__, 2, false, "Partez vers l'est sur Portage Avenue. Parcourez 0,2 miles."},
+        {__LINE__, 3, true, "Richtung Osten auf Portage Avenue losfahren."},
+        {__LINE__, 4, true, "Partire verso est su Portage Avenue."},
+        {__LINE__, 5, true, "Salga hacia el este por Portage Avenue."},
+    };
+    for (const auto& c : cases) {
+        const uint32_t flags = kTrekHighlight | kTrekFastest | (c.brief ? uint32_t{kTrekBriefNarrative} : 0u) |
+                               (c.language << kTrekLanguageShift);
+        const CZLTrek trek =
+            server.Trip(Address("180 Portage Ave", "Three Rivers", "MI"), City("Centreville", "MI"), flags);
+        ASSERT_EQ(trek.GetResult(), 0) << "line " << c.line;
+        const ManeuverList& maneuvers = Maneuvers(trek);
+        EXPECT_EQ(maneuvers.Head()->GetNarrative().str(), c.first) << "line " << c.line;
+        for (const CZLManeuver& maneuver : maneuvers) {
+            EXPECT_EQ(maneuver.GetNarrative().IsEmpty(), *c.first == '\0') << "line " << c.line;
+        }
+    }
+}
+
+TEST(DataRouteService, PoiRoutingAnswersTheDataSetsPoisAsCandidates) {
+    TownServer server;
+    CZLTrek trek;
+    auto placeholder = City("Denver", "CO");
+    placeholder->number = 1;
+    placeholder->SetUsing(kUsingPoiRouting);
+    trek.AddLocation(std::move(placeholder));
+    auto centre = City("Three Rivers", "MI");
+    centre->number = 12;
+    centre->country = "United States";
+    centre->position = LatLng(41.9439, -85.6325);
+    centre->SetUsing(kUsingPoiRouting);
+    trek.AddLocation(std::move(centre));
+    trek.SetFlag(kTrekSingleEndPoiSearch);
+    trek.SetServerLink(&server.Link());
+    ASSERT_EQ(trek.Route(), 0);
+    const TrekLocation& first = *trek.GetLocations().Head();
+    EXPECT_EQ(first.GetStatus(), 5);
+    ASSERT_EQ(first.GetCandidates().Count(), 1);
+    const Place& inn = *first.GetCandidates().Head();
+    EXPECT_EQ(inn.name.str(), "Riverside Inn");
+    EXPECT_EQ(inn.city.str(), "Three Rivers");
+    EXPECT_EQ(inn.iconId, 25);
+    EXPECT_EQ(inn.number, 12);
+}
+
+}  // namespace
+}  // namespace hodomex

@@ -1,0 +1,58 @@
+#include "servers/routed/route_leg_answer.h"
+
+#include <cmath>
+
+#include "protocol/trek_flags.h"
+#include "servers/routed/narrative_language.h"
+
+namespace hodomex {
+
+namespace {
+
+uint32_t LanguageNumber(uint32_t optionWord) { return optionWord >> kTrekLanguageShift; }
+
+}  // namespace
+
+bool WantsServerNarrative(uint32_t optionWord) {
+    return (optionWord & kTrekBriefNarrative) == 0 || HasOwnSentences(LanguageNumber(optionWord));
+}
+
+std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& maneuvers, uint32_t optionWord) {
+    const bool narrate = WantsServerNarrative(optionWord);
+    const bool detailed = (optionWord & kTrekBriefNarrative) == 0;
+    const NarrativeLanguage language = LanguageOfNumber(LanguageNumber(optionWord));
+    auto leg = std::make_unique<TrekLeg>();
+    double totalSeconds = 0;
+    for (size_t i = 0; i < maneuvers.size(); ++i) {
+        const routing::Maneuver& from = maneuvers[i];
+        totalSeconds += from.seconds;
+        auto maneuver = std::make_unique<CZLManeuver>();
+        maneuver->SetStreet(from.street);
+        maneuver->SetStreetChanged(from.street_changed);
+        maneuver->SetTurnType(from.turn_type);
+        maneuver->SetDistance(static_cast<float>(from.miles));
+        maneuver->SetSeconds(static_cast<int32_t>(std::lround(from.seconds)));
+        maneuver->SetDirection(from.direction);
+        for (const routing::Coord& point : from.shape) {
+            maneuver->GetShape().AddPosition(LatLng(point.LatDegrees(), point.LonDegrees()));
+        }
+        if (narrate) {
+            ManeuverWords words;
+            words.turnType = from.turn_type;
+            words.street = from.street;
+            words.streetChanged = from.street_changed;
+            words.direction = from.direction;
+            words.miles = from.miles;
+            if (i + 1 < maneuvers.size() && maneuvers[i + 1].street_changed)
+                words.towardStreet = maneuvers[i + 1].street;
+            maneuver->SetNarrative(ManeuverSentence(words, language, detailed));
+        }
+        leg->GetManeuvers().Append(std::move(maneuver));
+    }
+    if (CZLManeuver* first = leg->GetManeuvers().Head()) {
+        first->SetSeconds(static_cast<int32_t>(std::lround(totalSeconds)));
+    }
+    return leg;
+}
+
+}  // namespace hodomex

@@ -1,0 +1,27 @@
+// The leg of a route answer: the router's maneuvers as CZLManeuver records
+// with street, street-changed flag, turn type, distance in miles, seconds,
+// compass direction and shape points, and the narrative the option word
+// asks for (narrative_language.h).
+//
+// The client takes the trip's total time from the first maneuver of the
+// last leg, so a trip is answered as one leg whose first maneuver carries
+// the whole trip's seconds; the other maneuvers carry their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "protocol/trek_leg.h"
+#include "servers/routing/maneuvers.h"
+
+namespace hodomex {
+
+// Sentences are written when the language has its own or when detailed
+// narrative is asked (brief bit clear); otherwise the narrative stays empty
+// and the client builds its English sentences.
+bool WantsServerNarrative(uint32_t optionWord);
+
+std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& maneuvers, uint32_t optionWord);
+
+}  // namespace hodomex
