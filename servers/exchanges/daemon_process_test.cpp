@@ -20,9 +20,11 @@
 #include "protocol/search_client.h"
 #include "protocol/server_link.h"
 #include "protocol/socket_stream.h"
+#include "protocol/trek.h"
 #include "servers/daemon/listen_socket.h"
 #include "servers/routing/route_data.h"
 #include "servers/routing/route_data_file.h"
+#include "servers/routed/test_town_for_tests.h"
 
 namespace hodomex {
 namespace {
@@ -148,6 +150,46 @@ TEST(DaemonProcess, SearchdServesTheDataFileAndStopsOnSigterm) {
     EXPECT_NE(log.find("stopped after 1 exchanges"), std::string::npos) << log;
 }
 
+TEST(DaemonProcess, RoutedRoutesOverTheDataFileAndStopsOnSigterm) {
+    Scratch scratch;
+    std::string error;
+    ASSERT_TRUE(routing::SaveRouteData(test_town::MakeTown(), scratch.Path("route.data"), &error)) << error;
+    const std::string ini =
+        scratch.Write("routed.ini", "[ROUTE]\nDataFile = " + scratch.Path("route.data") + "\n[DAEMON]\nThreads = 2\n");
+    const uint16_t port = FreePort();
+    DaemonProcess routed(ROUTED_PATH, {"--config", ini, "--port", std::to_string(port)}, scratch.Path("log"));
+    ASSERT_TRUE(routed.WaitListening(port)) << ReadAll(scratch.Path("log"));
+
+    ConfiguredProgram configuration;
+    configuration.SetString("ServerIPName", "127.0.0.1", "TREK_CLIENT");
+    configuration.SetInt("ServerPort", port, "TREK_CLIENT");
+    ServerLink link(configuration);
+    link.SetSectionName("TREK_CLIENT");
+    ASSERT_EQ(link.Init(), 0);
+    link.SetReceiveTimeout(5);
+    CZLTrek trek;
+    for (const char* city : {"Three Rivers", "Centreville"}) {
+        auto location = std::make_unique<TrekLocation>();
+        location->city = city;
+        location->state = "MI";
+        location->country = "US";
+        location->SetUsing(6);
+        trek.AddLocation(std::move(location));
+    }
+    trek.SetFlag(kTrekFastest);
+    trek.SetServerLink(&link);
+    ASSERT_EQ(trek.Route(), 0);
+    EXPECT_EQ(trek.GetResult(), 0);
+    ASSERT_EQ(trek.GetLegs().Count(), 1);
+    EXPECT_GT(trek.GetLegs().Head()->GetManeuvers().Count(), 2);
+
+    EXPECT_EQ(routed.Terminate(), 0);
+    const std::string log = ReadAll(scratch.Path("log"));
+    EXPECT_NE(log.find("route 127.0.0.1:"), std::string::npos) << log;
+    EXPECT_NE(log.find("route result 0"), std::string::npos) << log;
+    EXPECT_NE(log.find("stopped after 1 exchanges"), std::string::npos) << log;
+}
+
 TEST(DaemonProcess, BrokerdHandsOutTicketsAndStopsOnSigterm) {
     Scratch scratch;
     ListenSocket backend;
@@ -183,6 +225,8 @@ TEST(DaemonProcess, RefusesToStartWithoutItsSettings) {
         {__LINE__, SEARCHD_PATH, "[SEARCH]\nDataFile = /nonexistent/route.data\n"},
         {__LINE__, SEARCHD_PATH, "[SEARCH]\nDataFile = x\n[TICKETS]\nRequireTicket = 1\n"},  // no secret
         {__LINE__, BROKERD_PATH, "[BROKER]\nPool1 = P\n"},                            // pool without port
+        {__LINE__, ROUTED_PATH, "[DAEMON]\nThreads = 2\n"},                           // no data file
+        {__LINE__, ROUTED_PATH, "[ROUTE]\nDataFile = /nonexistent/route.data\n"},
     };
     for (const auto& c : cases) {
         const std::string ini = scratch.Write("daemon.ini", c.ini);
