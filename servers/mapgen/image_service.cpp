@@ -5,11 +5,10 @@
 #include "base/text_string.h"
 #include "base/url_encode.h"
 #include "maps/map_request_parser.h"
-#include "maps/scramble.h"
-#include "servers/mapgen/content_key.h"
-#include "servers/mapgen/key_store.h"
 #include "servers/mapgen/map_frame.h"
+#include "servers/mapgen/map_page.h"
 #include "servers/mapgen/map_renderer.h"
+#include "servers/mapgen/map_text_resolver.h"
 
 namespace hodomex {
 
@@ -39,17 +38,6 @@ SceneMarker MarkerFor(const MapTextPOI& poi, const MapgenSettings& settings) {
     return marker;
 }
 
-HttpAnswer ResolveKey(const String& key, ImageServiceContext& context, std::string& text) {
-    if (!IsWellFormedKey(key.str())) return ErrorAnswer(400, "The map key is malformed.");
-    std::unique_ptr<KeyStore> store = context.openKeyStore ? context.openKeyStore() : nullptr;
-    if (!store) return ErrorAnswer(503, "The key store is not available.");
-    const LookupResult found = store->Find(key.str());
-    if (found.status == LookupStatus::Unknown) return ErrorAnswer(404, "No map is stored under this key.");
-    if (found.status != LookupStatus::Found) return ErrorAnswer(503, "The key store is not available.");
-    text = found.text;
-    return HttpAnswer{};
-}
-
 }  // namespace
 
 bool FindMapGenRequest(const std::string& query, std::string& value) {
@@ -67,7 +55,7 @@ bool FindMapGenRequest(const std::string& query, std::string& value) {
     return false;
 }
 
-bool SceneFromRequest(const ParsedMapRequest& request, const MapgenSettings& settings, MapScene& scene, int& zoom,
+bool SceneFromRequest(const ParsedMapRequest& request, int zoom, const MapgenSettings& settings, MapScene& scene,
                       double& centreLat, double& centreLng, std::string& reason) {
     if (!request.hasMapEntry) {
         reason = "The map text has no KXMap entry.";
@@ -79,7 +67,6 @@ bool SceneFromRequest(const ParsedMapRequest& request, const MapgenSettings& set
                  std::to_string(settings.maxHeight) + ".";
         return false;
     }
-    zoom = request.zoomField + 1;
     if (zoom < 1 || zoom > 10) {
         reason = "The zoom level is outside 1 to 10.";
         return false;
@@ -118,30 +105,23 @@ HttpAnswer AnswerImageRequest(const CgiInput& input, ImageServiceContext& contex
         return ErrorAnswer(400, "The request has no KXMapGenRequest.");
     }
 
-    std::string text = UnscrambleText(String(value)).str();
-    ParsedMapRequest request;
-    String error;
-    if (!ParseMapRequest(String(text), request, error)) {
-        return ErrorAnswer(400, "The map text cannot be read: " + error.str());
-    }
-    if (!request.mapKey.IsEmpty()) {
-        const HttpAnswer failure = ResolveKey(request.mapKey, context, text);
-        if (failure.status != 200) return failure;
-        request = ParsedMapRequest{};
-        if (!ParseMapRequest(String(text), request, error)) {
-            return ErrorAnswer(400, "The stored map text cannot be read: " + error.str());
-        }
-    }
+    ResolvedMap resolved;
+    HttpAnswer failure;
+    if (!ResolveMapText(RequestText(value), context.openKeyStore, resolved, failure)) return failure;
 
     MapScene scene;
-    int zoom = 0;
     double centreLat = 0, centreLng = 0;
     std::string reason;
-    if (!SceneFromRequest(request, context.settings, scene, zoom, centreLat, centreLng, reason)) {
+    if (!SceneFromRequest(resolved.request, resolved.zoom, context.settings, scene, centreLat, centreLng, reason)) {
         return ErrorAnswer(400, reason);
     }
+    if (resolved.isLink) {
+        const MapPageView view{centreLat, centreLng, resolved.zoom, scene.width, scene.height,
+                               resolved.request.quality, resolved.rest};
+        return HttpAnswer{200, "text/html; charset=utf-8", MapPageHtml(view, context.settings.mapGenPath)};
+    }
     const MapRenderer renderer(context.background, *context.font, context.roads);
-    std::string png = renderer.RenderPng(scene, MapFrame(centreLat, centreLng, scene.width, scene.height, zoom));
+    std::string png = renderer.RenderPng(scene, MapFrame(centreLat, centreLng, scene.width, scene.height, resolved.zoom));
     if (png.empty()) return ErrorAnswer(500, "The map could not be drawn.");
     HttpAnswer answer{200, "image/png", std::move(png)};
     return answer;

@@ -1,11 +1,11 @@
 // The image service (the program's MapGenPath). Request: a GET whose query
-// (or a form POST whose body) holds "KXMapGenRequest=" and a value that, URL-decoded and unscrambled, is
-// either a whole map request text ending in its client id entry, or
-// "KXMapKey:" + key + ";KXClientID:" + client id for a text the key service
-// stored. Answer: a PNG of the map entry's size showing the area that the
-// program's map geometry gives for its centre and zoom (the map entry's
-// zoom field carries the zoom less one). Bad input is answered with 400, an
-// unknown key with 404, a key store that cannot be reached with 503.
+// (or a form POST whose body) holds "KXMapGenRequest=" and a value that,
+// URL-decoded, is a scrambled image text or a link text as written
+// (map_text_resolver.h has both forms). An image text is answered with a PNG
+// of the map entry's size showing the area that the program's map geometry
+// gives for its centre and zoom; a link text with the interactive map page
+// of that area (map_page.h). Bad input is answered with 400, an unknown key
+// with 404, a key store that cannot be reached with 503.
 #pragma once
 
 #include <functional>
@@ -37,9 +37,9 @@ struct ImageServiceContext {
 // false when there is none.
 bool FindMapGenRequest(const std::string& query, std::string& value);
 
-// What a parsed map request text asks to draw; false with a reason for an
-// absent map entry, an absurd size, zoom or centre.
-bool SceneFromRequest(const ParsedMapRequest& request, const MapgenSettings& settings, MapScene& scene, int& zoom,
+// What a parsed map request text asks to draw at that zoom; false with a
+// reason for an absent map entry, an absurd size, zoom or centre.
+bool SceneFromRequest(const ParsedMapRequest& request, int zoom, const MapgenSettings& settings, MapScene& scene,
                       double& centreLat, double& centreLng, std::string& reason);
 
 HttpAnswer AnswerImageRequest(const CgiInput& input, ImageServiceContext& context);

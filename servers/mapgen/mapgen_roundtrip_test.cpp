@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "maps/map_gen_request.h"
 #include "maps/map_key_client.h"
 #include "maps/map_url_settings.h"
+#include "base/url_encode.h"
 #include "services/http_client.h"
 #include "servers/mapgen/background_file.h"
 #include "servers/mapgen/map_palette.h"
@@ -205,6 +207,149 @@ TEST_F(MapRoundTrip, TheImageServiceDrawsThePreparedRoadsItsSettingsName) {
     const PixelPoint street = frame.ToPixel(roads_.streetLng, centre.Latitude() + 0.0006);
     EXPECT_TRUE(ColourNear(picture.get(), motorway.x, motorway.y, StyleOf(routing::RoadClass::Motorway).fill, 1, 40));
     EXPECT_TRUE(ColourNear(picture.get(), street.x, street.y, StyleOf(routing::RoadClass::Residential).fill, 1, 8));
+}
+
+// An attribute value as a browser reads it.
+std::string HtmlUnescaped(std::string text) {
+    const std::pair<const char*, char> entities[] = {{"&#39;", '\''}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'},
+                                                     {"&amp;", '&'}};
+    for (const auto& [entity, c] : entities) {
+        for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, strlen(entity), 1, c);
+    }
+    return text;
+}
+
+// The value of the first `attribute="..."` after `after` in a page; empty
+// when there is none.
+std::string Attribute(const std::string& page, const std::string& after, const std::string& attribute) {
+    const size_t from = page.find(after);
+    const size_t start = from == std::string::npos ? from : page.find(attribute + "=\"", from);
+    if (start == std::string::npos) return {};
+    const size_t value = start + attribute.size() + 2;
+    return HtmlUnescaped(page.substr(value, page.find('"', value) - value));
+}
+
+// The href of the link labelled `label`.
+std::string LinkTo(const std::string& page, const std::string& label) {
+    const size_t end = page.find("\">" + label + "</a>");
+    if (end == std::string::npos) return {};
+    const size_t start = page.rfind("href=\"", end);
+    if (start == std::string::npos) return {};
+    return HtmlUnescaped(page.substr(start + 6, end - start - 6));
+}
+
+TEST_F(MapRoundTrip, LinkKeysOfBothFormsOpenAMapPageOfTheSameArea) {
+    const LatLng centre(39.74, -104.99);
+    // A long link text goes by key ("BorvelUrlKey:" + key), a short one as written.
+    auto keyed = TripMap(centre, 400, 300, 6, 900, 0.2);
+    auto direct = TripMap(centre, 300, 200, 8, 3, 0.006);
+    for (CKXMapGenRequest* map : {keyed.get(), direct.get()}) {
+        map->wantMap = false;
+        map->wantLink = true;
+    }
+    CKXMapRequest::FetchAllMapKeys();
+    ASSERT_EQ(keyed->linkKey.Find("BorvelUrlKey:"), 0u) << keyed->linkKey.str();
+    ASSERT_EQ(direct->linkKey.Find("KXMap:"), 0u) << direct->linkKey.str();
+
+    for (CKXMapGenRequest* map : {keyed.get(), direct.get()}) {
+        SCOPED_TRACE(map->width);
+        // The page is asked for as a form with the hidden field would send it.
+        const HttpReply page = HttpGet(server_->Port(), "/kxmapgen?KXMapGenRequest=" + UrlEncode(map->linkKey).str());
+        ASSERT_EQ(page.status, 200) << page.body;
+        EXPECT_NE(page.body.find("<img src=\"?KXMapGenRequest="), std::string::npos) << page.body;
+        EXPECT_NE(page.body.find("Zoom level " + std::to_string(map->zoom) + " of 10"), std::string::npos);
+
+        // Its image is the link's area at the link's own zoom: the route
+        // and the origin icon lie where the map geometry puts them.
+        const HttpReply image = HttpGet(server_->Port(), "/kxmapgen" + Attribute(page.body, "<img", "src"));
+        ASSERT_EQ(image.status, 200) << image.body;
+        const Surface picture = DecodePng(image.body);
+        ASSERT_TRUE(picture) << image.body.substr(0, 300);
+        EXPECT_EQ(cairo_image_surface_get_width(picture.get()), map->width);
+        EXPECT_EQ(cairo_image_surface_get_height(picture.get()), map->height);
+        const std::vector<LatLng>& shape = map->GetShapePoints();
+        const PixelPoint origin = GridPixel(shape.front(), centre, map->width, map->height, map->zoom);
+        EXPECT_TRUE(ColourNear(picture.get(), origin.x, origin.y, palette::kOrigin, 1));
+        const PixelPoint middle = GridPixel(shape[shape.size() / 2], centre, map->width, map->height, map->zoom);
+        EXPECT_TRUE(ColourNear(picture.get(), middle.x, middle.y, palette::kRoute, 1));
+
+        // Zooming in and moving east ask for pages of the new map entry.
+        const HttpReply zoomed = HttpGet(server_->Port(), "/kxmapgen" + LinkTo(page.body, "Zoom in"));
+        ASSERT_EQ(zoomed.status, 200) << zoomed.body;
+        EXPECT_NE(zoomed.body.find("Zoom level " + std::to_string(map->zoom + 1) + " of 10"), std::string::npos);
+        const HttpReply east = HttpGet(server_->Port(), "/kxmapgen" + LinkTo(page.body, "East"));
+        ASSERT_EQ(east.status, 200) << east.body;
+        const HttpReply eastImage = HttpGet(server_->Port(), "/kxmapgen" + Attribute(east.body, "<img", "src"));
+        ASSERT_EQ(eastImage.status, 200);
+        const Surface moved = DecodePng(eastImage.body);
+        ASSERT_TRUE(moved);
+        // Half a map east, the destination (east of the centre) is half a map further left.
+        const PixelPoint end = GridPixel(shape.back(), centre, map->width, map->height, map->zoom);
+        ASSERT_GT(end.x, map->width / 2.0);
+        EXPECT_TRUE(ColourNear(moved.get(), end.x - map->width / 2.0, end.y, palette::kDestination, 2));
+    }
+}
+
+TEST_F(MapRoundTrip, ALinkWithStoredPoiAndShapePartsShowsThem) {
+    // As the trip's click-through set-up makes them: the link's POI text and
+    // shape text exchanged for keys of their own.
+    const LatLng centre(39.74, -104.99);
+    auto made = TripMap(centre, 300, 200, 7, 300, 0.02);
+    std::vector<const Place*> ends;
+    for (const auto& icon : made->Icons()) ends.push_back(icon.get());
+    String poiText, shapeText;
+    made->WriteLinkPOIEntries(ends, poiText);
+    made->WriteShapePoints(made->GetShapePoints(), shapeText, 1);
+    CKXMapKeyClient client;
+    client.SetKeyServer("127.0.0.1", server_->Port());
+    client.SetMaxUrlLength(10);
+    client.AddRequest(poiText);
+    client.AddRequest(shapeText);
+    client.RunExchange();
+    ASSERT_TRUE(client.IsKey(0) && client.IsKey(1));
+
+    CKXMapGenRequest link(12345, 300, 200, centre, 7);
+    link.linkPOIText = "BorvelPOIKey:" + client.ResultAt(0) + ";KXDisplayType:Gas,3;";
+    link.shapeText = "ShapePtsKey:" + client.ResultAt(1) + ";";
+    const std::string text = link.BuildLinkRequest().str();
+    const HttpReply page = HttpGet(server_->Port(), "/kxmapgen?KXMapGenRequest=" + UrlEncode(String(text)).str());
+    ASSERT_EQ(page.status, 200) << page.body;
+    const HttpReply image = HttpGet(server_->Port(), "/kxmapgen" + Attribute(page.body, "<img", "src"));
+    ASSERT_EQ(image.status, 200) << image.body;
+    const Surface picture = DecodePng(image.body);
+    ASSERT_TRUE(picture);
+    const std::vector<LatLng>& shape = made->GetShapePoints();
+    const PixelPoint origin = GridPixel(shape.front(), centre, 300, 200, 7);
+    const PixelPoint middle = GridPixel(shape[shape.size() / 2], centre, 300, 200, 7);
+    EXPECT_TRUE(ColourNear(picture.get(), origin.x, origin.y, palette::kOrigin, 1));
+    EXPECT_TRUE(ColourNear(picture.get(), middle.x, middle.y, palette::kRoute, 1));
+}
+
+TEST_F(MapRoundTrip, BadLinkRequestsGetClearHttpErrors) {
+    auto page = [&](const std::string& text) {
+        return HttpGet(server_->Port(), "/kxmapgen?KXMapGenRequest=" + UrlEncode(String(text)).str());
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int status;
+    } const cases[] = {
+        {"unknown link key", "BorvelUrlKey:0123456789abcdef0123", 404},
+        {"malformed link key", "BorvelUrlKey:../x", 400},
+        {"empty link key", "BorvelUrlKey:", 400},
+        {"unknown POI key", "KXMap:397400,-1049900,,,,,,,6,400,300,;BorvelPOIKey:0123456789abcdef0123;", 404},
+        {"unknown shape key", "KXMap:397400,-1049900,,,,,,,6,400,300,;ShapePtsKey:0123456789abcdef0123;", 404},
+        {"link zoom 0", "KXMap:397400,-1049900,,,,,,,0,400,300,;", 400},
+        {"link zoom 11", "KXMap:397400,-1049900,,,,,,,11,400,300,;", 400},
+        {"link without a map entry", "KXMap:1,2;", 400},
+    };
+    for (const Case& c : cases) {
+        const HttpReply reply = page(c.text);
+        EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.body;
+        EXPECT_EQ(reply.body.find("<html"), std::string::npos) << c.what;
+    }
+    // Zoom 10 is a link's most detailed level (an image text would carry 9).
+    EXPECT_EQ(page("KXMap:397400,-1049900,,,,,,,10,400,300,;").status, 200);
 }
 
 TEST_F(MapRoundTrip, BadRequestsGetClearHttpErrors) {
