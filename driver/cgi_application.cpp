@@ -7,6 +7,7 @@
 
 #include "template/cgi_variables.h"
 #include "trip/end_checks.h"
+#include "trip/output_items.h"
 #include "trip/route_planner.h"
 
 namespace hodomex {
@@ -39,7 +40,12 @@ int CgiApplication::EvaluateCondition(const String& key) {
     return EvaluateCgiCondition(key, fields_, state);
 }
 
-int CgiApplication::WriteOutput(const String& itemName) { return CZLParser::WriteOutput(itemName); }
+int CgiApplication::WriteOutput(const String& itemName) {
+    const FormFieldSources sources{*this, TripView(), dictionary_,
+                                   [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }};
+    if (WriteBaseOutputItem(itemName, sources)) return 1;
+    return CZLParser::WriteOutput(itemName);
+}
 
 int CgiApplication::InitFromConfig() {
     trip_.totalDistance = 0;

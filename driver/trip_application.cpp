@@ -54,10 +54,47 @@ void SetKindFromPosition(LocationInput& end) {
 
 }  // namespace
 
-TripApplication::TripApplication() {
+TripApplication::TripApplication()
+    : resultVariables_(ResultPageSources{trip_, origin_, destination_, fields_, flags_, directions_,
+                                         {bestFitWidth_, bestFitHeight_, placeWidth_, placeHeight_}}),
+      outputItems_(FormFieldSources{
+          *this, TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, 0, {}}, dictionary_,
+          [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }}) {
+    // The maps layer's variables take their places among the result
+    // variables, which then fill the parser's table in their order.
+    VariableTable mapVariables;
+    RegisterMapVariables(mapVariables, [this]() -> const TripMaps& { return Maps(); }, trip_);
+    resultVariables_.ProvideFrom(mapVariables);
+    for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) resultVariables_.Provide(name, std::move(handler));
+    resultVariables_.RegisterIn(VariableHandlers());
+
+    // The POI lists, category lists and chosen POIs of the ends.
+    for (const char* item : {"origin_poi_ambig_list", "dest_poi_ambig_list", "origin_poi_cat_list",
+                             "dest_poi_cat_list", "origin_poi", "dest_poi"}) {
+        outputItems_.Provide(item, [this, item] {
+            if (std::optional<String> text = WritePoiFormField(item, TripView(), dictionary_)) OutputLine(text->str());
+        });
+    }
+
+    // The hidden fields of the maps' click-through links.
+    using LinkOf = CKXMapGenRequest* (TripMaps::*)() const;
+    for (const auto& [item, link] : {std::pair<const char*, LinkOf>{"hidden_overview_map", &TripMaps::OverviewLink},
+                                     std::pair<const char*, LinkOf>{"hidden_origin_map", &TripMaps::OriginLink},
+                                     std::pair<const char*, LinkOf>{"hidden_dest_map", &TripMaps::DestinationLink}}) {
+        outputItems_.Provide(item, [this, link = link] {
+            const String field = Maps().ClickThroughField((Maps().*link)());
+            if (!field.IsEmpty()) OutputLine(field.str());
+        });
+    }
+
+    loops_.Add("trip_directions", [this] { return directions_.Next(trip_); });
+    loops_.Add(kPoiDescriptorsLoop, [this] { return poiLoops_.NextDescriptor(trip_.poiCategories.get()); });
+    loops_.Add(kManeuverPoiLoop, [this] {
+        return poiLoops_.NextManeuverPoi(
+            directions_.CurrentNumber(), [this](int maneuver) { return FirstManeuverMapPOI(maneuver); },
+            [this](int maneuver) { return NextManeuverMapPOI(maneuver); });
+    });
     SetRouteOptionDefaults(trip_.trek);
-    RegisterMapVariables(VariableHandlers(), [this]() -> const TripMaps& { return Maps(); }, trip_);
-    for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) VariableHandlers().Register(name, std::move(handler));
     configFileName_ = FileExists("kxhodomex.ini") ? "kxhodomex.ini" : "hodomex.ini";
 }
 
@@ -85,35 +122,13 @@ int TripApplication::EvaluateCondition(const String& key) {
 }
 
 int TripApplication::NextLoopItem(const String& loopName) {
-    if (std::optional<bool> item = NextPoiLoopItem(loopName)) return *item ? 1 : 0;
+    if (const NamedSlots<bool()>::Handler* loop = loops_.Find(loopName)) return *loop && (*loop)() ? 1 : 0;
     return CgiApplication::NextLoopItem(loopName);
 }
 
-std::optional<bool> TripApplication::NextPoiLoopItem(const String& loopName) {
-    if (loopName == kPoiDescriptorsLoop) return poiLoops_.NextDescriptor(trip_.poiCategories.get());
-    if (loopName == kManeuverPoiLoop) {
-        return poiLoops_.NextManeuverPoi(
-            CurrentManeuverNumber(), [this](int maneuver) { return FirstManeuverMapPOI(maneuver); },
-            [this](int maneuver) { return NextManeuverMapPOI(maneuver); });
-    }
-    return std::nullopt;
-}
-
-int TripApplication::CurrentManeuverNumber() const { return trip_.maneuverCursor + 1; }
-
 int TripApplication::WriteOutput(const String& itemName) {
-    if (std::optional<String> text = WritePoiFormField(itemName, TripView(), dictionary_)) {
-        OutputLine(text->str());
-        return 1;
-    }
-    const CKXMapRequest* link = nullptr;
-    if (itemName == "hidden_overview_map") link = Maps().OverviewLink();
-    else if (itemName == "hidden_origin_map") link = Maps().OriginLink();
-    else if (itemName == "hidden_dest_map") link = Maps().DestinationLink();
-    else return CgiApplication::WriteOutput(itemName);
-    const String field = Maps().ClickThroughField(link);
-    if (!field.IsEmpty()) OutputLine(field.str());
-    return 1;
+    if (std::optional<bool> written = outputItems_.Write(itemName)) return *written ? 1 : 0;
+    return CgiApplication::WriteOutput(itemName);
 }
 
 int TripApplication::LocateInclude(const String& name, String& path) {

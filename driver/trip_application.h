@@ -6,7 +6,11 @@
 #include <optional>
 
 #include "driver/cgi_application.h"
+#include "trip/directions_loop.h"
+#include "trip/named_slots.h"
+#include "trip/output_items.h"
 #include "trip/poi_loops.h"
+#include "trip/result_variables.h"
 #include "trip/trip_maps.h"
 
 namespace hodomex {
@@ -48,6 +52,13 @@ public:
     // The request's maps, made on first use with the configured sizes.
     TripMaps& Maps();
 
+    // The result page's variables, output items and loops. The maps and
+    // points-of-interest layers fill the entries they own with Provide.
+    ResultVariables& ResultPage() { return resultVariables_; }
+    TripOutputItems& OutputItems() { return outputItems_; }
+    NamedSlots<bool()>& Loops() { return loops_; }
+    const DirectionsLoop& Directions() const { return directions_; }
+
 private:
     // Steps of ReadRequestParameters and InitFromConfig that the route and
     // points-of-interest layers fill.
@@ -72,13 +83,12 @@ private:
     void ReadGivenPosition(LocationInput& end, const char* positionField);
 
     std::unique_ptr<TripMaps> maps_;
-
-    // The page's POI loops; nullopt for another loop's name.
-    std::optional<bool> NextPoiLoopItem(const String& loopName);
-    // The number (from 1) of the maneuver the page's directions stand at; 0
-    // before them.
-    int CurrentManeuverNumber() const;
     PoiLoops poiLoops_;
+    DirectionsLoop directions_;
+    ResultVariables resultVariables_;
+    TripOutputItems outputItems_;
+    // "trip_directions", "map_poi_descriptors_loop", "maneuver_poi_nested_loop".
+    NamedSlots<bool()> loops_;
 };
 
 }  // namespace hodomex

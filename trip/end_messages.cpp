@@ -1,0 +1,122 @@
+#include "trip/end_messages.h"
+
+#include "base/html_escape.h"
+#include "trip/end_checks.h"
+#include "trip/poi_category_name.h"
+
+namespace hodomex {
+
+namespace {
+
+bool LinkIsTrip(const TripContext& context) {
+    String link;
+    return context.fields.GetField("link", link) && link == "trip";
+}
+
+// The message of the end: the origin's number or the destination's.
+String Pick(const MessageDictionary& messages, int end, int originNumber, int destinationNumber) {
+    return messages.GetMessage(end == 0 ? originNumber : destinationNumber);
+}
+
+String AbsentEndMessage(const TripContext& context, const MessageDictionary& messages, int end) {
+    if (context.End(end).poiCategory != "null") return messages.GetMessage(36);
+    if (!context.End(1 - end).fieldsAbsent) return Pick(messages, end, 37, 38);
+    return String();
+}
+
+String AmbiguityMessage(const TripContext& context, const MessageDictionary& messages, int end) {
+    switch (context.trip.LocationStatusOf(end)) {
+        case kLocationCityAmbiguous: return Pick(messages, end, 23, 24);
+        case kLocationStreetAmbiguous:
+        case kLocationStreetAmbiguousOther: return Pick(messages, end, 25, 26);
+        case kLocationBlockAmbiguous: return Pick(messages, end, 27, 28);
+        default: break;
+    }
+    if (!IsEndPoiAmbiguous(context, end)) return String();
+    return messages.GetMessage(29) + " " + EscapeHtml(EndPoiCategoryName(context.fields, end)) + ".\n";
+}
+
+String NeedsInputMessage(const TripContext& context, const MessageDictionary& messages, int end) {
+    const LocationInput& input = context.End(end);
+    if (input.poiCategory == "null") return Pick(messages, end, 30, 31);
+    if (context.EndState(end).pois.Count() == 0 && !input.poiChosen) {
+        return messages.GetMessage(32) + " " + EscapeHtml(EndPoiCategoryName(context.fields, end)) + "<BR>" +
+               messages.GetMessage(33);
+    }
+    return Pick(messages, end, 34, 35);
+}
+
+String BadStateMessage(const MessageDictionary& messages, int end, const String& state) {
+    if (state == "AK") return messages.GetMessage(19);
+    if (state == "HI") return messages.GetMessage(20);
+    return Pick(messages, end, 21, 22);
+}
+
+}  // namespace
+
+String TripEndMessage(const TripContext& context, const MessageDictionary& messages, int end,
+                      const EndAnswers& answers) {
+    if (context.flags.cityToCity) return BaseEndMessage(context, messages, end, answers);
+    const LocationInput& input = context.End(end);
+    if (input.fieldsAbsent) return AbsentEndMessage(context, messages, end);
+
+    const Place& place = input.place;
+    const bool noState = place.state.IsEmpty();
+    String text;
+    if (place.city.IsEmpty() && place.postalCode.IsEmpty() && input.poiCategory == "null" && !answers.ambiguous) {
+        if (end == 0) {
+            text = messages.GetMessage(0) + (place.country == "US" && noState ? messages.GetMessage(16) : ".");
+        } else {
+            text = messages.GetMessage(1) + "\n" + (noState ? messages.GetMessage(16) : ".");
+        }
+    } else if (place.country == "US" && noState && place.postalCode.IsEmpty()) {
+        text = Pick(messages, end, 17, 18) + "\n";
+    }
+    if (!noState && context.EndState(end).badState) return text + BadStateMessage(messages, end, place.state);
+    if (!text.IsEmpty()) return text;
+
+    if (!input.isStatic && answers.ambiguous) return AmbiguityMessage(context, messages, end);
+    if (answers.needsInput) return NeedsInputMessage(context, messages, end);
+    return String();
+}
+
+String BaseEndMessage(const TripContext& context, const MessageDictionary& messages, int end,
+                      const EndAnswers& answers) {
+    const LocationInput& input = context.End(end);
+    if (input.fieldsAbsent) return String();
+    String text;
+    if (input.place.city.IsEmpty()) text = Pick(messages, end, 0, 1) + "<BR>\n";
+    if (context.EndState(end).badState) {
+        if (input.place.state == "HI") return text + messages.GetMessage(2) + "\n";
+        return text + Pick(messages, end, 3, 4) + "<BR>\n";
+    }
+    if (!text.IsEmpty()) return text;
+    if (LinkIsTrip(context) && !input.isStatic && answers.ambiguous) return Pick(messages, end, 5, 6) + "<BR>\n";
+    if (answers.needsInput) return Pick(messages, end, 7, 8) + "<BR>" + messages.GetMessage(49) + "<BR>";
+    return String();
+}
+
+String TripGeneralMessage(const TripContext& context, const MessageDictionary& messages) {
+    String text;
+    if (context.origin.fieldsAbsent && context.destination.fieldsAbsent) text = messages.GetMessage(41) + "\n";
+    if (context.flags.routeStatus != kRouteFailure || !LinkIsTrip(context)) return text;
+    for (int end = 0; end < 2; ++end) {
+        const TripEndState& state = context.EndState(end);
+        if (state.blockAmbiguous || state.streetAmbiguous || state.zipAmbiguous) return text;
+        if (IsEndPoiAmbiguous(context, end)) return text;
+    }
+    return text + messages.GetMessage(42) + messages.GetMessage(43);
+}
+
+String BaseGeneralMessage(const TripContext& context, const MessageDictionary& messages) {
+    String text;
+    if (context.origin.fieldsAbsent && context.destination.fieldsAbsent) {
+        text = "<b>" + messages.GetMessage(9) + "</b><br>\n";
+    }
+    if (context.flags.routeStatus == kRouteFailure && LinkIsTrip(context)) {
+        text += "<B>" + messages.GetMessage(10) + "</B>";
+    }
+    return text;
+}
+
+}  // namespace hodomex

@@ -1,0 +1,178 @@
+#include "trip/result_variables.h"
+
+#include "trip/end_checks.h"
+#include "trip/narrative.h"
+#include "trip/nolink_url.h"
+#include "trip/option_controls.h"
+#include "trip/poi_category_name.h"
+#include "trip/route_options.h"
+
+namespace hodomex {
+
+namespace {
+
+using Handler = ResultVariables::Handler;
+
+Handler Outside(std::function<String()> source) {
+    return [source = std::move(source)](const String&, TemplateValue& value) { value.SetOutsideText(source()); };
+}
+
+Handler Own(std::function<String()> source) {
+    return [source = std::move(source)](const String&, TemplateValue& value) { value.SetText(source()); };
+}
+
+String FormatInt(int32_t number) {
+    String text;
+    text.Format("%d", number);
+    return text;
+}
+
+}  // namespace
+
+ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(sources) {
+    AddPlaceFields();
+    AddMapVariables();
+    AddManeuverVariables();
+    AddPoiVariables();
+    AddTotals();
+    AddFormElements();
+    Add("$GEO_NOLINK_URL", Own([this] { return NoLinkQuery(sources_.fields); }));
+}
+
+void ResultVariables::RegisterIn(VariableTable& table) const {
+    for (size_t i = 0; i < slots_.Size(); ++i) {
+        table.Register(slots_.NameAt(i), [this, i](const String& name, TemplateValue& value) {
+            value.SetText("");
+            if (const Handler& handler = slots_.HandlerAt(i)) handler(name, value);
+        });
+    }
+}
+
+int ResultVariables::ProvideFrom(const VariableTable& table) {
+    int taken = 0;
+    for (size_t i = 0; i < slots_.Size(); ++i) {
+        if (const Handler* handler = table.Find(slots_.NameAt(i))) {
+            slots_.Provide(slots_.NameAt(i), *handler);
+            ++taken;
+        }
+    }
+    return taken;
+}
+
+String ResultVariables::FormatDistance(double miles) {
+    String text;
+    text.Format("%.1f ", miles);
+    return text;
+}
+
+String ResultVariables::FormatErrorDistance(double miles) {
+    String text;
+    text.Format("%.2f", miles);
+    return text;
+}
+
+void ResultVariables::AddPlaceFields() {
+    const LocationInput& origin = sources_.origin;
+    const LocationInput& destination = sources_.destination;
+    Add("$GEO_ORIGIN_ADDRESS", Outside([&origin] { return origin.place.address1; }));
+    Add("$GEO_ORIGIN_CITY", Outside([&origin] { return origin.place.city; }));
+    Add("$GEO_ORIGIN_STATE", Outside([&origin] { return origin.place.state; }));
+    Add("$GEO_ORIGIN_ZIP", Outside([&origin] { return origin.place.postalCode; }));
+    Add("$GEO_ORIGIN_NAME", Outside([&origin] { return origin.poiName; }));
+    Add("$GEO_DEST_ADDRESS", Outside([&destination] { return destination.place.address1; }));
+    Add("$GEO_DEST_NAME", Outside([&destination] { return destination.poiName; }));
+    Add("$GEO_DEST_CITY", Outside([&destination] { return destination.place.city; }));
+    Add("$GEO_DEST_STATE", Outside([&destination] { return destination.place.state; }));
+    Add("$GEO_DEST_ZIP", Outside([&destination] { return destination.place.postalCode; }));
+    Add("$GEO_DEST_POICAT_NAME", Outside([this] { return EndPoiCategoryName(sources_.fields, 1); }));
+    Add("$GEO_ORIGIN_POICAT_NAME", Outside([this] { return EndPoiCategoryName(sources_.fields, 0); }));
+    Add("$GEO_ORIGIN_QUALITY", Outside([this] { return EndQualityCode(sources_.trip, 0); }));
+    Add("$GEO_DESTINATION_QUALITY", Outside([this] { return EndQualityCode(sources_.trip, 1); }));
+    Add("$GEO_ORIGIN_ERROR", Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 0)); }));
+    Add("$GEO_DESTINATION_ERROR", Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 1)); }));
+    Add("$GEO_ORIGIN_ERROR_KM",
+        Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 0) * kKilometresPerMile); }));
+    Add("$GEO_DESTINATION_ERROR_KM",
+        Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 1) * kKilometresPerMile); }));
+    Add("$GEO_FIRST_STREET", Outside([this] { return FirstStreetName(sources_.trip.maneuvers); }));
+}
+
+void ResultVariables::AddMapVariables() {
+    // The images and their URLs come with the trip maps.
+    for (const char* name : {"$GEO_OVERVIEW_MAP", "$GEO_ORIGIN_MAP", "$GEO_DESTINATION_MAP", "$GEO_OVERVIEW_MAP_URL",
+                             "$GEO_ORIGIN_MAP_URL", "$GEO_DESTINATION_MAP_URL"}) {
+        Add(name);
+    }
+    const ResultMapSizes& sizes = sources_.mapSizes;
+    Add("$GEO_TRIP_MAP_HEIGHT", Own([&sizes] { return FormatInt(sizes.tripHeight); }));
+    Add("$GEO_TRIP_MAP_WIDTH", Own([&sizes] { return FormatInt(sizes.tripWidth); }));
+    Add("$GEO_THUMBNAIL_HEIGHT", Own([&sizes] { return FormatInt(sizes.thumbnailHeight); }));
+    Add("$GEO_THUMBNAIL_WIDTH", Own([&sizes] { return FormatInt(sizes.thumbnailWidth); }));
+}
+
+void ResultVariables::AddManeuverVariables() {
+    const DirectionsLoop& directions = sources_.directions;
+    Add("$GEO_MANEUVER_NUM", Own([&directions] {
+            return directions.Current() ? FormatInt(directions.CurrentNumber()) : String();
+        }));
+    Add("$GEO_MANEUVER_TEXT", Outside([&directions] {
+            return directions.Current() ? directions.Current()->GetNarrative() : String();
+        }));
+    Add("$GEO_MANEUVER_DIST", Own([&directions] {
+            return directions.Current() ? FormatDistance(directions.Current()->GetDistance()) : String();
+        }));
+    Add("$GEO_MANEUVER_DIST_KM", Own([&directions] {
+            return directions.Current()
+                       ? FormatDistance(directions.Current()->GetDistance() * kKilometresPerMile)
+                       : String();
+        }));
+    Add("$GEO_MANEUVER_TIME", Own([] { return String(); }));
+    // The n-th maneuver map's URL comes with the trip maps.
+    Add("$GEO_MANEUVER_THUMBNAIL");
+}
+
+void ResultVariables::AddPoiVariables() {
+    // The current POI of "maneuver_poi_nested_loop" and the current
+    // descriptor of "map_poi_descriptors_loop" come with the route POIs.
+    for (const char* name :
+         {"$GEO_MVR_POI_NUMBER", "$GEO_MVR_POI_NAME", "$GEO_MVR_POI_ADDRESS1", "$GEO_MVR_POI_ADDRESS2",
+          "$GEO_MVR_POI_CITY", "$GEO_MVR_POI_COUNTY", "$GEO_MVR_POI_STATE", "$GEO_MVR_POI_ZIP",
+          "$GEO_MVR_POI_COUNTRY", "$GEO_MVR_POI_PHONE", "$GEO_MVR_POI_VAR1", "$GEO_MVR_POI_VAR2",
+          "$GEO_MVR_POI_VAR3", "$GEO_MVR_POI_VAR4", "$GEO_POIDESC_ID", "$GEO_POIDESC_NAME"}) {
+        Add(name);
+    }
+    Add("$GEO_POI_RAD", Own([this] { return String(sources_.trip.poiRadius); }));
+}
+
+void ResultVariables::AddTotals() {
+    const TripState& trip = sources_.trip;
+    Add("$GEO_TOTAL_TRIP_TIME", Own([&trip] { return trip.totalTimeText; }));
+    Add("$GEO_TOTAL_TRIP_DIST", Own([&trip] { return FormatDistance(trip.pageDistance); }));
+    Add("$GEO_TOTAL_TRIP_DIST_KM", Own([&trip] { return FormatDistance(trip.pageDistance * kKilometresPerMile); }));
+}
+
+void ResultVariables::AddFormElements() {
+    const CZLTrek& trek = sources_.trip.trek;
+    static constexpr std::pair<const char*, const char*> kAvoidBoxes[] = {
+        {"$GEO_AVOID_MJ_HWY", "avoid_mj_hwy"},     {"$GEO_AVOID_MN_HWY", "avoid_mn_hwy"},
+        {"$GEO_AVOID_THRUWAYS", "avoid_thruways"}, {"$GEO_AVOID_LOCAL", "avoid_local"},
+        {"$GEO_AVOID_FRONTAGE", "avoid_frontage"}, {"$GEO_AVOID_RAMPS", "avoid_ramps"},
+        {"$GEO_AVOID_ALLFIRE", "avoid_allfire"},   {"$GEO_AVOID_FERRY", "avoid_ferry"},
+        {"$GEO_AVOID_WALK", "avoid_walk"},         {"$GEO_AVOID_TOLLS", "avoid_toll_roads"},
+        {"$GEO_AVOID_LMTD_ACCESS", kAvoidLimitedAccessField},
+    };
+    for (const auto& [name, field] : kAvoidBoxes) Add(name, Own([&trek, field = field] { return AvoidCheckBox(field, trek); }));
+    Add("$GEO_FASTEST_ROUTE", Own([&trek] { return RouteTypeRadio("fastest", trek); }));
+    Add("$GEO_SHORTEST_ROUTE", Own([&trek] { return RouteTypeRadio("shortest", trek); }));
+    Add("$GEO_USE_DETAILED_NARR", Own([&trek] { return DetailedNarrativeCheckBox(trek); }));
+
+    const FormFields& fields = sources_.fields;
+    Add("$GEO_TRIP_DOOR", Own([&fields] { return TripDoorRadio(fields); }));
+    Add("$GEO_TRIP_CITY", Own([&fields] { return TripCityRadio(fields); }));
+    const RequestFlags& flags = sources_.flags;
+    Add("$GEO_RESULTS_TEXT", Own([&flags] { return ResultsDisplayRadio(kDisplayText, flags.displayMode); }));
+    Add("$GEO_RESULTS_OVERVIEW", Own([&flags] { return ResultsDisplayRadio(kDisplayOverview, flags.displayMode); }));
+    Add("$GEO_RESULTS_TURNS", Own([&flags] { return ResultsDisplayRadio(kDisplayTurns, flags.displayMode); }));
+}
+
+}  // namespace hodomex

@@ -1,0 +1,113 @@
+// ResultVariables: the $GEO_ variables of the trip's result page. The trip
+// application registers all 75 names in its parser's variable table, in
+// the order below; each table entry forwards to a slot here. The trip layer
+// fills the slots of the place fields, maneuvers, totals and generated form
+// elements; the maps and points-of-interest layers fill theirs with
+// Provide (until then such a variable yields ""). A table hit always
+// counts as resolved, so a variable whose source is missing yields "".
+//
+// Values from the request or a server (place fields, quality codes,
+// narrative, street names) are outside text and reach the page HTML-escaped.
+// Number formats: distances "%.1f " (one decimal and a blank), error
+// distances "%.2f" (-1.00 without a place or a route), kilometres the miles
+// times 1.609 (so a missing error distance gives -1.61).
+//
+//   place fields  $GEO_ORIGIN_ADDRESS, _CITY, _STATE, _ZIP, _NAME (the chosen
+//                 POI), $GEO_DEST_ADDRESS, _NAME, _CITY, _STATE, _ZIP,
+//                 $GEO_DEST_POICAT_NAME, $GEO_ORIGIN_POICAT_NAME (OPC/DPC
+//                 unless "null"), $GEO_ORIGIN_QUALITY,
+//                 $GEO_DESTINATION_QUALITY, $GEO_ORIGIN_ERROR,
+//                 $GEO_DESTINATION_ERROR, their _KM forms, $GEO_FIRST_STREET
+//   maps          $GEO_OVERVIEW_MAP, $GEO_ORIGIN_MAP, $GEO_DESTINATION_MAP,
+//                 their _URL forms (maps layer), $GEO_TRIP_MAP_HEIGHT,
+//                 _WIDTH, $GEO_THUMBNAIL_HEIGHT, _WIDTH (configured sizes)
+//   maneuver      $GEO_MANEUVER_NUM, _TEXT, _DIST, _DIST_KM, _TIME (always
+//                 ""), _THUMBNAIL (maps layer): the current item of the
+//                 "trip_directions" loop, "" before it ran
+//   route POIs    $GEO_MVR_POI_NUMBER, _NAME, _ADDRESS1, _ADDRESS2, _CITY,
+//                 _COUNTY, _STATE, _ZIP, _COUNTRY, _PHONE, _VAR1.._VAR4
+//                 (points-of-interest layer)
+//   descriptors   $GEO_POIDESC_ID, $GEO_POIDESC_NAME (points-of-interest
+//                 layer), $GEO_POI_RAD ("%f" of the search radius)
+//   totals        $GEO_TOTAL_TRIP_TIME, $GEO_TOTAL_TRIP_DIST, _KM
+//   form elements $GEO_AVOID_MJ_HWY .. $GEO_AVOID_LMTD_ACCESS,
+//                 $GEO_FASTEST_ROUTE, $GEO_SHORTEST_ROUTE,
+//                 $GEO_USE_DETAILED_NARR, $GEO_TRIP_DOOR, $GEO_TRIP_CITY,
+//                 $GEO_RESULTS_TEXT, _OVERVIEW, _TURNS (option_controls.h)
+//   link back     $GEO_NOLINK_URL (nolink_url.h)
+#pragma once
+
+#include <cstdint>
+
+#include "base/form_fields.h"
+#include "base/location_input.h"
+#include "base/request_flags.h"
+#include "template/variable_table.h"
+#include "trip/directions_loop.h"
+#include "trip/named_slots.h"
+#include "trip/trip_state.h"
+
+namespace hodomex {
+
+inline constexpr double kKilometresPerMile = 1.609;
+
+// The configured map sizes, as the application holds them.
+struct ResultMapSizes {
+    const int32_t& tripWidth;
+    const int32_t& tripHeight;
+    const int32_t& thumbnailWidth;
+    const int32_t& thumbnailHeight;
+};
+
+// What the variables read; references into the application object.
+struct ResultPageSources {
+    const TripState& trip;
+    const LocationInput& origin;
+    const LocationInput& destination;
+    const FormFields& fields;
+    const RequestFlags& flags;
+    const DirectionsLoop& directions;
+    ResultMapSizes mapSizes;
+};
+
+class ResultVariables {
+public:
+    using Handler = VariableTable::Handler;
+
+    explicit ResultVariables(const ResultPageSources& sources);
+    ResultVariables(const ResultVariables&) = delete;
+    ResultVariables& operator=(const ResultVariables&) = delete;
+
+    // Registers every name in the table, in order; the entries forward to
+    // this object, which must outlive the table.
+    void RegisterIn(VariableTable& table) const;
+
+    // Fills or replaces the handler of one of the names; false for a name
+    // that is not a result variable.
+    bool Provide(const String& name, Handler handler) { return slots_.Provide(name, std::move(handler)); }
+    // Takes over the handlers that `table` has for result variables (a layer
+    // that registers its variables in a table of its own); answers how many.
+    int ProvideFrom(const VariableTable& table);
+
+    size_t Size() const { return slots_.Size(); }
+    const String& NameAt(size_t index) const { return slots_.NameAt(index); }
+
+    // "%.1f " and "%.2f" with the kilometre variants.
+    static String FormatDistance(double miles);
+    static String FormatErrorDistance(double miles);
+
+private:
+    void AddPlaceFields();
+    void AddMapVariables();
+    void AddManeuverVariables();
+    void AddPoiVariables();
+    void AddTotals();
+    void AddFormElements();
+
+    void Add(const char* name, Handler handler = {}) { slots_.Add(name, std::move(handler)); }
+
+    ResultPageSources sources_;
+    NamedSlots<void(const String&, TemplateValue&)> slots_;
+};
+
+}  // namespace hodomex
