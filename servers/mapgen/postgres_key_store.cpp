@@ -7,15 +7,13 @@ namespace hodomex {
 
 namespace {
 
-struct ClearResult {
-    void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ClearResult>;
+using Result = std::unique_ptr<PGresult, decltype(&::PQclear)>;
 
 // A CGI process must not hang on an unreachable server.
 constexpr const char* kConnectTimeout = " connect_timeout=5";
 
-Result ExecuteParams(PGconn* connection, const char* sql, const std::vector<const std::string*>& values) {
+Result ExecuteParams(const LibPq& pq, PGconn* connection, const char* sql,
+                     const std::vector<const std::string*>& values) {
     std::vector<const char*> texts;
     std::vector<int> lengths;
     std::vector<int> formats;
@@ -24,8 +22,9 @@ Result ExecuteParams(PGconn* connection, const char* sql, const std::vector<cons
         lengths.push_back(static_cast<int>(value->size()));
         formats.push_back(0);
     }
-    return Result(PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr, texts.data(),
-                               lengths.data(), formats.data(), 0));
+    return Result(pq.execParams(connection, sql, static_cast<int>(values.size()), nullptr, texts.data(),
+                                lengths.data(), formats.data(), 0),
+                  pq.clear);
 }
 
 }  // namespace
@@ -33,10 +32,12 @@ Result ExecuteParams(PGconn* connection, const char* sql, const std::vector<cons
 std::unique_ptr<PostgresKeyStore> PostgresKeyStore::Open(const std::string& connection) {
     std::string keywords = connection;
     if (keywords.find("connect_timeout") == std::string::npos) keywords += kConnectTimeout;
-    std::unique_ptr<PostgresKeyStore> store(new PostgresKeyStore(PQconnectdb(keywords.c_str())));
-    if (!store->connection_ || PQstatus(store->connection_.get()) != CONNECTION_OK) {
+    const LibPq* pq = LoadLibPq();
+    if (!pq) return nullptr;
+    std::unique_ptr<PostgresKeyStore> store(new PostgresKeyStore(*pq, pq->connectdb(keywords.c_str())));
+    if (!store->connection_ || pq->status(store->connection_.get()) != CONNECTION_OK) {
         LogError("map key store: cannot connect to PostgreSQL: %s",
-                 store->connection_ ? PQerrorMessage(store->connection_.get()) : "no memory");
+                 store->connection_ ? pq->errorMessage(store->connection_.get()) : "no memory");
         return nullptr;
     }
     if (!store->Execute("CREATE TABLE IF NOT EXISTS map_keys ("
@@ -48,24 +49,24 @@ std::unique_ptr<PostgresKeyStore> PostgresKeyStore::Open(const std::string& conn
 }
 
 bool PostgresKeyStore::Execute(const char* sql) {
-    Result result(PQexec(connection_.get(), sql));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    Result result(pq_.exec(connection_.get(), sql), pq_.clear);
+    const ExecStatusType status = result ? pq_.resultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        LogError("map key store: %s", PQerrorMessage(connection_.get()));
+        LogError("map key store: %s", pq_.errorMessage(connection_.get()));
         return false;
     }
     return true;
 }
 
 bool PostgresKeyStore::StoreOne(const std::string& key, const std::string& text) {
-    Result insert = ExecuteParams(connection_.get(),
+    Result insert = ExecuteParams(pq_, connection_.get(),
                                   "INSERT INTO map_keys (key, body) VALUES ($1, $2) ON CONFLICT (key) DO NOTHING",
                                   {&key, &text});
-    if (!insert || PQresultStatus(insert.get()) != PGRES_COMMAND_OK) {
-        LogError("map key store: %s", PQerrorMessage(connection_.get()));
+    if (!insert || pq_.resultStatus(insert.get()) != PGRES_COMMAND_OK) {
+        LogError("map key store: %s", pq_.errorMessage(connection_.get()));
         return false;
     }
-    if (std::string(PQcmdTuples(insert.get())) == "1") return true;
+    if (std::string(pq_.cmdTuples(insert.get())) == "1") return true;
     // The key was there already: it must hold this very text.
     const LookupResult stored = Find(key);
     if (stored.status == LookupStatus::Found && stored.text == text) return true;
@@ -89,14 +90,14 @@ std::vector<std::string> PostgresKeyStore::StoreAll(const std::vector<std::strin
 }
 
 LookupResult PostgresKeyStore::Find(const std::string& key) {
-    Result select = ExecuteParams(connection_.get(), "SELECT body FROM map_keys WHERE key = $1", {&key});
-    if (!select || PQresultStatus(select.get()) != PGRES_TUPLES_OK) {
-        LogError("map key store: %s", PQerrorMessage(connection_.get()));
+    Result select = ExecuteParams(pq_, connection_.get(), "SELECT body FROM map_keys WHERE key = $1", {&key});
+    if (!select || pq_.resultStatus(select.get()) != PGRES_TUPLES_OK) {
+        LogError("map key store: %s", pq_.errorMessage(connection_.get()));
         return {};
     }
-    if (PQntuples(select.get()) == 0) return {LookupStatus::Unknown, {}};
+    if (pq_.ntuples(select.get()) == 0) return {LookupStatus::Unknown, {}};
     return {LookupStatus::Found,
-            std::string(PQgetvalue(select.get(), 0, 0), static_cast<size_t>(PQgetlength(select.get(), 0, 0)))};
+            std::string(pq_.getvalue(select.get(), 0, 0), static_cast<size_t>(pq_.getlength(select.get(), 0, 0)))};
 }
 
 }  // namespace hodomex
