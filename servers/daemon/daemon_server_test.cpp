@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -164,10 +165,16 @@ TEST(DaemonServer, WritesOneLinePerExchangeAndNoneForAProbe) {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::remove(file.c_str());
+    // A line is written once its connection is done with, which can come
+    // after the next client's: the lines may arrive in either order.
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("echo 127.0.0.1:"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("code 90/7: echoed"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("code 10/7: echoed"), std::string::npos) << lines[1];
+    for (const std::string& line : lines) EXPECT_NE(line.find("echo 127.0.0.1:"), std::string::npos) << line;
+    const auto holds = [&](const char* text) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(holds("code 90/7: echoed"), 1);
+    EXPECT_EQ(holds("code 10/7: echoed"), 1);
 }
 
 // Holds its client until told to go on, then answers.
