@@ -154,7 +154,9 @@ TEST(DataRouteService, RoutesAnAddressToACityAsOneLegWithTheTripTimeInItsFirstMa
         EXPECT_TRUE(maneuver.GetNarrative().IsEmpty()) << "brief English leaves the sentences to the program";
     }
     EXPECT_EQ(turns, (std::vector<int>{8, 11, 4, 5, 3}));
-    EXPECT_EQ(Streets(trek), (std::vector<std::string>{"Portage Avenue", "", "US 131", "", "Clark Street"}));
+    // The ramps are called after the roads they lead to.
+    EXPECT_EQ(Streets(trek),
+              (std::vector<std::string>{"Portage Avenue", "US 131", "US 131", "Clark Street", "Clark Street"}));
     EXPECT_EQ(maneuvers.Head()->GetDirection(), 8) << "east along Portage Avenue";
     EXPECT_TRUE(maneuvers.Head()->GetStreetChanged());
     EXPECT_GT(miles, 5.0);
@@ -300,13 +302,13 @@ TEST(DataRouteService, NarrativeInTheRequestedLanguageOrEmptyForBriefEnglish) {
         {__LINE__, 0, true, ""},
         {__LINE__, 10, true, ""},
         {__LINE__, 7, true, ""},  // a language without sentences of its own
-        {__LINE__, 1, false, "Start out going east on Portage Avenue. Go 0.2 miles."},
-        {__LINE__, 7, false, "Start out going east on Portage Avenue. Go 0.2 miles."},
-        {__LINE__, 2, true, "Partez vers l'est sur Portage Avenue."},
-        {__LINE__, 2, false, "Partez vers l'est sur Portage Avenue. Parcourez 0,2 miles."},
-        {__LINE__, 3, true, "Richtung Osten auf Portage Avenue losfahren."},
-        {__LINE__, 4, true, "Partire verso est su Portage Avenue."},
-        {__LINE__, 5, true, "Salga hacia el este por Portage Avenue."},
+        {__LINE__, 1, false, "Start out going east on Portage Avenue toward US 131. Go 0.2 miles."},
+        {__LINE__, 7, false, "Start out going east on Portage Avenue toward US 131. Go 0.2 miles."},
+        {__LINE__, 2, true, "Partez vers l'est sur Portage Avenue en direction de US 131."},
+        {__LINE__, 2, false, "Partez vers l'est sur Portage Avenue en direction de US 131. Parcourez 0,2 miles."},
+        {__LINE__, 3, true, "Richtung Osten auf Portage Avenue in Richtung US 131 losfahren."},
+        {__LINE__, 4, true, "Partire verso est su Portage Avenue in direzione di US 131."},
+        {__LINE__, 5, true, "Salga hacia el este por Portage Avenue en dirección a US 131."},
     };
     for (const auto& c : cases) {
         const uint32_t flags = kTrekHighlight | kTrekFastest | (c.brief ? uint32_t{kTrekBriefNarrative} : 0u) |

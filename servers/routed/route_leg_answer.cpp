@@ -11,13 +11,29 @@ namespace {
 
 uint32_t LanguageNumber(uint32_t optionWord) { return optionWord >> kTrekLanguageShift; }
 
+bool IsRampOrExit(int turnType) { return turnType == 5 || turnType == 6 || turnType == 11; }
+
+// Ramps and exits seldom carry a name: they are called after the road they
+// lead to. A maneuver left without a street changes to no street worth
+// saying, so that no sentence ends in "onto" or "toward" with nothing after.
+std::vector<routing::Maneuver> NameUnnamedStreets(std::vector<routing::Maneuver> maneuvers) {
+    for (size_t i = maneuvers.size(); i-- > 0;) {
+        routing::Maneuver& maneuver = maneuvers[i];
+        if (!maneuver.street.empty()) continue;
+        if (IsRampOrExit(maneuver.turn_type) && i + 1 < maneuvers.size()) maneuver.street = maneuvers[i + 1].street;
+        if (maneuver.street.empty()) maneuver.street_changed = false;
+    }
+    return maneuvers;
+}
+
 }  // namespace
 
 bool WantsServerNarrative(uint32_t optionWord) {
     return (optionWord & kTrekBriefNarrative) == 0 || HasOwnSentences(LanguageNumber(optionWord));
 }
 
-std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& maneuvers, uint32_t optionWord) {
+std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& routeManeuvers, uint32_t optionWord) {
+    const std::vector<routing::Maneuver> maneuvers = NameUnnamedStreets(routeManeuvers);
     const bool narrate = WantsServerNarrative(optionWord);
     const bool detailed = (optionWord & kTrekBriefNarrative) == 0;
     const NarrativeLanguage language = LanguageOfNumber(LanguageNumber(optionWord));

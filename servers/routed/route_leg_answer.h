@@ -1,7 +1,8 @@
 // The leg of a route answer: the router's maneuvers as CZLManeuver records
 // with street, street-changed flag, turn type, distance in miles, seconds,
 // compass direction and shape points, and the narrative the option word
-// asks for (narrative_language.h).
+// asks for (narrative_language.h). An unnamed ramp or exit is called after
+// the road it leads to ("Take the US 131 ramp").
 //
 // The client takes the trip's total time from the first maneuver of the
 // last leg, so a trip is answered as one leg whose first maneuver carries

@@ -1,0 +1,144 @@
+// Whole requests of the program (TripApplication::Run) against routed's
+// handler and route service over the test town on 127.0.0.1: a route with
+// its sentences (the program's own, or the server's in the page language or
+// with detail) and totals, and the page conditions of the ambiguities and
+// failures the server reports.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/request_fixture_for_tests.h"
+#include "driver/trip_application.h"
+#include "servers/daemon/running_daemon_for_tests.h"
+#include "servers/routed/data_route_service.h"
+#include "servers/routed/route_handler.h"
+#include "servers/routed/test_town_for_tests.h"
+
+namespace hodomex {
+namespace {
+
+const routing::RouteData& Town() {
+    static const routing::RouteData data = test_town::MakeTown();
+    return data;
+}
+
+class TripThroughRouted : public RequestFixture {
+protected:
+    TripThroughRouted()
+        : routes_(Town()), handler_(routes_, nullptr, PoiRoutingSettings{}, gate_), daemon_({&handler_}) {}
+
+    void SetUp() override {
+        RequestFixture::SetUp();
+        WriteFile("kxhodomex.ini",
+                  "[PARSER]\nHTMLPath = pages\nVerboseLevel = 0\n[GLRD_OPTIONS]\nAcceptGeocodes = ZIP\n"
+                  "[TREK_CLIENT]\nServerIPName = 127.0.0.1\nClientTimeout = 10\nServerPort = " +
+                      std::to_string(daemon_.Port()) + "\n");
+        WriteFile("pages/trip.html",
+                  "<!$GEO_IF results>\nresults\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF origin_street_ambig>\nstreet ambiguous\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF origin_block_ambig>\nblock ambiguous\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF origin_zip_ambig>\nzip ambiguous\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF origin_ambig>\norigin ambiguous\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF origin_address_quality>\norigin address\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF dest_city_quality>\ndestination city\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF addr2addrFailed>\nfailed\n<!$GEO_IF END>\n");
+    }
+
+    // Runs the request; the page without its header and trailing blank lines.
+    std::string Page(const std::string& query) {
+        Get(query.c_str());
+        application_ = std::make_unique<TripApplication>();
+        testing::internal::CaptureStdout();
+        application_->Run();
+        std::string page = testing::internal::GetCapturedStdout();
+        const std::string header = "Content-type: text/html\n\n";
+        EXPECT_EQ(page.rfind(header, 0), 0u) << page;
+        page.erase(0, header.size());
+        while (!page.empty() && page.front() == '\n') page.erase(0, 1);
+        while (!page.empty() && page.back() == '\n') page.pop_back();
+        return page;
+    }
+    std::vector<std::string> Sentences() const {
+        std::vector<std::string> sentences;
+        for (const CZLManeuver& maneuver : application_->Trip().maneuvers)
+            sentences.push_back(maneuver.GetNarrative().str());
+        return sentences;
+    }
+
+    DataRouteService routes_;
+    TicketGate gate_{TicketSettings{}};
+    RouteHandler handler_;
+    RunningDaemon daemon_;
+    std::unique_ptr<TripApplication> application_;
+};
+
+const char* kFromPortage = "link=trip&ADDR_ORIGIN=180+Portage+Ave&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI";
+const char* kToCentreville = "&CITY_DESTINATION=Centreville&STATE_DESTINATION=MI";
+
+TEST_F(TripThroughRouted, ARouteGetsTheProgramsSentencesAndTotals) {
+    EXPECT_EQ(Page(std::string(kFromPortage) + kToCentreville), "results\norigin address\ndestination city");
+    EXPECT_EQ(Sentences(), (std::vector<std::string>{"Start out going East on Portage Avenue toward US 131",
+                                                     "Take the US 131 ramp", "Merge onto US 131",
+                                                     "Take the Clark Street exit", "Go straight onto Clark Street"}));
+    const TripState& trip = application_->Trip();
+    EXPECT_GT(trip.totalDistance, 5.0f);
+    EXPECT_LT(trip.totalDistance, 7.0f);
+    // The total time comes from the first maneuver: the whole trip.
+    EXPECT_EQ(trip.totalTimeText.str(), std::to_string(trip.totalTime) + " minutes");
+    EXPECT_GE(trip.totalTime, 6);
+    EXPECT_LE(trip.totalTime, 10);
+    const TrekLocation* origin = trip.ResultLocation(0);
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->address1.str(), "180 PORTAGE AVENUE");
+    EXPECT_EQ(origin->postalCode.str(), "49093");
+    EXPECT_FALSE(trip.routeShapePoints.empty());
+}
+
+TEST_F(TripThroughRouted, TheServersSentencesInThePageLanguageOrWithDetail) {
+    const struct {
+        int line;
+        const char* options;
+        const char* first;
+    } cases[] = {
+        {__LINE__, "&LangOpt=fr", "Partez vers l'est sur Portage Avenue en direction de US 131."},
+        {__LINE__, "&LangOpt=de", "Richtung Osten auf Portage Avenue in Richtung US 131 losfahren."},
+        {__LINE__, "&LangOpt=es&DetailedNarr=1",
+         "Salga hacia el este por Portage Avenue en dirección a US 131. Recorra 0,2 millas."},
+        {__LINE__, "&LangOpt=it", "Partire verso est su Portage Avenue in direzione di US 131."},
+        {__LINE__, "&DetailedNarr=1", "Start out going east on Portage Avenue toward US 131. Go 0.2 miles."},
+        {__LINE__, "&LangOpt=en", "Start out going East on Portage Avenue toward US 131"},  // the program's own
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Page(std::string(kFromPortage) + kToCentreville + c.options),
+                  "results\norigin address\ndestination city")
+            << "line " << c.line;
+        const std::vector<std::string> sentences = Sentences();
+        ASSERT_EQ(sentences.size(), 5u) << "line " << c.line;
+        EXPECT_EQ(sentences[0], c.first) << "line " << c.line;
+    }
+}
+
+TEST_F(TripThroughRouted, AmbiguousAndUnknownEndsShowTheirConditions) {
+    const struct {
+        int line;
+        const char* origin;
+        const char* page;
+    } cases[] = {
+        {__LINE__, "ADDR_ORIGIN=5+Main+Street&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI",
+         "street ambiguous\norigin ambiguous\ndestination city"},
+        {__LINE__, "ADDR_ORIGIN=900+Portage+Avenue&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI",
+         "block ambiguous\norigin ambiguous\ndestination city"},
+        {__LINE__, "ZO=4909&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI", "zip ambiguous\ndestination city"},
+        {__LINE__, "CITY_ORIGIN=Springfield&OCC=US", "origin ambiguous\ndestination city"},
+        {__LINE__, "CITY_ORIGIN=Nowhere&STATE_ORIGIN=MI", "destination city\nfailed"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Page(std::string("link=trip&") + c.origin + kToCentreville), c.page) << "line " << c.line;
+        EXPECT_TRUE(application_->Trip().maneuvers.Count() == 0) << "line " << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace hodomex
