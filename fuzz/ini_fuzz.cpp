@@ -1,6 +1,4 @@
 // The INI reader on arbitrary file contents.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,13 +6,11 @@
 
 #include "base/configured_program.h"
 #include "base/log.h"
+#include "fuzz/scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/hodomex-ini-fuzz-" + std::to_string(getpid()) + ".ini";
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) return 0;
-    fwrite(data, 1, size, file);
-    fclose(file);
+    const std::string path = hodomex::fuzzing::WriteScratchFile("hodomex.ini", data, size);
+    if (path.empty()) return 0;
 
     hodomex::SetLogFile(hodomex::LogKind::Error, "");  // the invalid-line messages are not of interest
     hodomex::ConfiguredProgram config;

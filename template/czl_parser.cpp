@@ -35,9 +35,11 @@ int CZLParser::Parse(const char* file, const String& mimeType) { return Parse(St
 int CZLParser::Parse(const String& file, const String& mimeType) {
     String unable;
     unable.Format("<! Unable to open %s >\n", file.c_str());
-    // A file nested deeper than the bound (a template that includes itself)
-    // is treated as one that cannot be opened, so a cycle ends.
-    if (includeDepth_ >= kMaxIncludeDepth) {
+    // A file nested deeper than the bound (a template that includes itself),
+    // or one past the page's budget of includes, is treated as one that
+    // cannot be opened, so a cycle ends and a page stays small.
+    if (includeDepth_ == 0) includesOpened_ = 0;
+    if (includeDepth_ >= kMaxIncludeDepth || (includeDepth_ > 0 && includesOpened_ >= kMaxIncludesPerPage)) {
         Trace(unable.str(), 2);
         return 0;
     }
@@ -55,6 +57,7 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     // around the include must not feed the included file from its recorded
     // body (that file would never reach its end).
     LoopState outerLoop = std::exchange(loop_, LoopState{});
+    if (includeDepth_ > 0) ++includesOpened_;
     ++includeDepth_;
     std::string line;
     line.reserve(kLineBufferSize);

@@ -44,6 +44,9 @@ public:
     // again, a template that includes itself).
     static constexpr int kMaxReplacementsPerLine = 256;
     static constexpr int kMaxIncludeDepth = 16;
+    // Files included into one page in all: a file that includes itself twice
+    // would otherwise be opened 2^16 times within the depth bound.
+    static constexpr int kMaxIncludesPerPage = 256;
 
     CZLParser();
     virtual ~CZLParser();
@@ -193,6 +196,7 @@ private:
     bool IsLoopEndLine(std::string_view line, const String& loopName) const;
 
     int includeDepth_ = 0;
+    int includesOpened_ = 0;  // of the page being expanded
     std::string* capture_ = nullptr;
 };
 

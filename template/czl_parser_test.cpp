@@ -121,6 +121,29 @@ TEST(Parse, IncludeDeeperThanTheBoundWritesTheUnableComment) {
     EXPECT_NE(parser.page.find("<! Unable to open " + file + " >"), std::string::npos);
 }
 
+TEST(Parse, IncludesOfOnePageStopAtTheirBudget) {
+    TableParser parser;
+    parser.SetTraceLevel(2);
+    ScratchFolder folder;
+    parser.includeDirectory = folder.Path();
+    // Two includes of itself per level: 2^16 files within the depth bound.
+    const std::string file = folder.Write("twice.html", "<!$GEO_READ_HTML twice>\n<!$GEO_READ_HTML twice>\n");
+    parser.Parse(file, "null");
+    const auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = parser.page.find(text); at != std::string::npos; at = parser.page.find(text, at + 1)) ++n;
+        return n;
+    };
+    // The page itself and the budget of includes open; the rest write the comment.
+    EXPECT_EQ(count("<! Opening " + file + " >"), static_cast<size_t>(CZLParser::kMaxIncludesPerPage) + 1);
+    EXPECT_GT(count("<! Unable to open " + file + " >"), 0u);
+
+    // The budget is the page's: the next page includes as many again.
+    parser.page.clear();
+    parser.Parse(file, "null");
+    EXPECT_EQ(count("<! Opening " + file + " >"), static_cast<size_t>(CZLParser::kMaxIncludesPerPage) + 1);
+}
+
 TEST(ReadLine, LongLinesAreReadInPiecesOfTheLimit) {
     TableParser parser;
     const std::string longLine(10000, 'a');
