@@ -8,12 +8,13 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace hodomex::fuzzing {
 
-// A folder of this process's own, made on first use.
+// A folder of this process's own, made on first use and removed at exit.
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {
         std::error_code error;
@@ -23,6 +24,10 @@ inline const std::filesystem::path& ScratchFolder() {
         }
         auto path = base / ("hodomex-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(ScratchFolder(), ignored);
+        });
         return path;
     }();
     return folder;
