@@ -8,13 +8,28 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace hodomex::fuzzing {
 
-// A folder of this process's own, made on first use and removed at exit.
+// Folders of processes that are gone: libFuzzer may end a process without
+// running exit handlers, so each process clears what earlier ones left.
+inline void RemoveStaleScratchFolders(const std::filesystem::path& base) {
+    constexpr std::string_view kPrefix = "hodomex-fuzz-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kPrefix, 0) != 0) continue;
+        const std::string pid = name.substr(kPrefix.size());
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (std::filesystem::exists("/proc/" + pid, error)) continue;
+        std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
+// A folder of this process's own, made on first use.
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {
         std::error_code error;
@@ -22,12 +37,9 @@ inline const std::filesystem::path& ScratchFolder() {
         if (!std::filesystem::is_directory(base, error) || access(base.c_str(), W_OK) != 0) {
             base = std::filesystem::temp_directory_path();
         }
+        RemoveStaleScratchFolders(base);
         auto path = base / ("hodomex-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ScratchFolder(), ignored);
-        });
         return path;
     }();
     return folder;

@@ -2,12 +2,17 @@
 # Installs the Debian packages of scripts/packages.txt that are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# Names that installed packages provide (the machine's nodejs provides npm,
+# and Debian's npm cannot be installed beside it).
+provided=$(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
+  awk '$1 == "ii" { $1 = ""; print }' | tr ',' '\n' | sed 's/([^)]*)//g; s/[[:space:]]//g' | sort -u)
 missing=()
 while read -r package; do
   package=${package%%#*}
   package=${package//[[:space:]]/}
   [ -n "$package" ] || continue
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" &&
+     ! grep -qxF "$package" <<<"$provided"; then
     missing+=("$package")
   fi
 done < "$here/packages.txt"
