@@ -17,7 +17,7 @@ for target in "$build"/bin/*_fuzz; do
       count=$(find "$corpus" -type f | wc -l)
       echo "fuzz: replaying $count inputs of $name"
       if [ "$count" -gt 0 ]; then
-        find "$corpus" -type f -print0 | xargs -0 "$target" -runs=1 >"$build/$name.replay.log" 2>&1 \
+        find "$corpus" -type f -print0 | xargs -0 "$target" -runs=1 -timeout=60 >"$build/$name.replay.log" 2>&1 \
           || { echo "fuzz: $name FAILED on its corpus:"; tail -40 "$build/$name.replay.log"; status=1; }
       fi
       ;;

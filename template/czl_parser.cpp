@@ -196,9 +196,12 @@ void CZLParser::OutputLine(std::string_view text) {
 String CZLParser::GetVersionText() { return String("borvellib ") + "4.6"; }
 
 void CZLParser::AppendNoBreak(std::string_view text) {
+    // What was gathered before holds no line feed already: only the new
+    // part is turned into blanks, so a long no-break stretch stays linear.
+    const size_t start = noBreakText_.size();
     if (text != "\n") noBreakText_.append(text);
-    for (char& c : noBreakText_) {
-        if (c == '\n') c = ' ';
+    for (size_t i = start; i < noBreakText_.size(); ++i) {
+        if (noBreakText_[i] == '\n') noBreakText_[i] = ' ';
     }
     size_t end = noBreakText_.size();
     while (end > 1 && noBreakText_[end - 1] == ' ') --end;
