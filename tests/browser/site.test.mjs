@@ -209,6 +209,7 @@ async function planTrip(p, fields, language = 'usen') {
     const control = p.locator(`[name=${name}]`).first();
     const type = await control.getAttribute('type');
     if (type === 'checkbox') await control.check();
+    else if (await control.evaluate((e) => e.tagName === 'SELECT')) await control.selectOption(value);
     else if (type === 'radio') await p.check(`input[name=${name}][value=${value}]`);
     else await control.fill(value);
   }
@@ -241,10 +242,56 @@ test('a new user plans a trip between two US cities', async (t) => {
 test('a street address in Three Rivers, Michigan resolves', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);
-  await planTrip(p, { ADDR_ORIGIN: '100 N Main St', CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI',
-    CITY_DESTINATION: 'Kalamazoo', STATE_DESTINATION: 'MI' });
+  // Main Street's known house numbers run from 5 to 101: 62 is one of them.
+  await planTrip(p, { ADDR_ORIGIN: '62 Main St', CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI',
+    ADDR_DESTINATION: '333 Michigan Ave', CITY_DESTINATION: 'Three Rivers', STATE_DESTINATION: 'MI',
+    results_display_mode: 'turns' });
   assert.equal((await p.textContent('h1')).trim(), 'Your directions');
-  assert.match(await p.textContent('.place-origin'), /MAIN/i);
+  assert.match(await p.textContent('.place-origin'), /62 MAIN ST/);
+  assert.match(await p.textContent('.place-dest'), /333 MICHIGAN AVE/);
+  assert.match(await p.textContent('#total-distance'), /^\s*0\.\d mi/);
+  // A map for every turn: each one loads.
+  const maps = p.locator('.maneuver img');
+  assert.ok(await maps.count() >= 2);
+  if (demo.started('kxmapgen')) {
+    const loaded = await maps.evaluateAll((imgs) => imgs.every((img) => img.complete && img.naturalWidth > 0));
+    assert.ok(loaded, 'every maneuver map loads');
+  }
+  await assertNoSidewaysScroll(p, 'results with a map for every turn');
+  await screenshot(p, 'results-street-turns');
+});
+
+test('an ambiguous city leads to a list whose choice completes the trip', async (t) => {
+  if (withoutRoutes(t)) return;
+  const p = await newPage(t, 375);
+  await planTrip(p, { CITY_ORIGIN: 'Springfield', CITY_DESTINATION: 'Boston', STATE_DESTINATION: 'MA' });
+  assert.equal((await p.textContent('h1')).trim(), 'Let us check your places');
+  const choices = p.getByLabel('Which city did you mean?');
+  const labels = await choices.locator('option').allTextContents();
+  assert.ok(labels.length >= 5, `candidates: ${labels}`);
+  const massachusetts = labels.find((l) => /, MA,/.test(l));
+  assert.ok(massachusetts, `a Springfield in MA among ${labels}`);
+  await assertNoSidewaysScroll(p, 'city list at 375px');
+  await screenshot(p, 'correction-cities-375');
+  await choices.selectOption({ label: massachusetts });
+  await Promise.all([p.waitForNavigation(), p.click('button[type=submit]')]);
+  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
+  assert.match(await p.textContent('.place-origin'), /SPRINGFIELD.*MA/);
+  assert.match(await p.textContent('.place-dest'), /BOSTON.*MA/);
+  assert.ok(await p.locator('.maneuver').count() >= 2);
+});
+
+test('a category of places along the route numbers them beside the steps', async (t) => {
+  if (withoutRoutes(t)) return;
+  const p = await newPage(t);
+  await planTrip(p, { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Kalamazoo',
+    STATE_DESTINATION: 'MI', MPOICAT3: '1', POIRad: '2' });
+  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
+  const numbers = await p.locator('.maneuver .poi-num').allTextContents();
+  assert.ok(numbers.length >= 1, 'numbered places beside the steps');
+  assert.deepEqual(numbers.map(Number), numbers.map((_, i) => i + 1));
+  assert.ok((await p.locator('.poi-name').first().textContent()).trim().length > 0);
+  await screenshot(p, 'results-pois');
 });
 
 test('shortest route and avoid options change the route', async (t) => {
@@ -264,5 +311,7 @@ test('a French page shows French texts around the directions', async (t) => {
   await planTrip(p, { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Kalamazoo', STATE_DESTINATION: 'MI' }, 'frfr');
   assert.equal((await p.textContent('h1')).trim(), 'Votre itinéraire');
   assert.equal((await p.textContent('#directions-heading')).trim(), 'Étape par étape');
+  // The route server writes the narrative in the page's language.
+  assert.match(await p.locator('.maneuver').first().textContent(), /Partez vers/);
   await screenshot(p, 'results-frfr');
 });
