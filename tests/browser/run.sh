@@ -14,4 +14,6 @@ if ! cmp -s "$top/tests/browser/package.json" "$modules/package.json" || [ ! -d 
   (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
 fi
 export HODOMEX_BUILD="$build"
+# Screenshots of this run only.
+rm -rf "$build/browser-shots"
 exec node --test --test-concurrency=1 "$top/tests/browser/"*.test.mjs

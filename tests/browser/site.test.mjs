@@ -229,7 +229,7 @@ test('a new user plans a trip between two US cities', async (t) => {
   await planTrip(p, { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Kalamazoo', STATE_DESTINATION: 'MI' });
   assert.equal((await p.textContent('h1')).trim(), 'Your directions');
   assert.match(await p.textContent('#total-time'), /\d+ (minute|hour)/);
-  assert.match(await p.textContent('#total-distance'), /\d+\.\d mi/);
+  assert.match(await p.textContent('#total-distance'), /\d+\.\d\s+mi/);
   assert.ok(await p.locator('.maneuver').count() >= 2);
   if (demo.started('kxmapgen')) {
     const loaded = await p.locator('.map-overview img').evaluate((img) => img.complete && img.naturalWidth > 0);
@@ -249,7 +249,7 @@ test('a street address in Three Rivers, Michigan resolves', async (t) => {
   assert.equal((await p.textContent('h1')).trim(), 'Your directions');
   assert.match(await p.textContent('.place-origin'), /62 MAIN ST/);
   assert.match(await p.textContent('.place-dest'), /333 MICHIGAN AVE/);
-  assert.match(await p.textContent('#total-distance'), /^\s*0\.\d mi/);
+  assert.match(await p.textContent('#total-distance'), /^\s*0\.\d\s+mi/);
   // A map for every turn: each one loads.
   const maps = p.locator('.maneuver img');
   assert.ok(await maps.count() >= 2);
