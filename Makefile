@@ -20,11 +20,14 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Unit and end-to-end tests on the release build, then again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Unit and end-to-end tests on the release build, the demo stack in the
+# browser (the first run fetches the data and builds the route data, about
+# three minutes), then the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory site-check
+	$(MAKE) --no-print-directory browser-test
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-replay
 
