@@ -26,6 +26,12 @@ bool IsAmbiguity(int32_t status) {
 DataRouteService::DataRouteService(const routing::RouteData& data)
     : router_(data), geocoder_(router_), queries_(router_) {}
 
+bool DataRouteService::Locate(TrekLocation& location) const {
+    const routing::GeocodeResult result = geocoder_.Locate(GeocodeInputOf(location));
+    ApplyGeocodeResult(result, location);
+    return result.status == routing::kStatusResolved;
+}
+
 void DataRouteService::Answer(CZLTrek& trek) const {
     trek.GetLegs().Reset();
     trek.SetResult(kResultFailed);

@@ -22,6 +22,7 @@ public:
     explicit DataRouteService(const routing::RouteData& data);
 
     void Answer(CZLTrek& trek) const override;
+    bool Locate(TrekLocation& location) const override;
 
 private:
     routing::Router router_;

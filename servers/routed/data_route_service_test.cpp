@@ -326,28 +326,58 @@ TEST(DataRouteService, NarrativeInTheRequestedLanguageOrEmptyForBriefEnglish) {
 
 TEST(DataRouteService, PoiRoutingAnswersTheDataSetsPoisAsCandidates) {
     TownServer server;
-    CZLTrek trek;
-    auto placeholder = City("Denver", "CO");
-    placeholder->number = 1;
-    placeholder->SetUsing(kUsingPoiRouting);
-    trek.AddLocation(std::move(placeholder));
-    auto centre = City("Three Rivers", "MI");
-    centre->number = 12;
-    centre->country = "United States";
-    centre->position = LatLng(41.9439, -85.6325);
-    centre->SetUsing(kUsingPoiRouting);
-    trek.AddLocation(std::move(centre));
-    trek.SetFlag(kTrekSingleEndPoiSearch);
-    trek.SetServerLink(&server.Link());
-    ASSERT_EQ(trek.Route(), 0);
-    const TrekLocation& first = *trek.GetLocations().Head();
-    EXPECT_EQ(first.GetStatus(), 5);
-    ASSERT_EQ(first.GetCandidates().Count(), 1);
-    const Place& inn = *first.GetCandidates().Head();
-    EXPECT_EQ(inn.name.str(), "Riverside Inn");
-    EXPECT_EQ(inn.city.str(), "Three Rivers");
-    EXPECT_EQ(inn.iconId, 25);
-    EXPECT_EQ(inn.number, 12);
+    // The program sends the centre as the user typed it; a centre chosen
+    // earlier comes with its position.
+    const struct {
+        int line;
+        bool withPosition;
+    } cases[] = {
+        {__LINE__, true},
+        {__LINE__, false},
+    };
+    for (const auto& c : cases) {
+        CZLTrek trek;
+        auto placeholder = City("Denver", "CO");
+        placeholder->number = 1;
+        placeholder->SetUsing(kUsingPoiRouting);
+        trek.AddLocation(std::move(placeholder));
+        auto centre = City("Three Rivers", "MI");
+        centre->number = 12;
+        centre->country = "United States";
+        if (c.withPosition) centre->position = LatLng(41.9439, -85.6325);
+        centre->SetUsing(kUsingPoiRouting);
+        trek.AddLocation(std::move(centre));
+        trek.SetFlag(kTrekSingleEndPoiSearch);
+        trek.SetServerLink(&server.Link());
+        ASSERT_EQ(trek.Route(), 0) << "line " << c.line;
+        const TrekLocation& first = *trek.GetLocations().Head();
+        EXPECT_EQ(first.GetStatus(), 5) << "line " << c.line;
+        ASSERT_EQ(first.GetCandidates().Count(), 1) << "line " << c.line;
+        const Place& inn = *first.GetCandidates().Head();
+        EXPECT_EQ(inn.name.str(), "Riverside Inn");
+        EXPECT_EQ(inn.city.str(), "Three Rivers");
+        EXPECT_EQ(inn.iconId, 25);
+        EXPECT_EQ(inn.number, 12);
+    }
+}
+
+TEST(DataRouteService, PoiRoutingAroundAnUnknownOrAmbiguousCentreFindsNothing) {
+    TownServer server;
+    for (const char* city : {"Nowhere Town", "Springfield"}) {
+        CZLTrek trek;
+        auto placeholder = City("Denver", "CO");
+        placeholder->SetUsing(kUsingPoiRouting);
+        trek.AddLocation(std::move(placeholder));
+        auto centre = City(city, "");
+        centre->number = 12;
+        centre->SetUsing(kUsingPoiRouting);
+        trek.AddLocation(std::move(centre));
+        trek.SetFlag(kTrekSingleEndPoiSearch);
+        trek.SetServerLink(&server.Link());
+        ASSERT_EQ(trek.Route(), 0) << city;
+        EXPECT_EQ(trek.GetLocations().Head()->GetStatus(), 4) << city;
+        EXPECT_EQ(trek.GetLocations().Head()->GetCandidates().Count(), 0) << city;
+    }
 }
 
 }  // namespace

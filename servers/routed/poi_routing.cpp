@@ -5,6 +5,7 @@
 
 #include "base/configured_program.h"
 #include "protocol/trek.h"
+#include "servers/routed/route_service.h"
 
 namespace hodomex {
 
@@ -45,11 +46,17 @@ bool IsPoiRoutingRequest(const CZLTrek& trek) {
     return true;
 }
 
-void AnswerPoiRouting(CZLTrek& trek, const PoiSearchService& pois, const PoiRoutingSettings& settings) {
+void AnswerPoiRouting(CZLTrek& trek, const RouteService& routes, const PoiSearchService& pois,
+                      const PoiRoutingSettings& settings) {
     TrekLocation& answer = *trek.GetLocations().At(0);
-    const TrekLocation& centre = *trek.GetLocations().At(1);
+    TrekLocation& centre = *trek.GetLocations().At(1);
     answer.GetCandidates().Reset();
     trek.GetLegs().Reset();
+    // A centre at 0,0 (the program's "no position") or out of range is
+    // located from its address; the client reads only the first location,
+    // so the centre may be changed in place.
+    const bool unplaced = centre.position.Latitude() == 0 && centre.position.Longitude() == 0;
+    if (unplaced || !centre.HasValidPosition()) routes.Locate(centre);
 
     const auto category = settings.categories.find(centre.number);
     if (category != settings.categories.end() && centre.HasValidPosition()) {

@@ -25,6 +25,7 @@ namespace hodomex {
 
 class CZLTrek;
 class ConfiguredProgram;
+class RouteService;
 
 inline constexpr int32_t kUsingPoiRouting = 4;
 inline constexpr int32_t kStatusPoiList = 5;
@@ -42,7 +43,10 @@ PoiRoutingSettings ReadPoiRoutingSettings(const ConfiguredProgram& configuration
 bool IsPoiRoutingRequest(const CZLTrek& trek);
 
 // Fills the answer of a POI routing request: the first location's STATUS
-// and candidates, and the result (10 with POIs found, 1 without).
-void AnswerPoiRouting(CZLTrek& trek, const PoiSearchService& pois, const PoiRoutingSettings& settings);
+// and candidates, and the result (10 with POIs found, 1 without). A centre
+// without a position (an end as the user typed it) is located with the
+// route service first.
+void AnswerPoiRouting(CZLTrek& trek, const RouteService& routes, const PoiSearchService& pois,
+                      const PoiRoutingSettings& settings);
 
 }  // namespace hodomex

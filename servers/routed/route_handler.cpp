@@ -54,7 +54,7 @@ void RouteHandler::Serve(ClientStream& stream, ExchangeReport& report) {
     }
     if (IsPoiRoutingRequest(trek)) {
         static const NoPois none;
-        AnswerPoiRouting(trek, pois_ ? *pois_ : none, poiSettings_);
+        AnswerPoiRouting(trek, routes_, pois_ ? *pois_ : none, poiSettings_);
         const int found = trek.GetLocations().Head()->GetCandidates().Count();
         Send(stream, trek, report, "POI routing: " + std::to_string(found) + " POIs");
         return;

@@ -9,11 +9,20 @@
 namespace hodomex {
 
 class CZLTrek;
+class TrekLocation;
 
 class RouteService {
 public:
     virtual ~RouteService() = default;
     virtual void Answer(CZLTrek& trek) const = 0;
+    // Locates one place the way a trip end is located, filling in its
+    // position, STATUS and candidates; true when it resolved to one place.
+    // The POI routing search places its centre with it, since the program
+    // sends the end as the user typed it.
+    virtual bool Locate(TrekLocation& location) const {
+        (void)location;
+        return false;
+    }
 };
 
 }  // namespace hodomex

@@ -281,6 +281,24 @@ test('an ambiguous city leads to a list whose choice completes the trip', async 
   assert.ok(await p.locator('.maneuver').count() >= 2);
 });
 
+test('the nearest place of a category at an end is chosen from a list and routed to', async (t) => {
+  if (withoutRoutes(t)) return;
+  const p = await newPage(t);
+  await planTrip(p, { CITY_ORIGIN: 'Kalamazoo', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Three Rivers',
+    STATE_DESTINATION: 'MI', DPC: 'Dining' });
+  assert.equal((await p.textContent('h1')).trim(), 'Let us check your places');
+  const choices = p.getByLabel('Which place did you mean?');
+  const labels = await choices.locator('option').allTextContents();
+  assert.ok(labels.length >= 1, 'places found near Three Rivers');
+  await choices.selectOption({ index: 0 });
+  await Promise.all([p.waitForNavigation(), p.click('button[type=submit]')]);
+  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
+  const chosenName = labels[0].split(',')[0].trim();
+  assert.ok((await p.textContent('.place-dest')).toUpperCase().includes(chosenName.toUpperCase()),
+    `${chosenName} is the destination`);
+  await screenshot(p, 'results-nearest-place');
+});
+
 test('a category of places along the route numbers them beside the steps', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);
