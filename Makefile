@@ -1,4 +1,4 @@
-# The two commands of the project: `make test` and `make demo`.
+# The two commands of the project: `make test` and `make demo` (and `make bench`).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-replay demo site-check pages browser-test clean
+.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-replay demo site-check pages browser-test bench clean
 
 all: build
 
@@ -69,6 +69,11 @@ pages:
 # The demo stack in headless chromium (Debian's; playwright-core from npm).
 browser-test: build
 	bash tests/browser/run.sh $(BUILD)
+
+# The benchmark suite: whole-process and lighttpd figures against a trivial
+# static CGI, then the in-process benchmarks, as one table (not part of test).
+bench: build
+	@bash scripts/bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,82 +1,195 @@
 #!/usr/bin/env bash
-# Whole-process figures of the CGI program against the floor of a trivial
-# static C CGI: wall and CPU time (hyperfine), instructions (callgrind), peak
-# memory (GNU time), and requests per second with latency percentiles through
-# lighttpd (wrk). Usage: scripts/bench.sh [BUILD]  (PORT=... for lighttpd)
+# The benchmark suite in one run (make bench). Whole-process figures of the
+# CGI program against the floor of a trivial static C CGI printing a 2 KB
+# page: wall and CPU time (hyperfine), instructions (callgrind), peak memory
+# (GNU time); requests per second and latency percentiles through lighttpd
+# (wrk); then the in-process benchmarks (Google Benchmark).
+#
+#   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 6 ports
+#   RUNS=... (300) hyperfine runs per case; WRK_SECONDS=... (5)
+#
+# The pages:
+#   entry form    link=hodomex, no server contacted
+#   trip (stub)   a full trip page: route of 50 maneuvers, overview, origin,
+#                 destination and maneuver maps with one key exchange and 10
+#                 POIs, against bench_stub_servers, which replays recorded
+#                 answers at once (the servers' own work left out)
+#   trip (ours)   the same request through our broker (brokerd) to the same
+#                 route and search answers, with the key exchange at our map
+#                 key service (kxmapgend, a CGI under the same lighttpd)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
+bin="$build/bin"
 port=${PORT:-18181}
+route_port=$((port + 1)) search_port=$((port + 2)) key_port=$((port + 3))
+route_broker_port=$((port + 4)) search_broker_port=$((port + 5))
+runs=${RUNS:-300}
+wrk_seconds=${WRK_SECONDS:-5}
 work=$(mktemp -d)
-lighttpd_pid=""
+pids=()
 cleanup() {
-  [ -n "$lighttpd_pid" ] && kill "$lighttpd_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-for tool in hyperfine valgrind wrk lighttpd; do
+for tool in hyperfine valgrind wrk lighttpd curl python3; do
   command -v $tool >/dev/null || { echo "bench: $tool is missing (make deps installs it)"; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "bench: GNU time is missing"; exit 1; }
-
-# A run folder like the demo's: the program, the floor and a generated INI.
-mkdir -p "$work/cgi-bin" "$work/log"
-cp "$build/bin/hodomex" "$build/bin/floor_cgi" "$work/cgi-bin/"
-sed -e "s|@SITE_DIR@|$top/site|g" -e "s|@RUN_DIR@|$work|g" -e "s|@PORT@|$port|g" \
-  "$top/site/kxhodomex.ini.in" > "$work/cgi-bin/kxhodomex.ini"
-cd "$work/cgi-bin"
-
-# name|program|query string
-cases=(
-  "entry form|./hodomex|link=hodomex"
-  "floor|./floor_cgi|"
-)
-
-echo "== whole process (hyperfine, callgrind, GNU time)"
-printf '%-14s %12s %12s %14s %10s\n' case "wall ms" "cpu ms" instructions "peak KB"
-declare -A wall
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name program query <<<"$entry"
-  json="$work/hf.json"
-  hyperfine -N --warmup 20 --runs 300 --export-json "$json" \
-    "env REQUEST_METHOD=GET QUERY_STRING=$query $program" >/dev/null 2>&1
-  read -r mean cpu < <(python3 -c "import json,sys; r=json.load(open('$json'))['results'][0]; print(r['mean']*1000, (r['user']+r['system'])*1000)")
-  instructions=$(env REQUEST_METHOD=GET QUERY_STRING="$query" valgrind --tool=callgrind \
-    --callgrind-out-file=/dev/null "$program" 2>&1 >/dev/null | sed -n 's/.*Collected : *//p')
-  peak=$(env REQUEST_METHOD=GET QUERY_STRING="$query" /usr/bin/time -f %M "$program" 2>&1 >/dev/null | tail -1)
-  wall[$name]=$mean
-  printf '%-14s %12.3f %12.3f %14s %10s\n' "$name" "$mean" "$cpu" "$instructions" "$peak"
-done
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name _ _ <<<"$entry"
-  [ "$name" = floor ] && continue
-  python3 -c "print('ratio %-14s %.2fx the floor' % ('$name', ${wall[$name]} / ${wall[floor]}))"
+for program in hodomex floor_cgi bench_stub_servers brokerd kxmapgend; do
+  [ -x "$bin/$program" ] || { echo "bench: $bin/$program is not built"; exit 1; }
 done
 
-echo "== through lighttpd (wrk, 2 threads, 8 connections, 5 s)"
+# --- Run folders like the demo's ------------------------------------------
+# cgi-bin: the program and the floor, servers pointed at the stub servers.
+# cgi-ours: the program with the broker and our key service.
+chmod 755 "$work"
+mkdir -p "$work/cgi-bin" "$work/cgi-ours" "$work/log" "$work/mapgen"
+cp "$bin/hodomex" "$bin/floor_cgi" "$work/cgi-bin/"
+cp "$bin/hodomex" "$bin/kxmapgend" "$work/cgi-ours/"
+site_ini() {  # KEY_PORT
+  sed -e "s|@SITE_DIR@|$top/site|g" -e "s|@RUN_DIR@|$work|g" -e "s|@PORT@|$1|g" \
+    -e "s|@ROUTE_BROKER_PORT@|$route_broker_port|g" -e "s|@SEARCH_BROKER_PORT@|$search_broker_port|g" \
+    "$top/site/kxhodomex.ini.in"
+}
+site_ini "$key_port" | sed -e 's/^UseBroker = 1/UseBroker = 0/' -e 's/^BrokerIPName/ServerIPName/' \
+  -e "s/^BrokerPort = $route_broker_port\$/ServerPort = $route_port/" \
+  -e "s/^BrokerPort = $search_broker_port\$/ServerPort = $search_port/" > "$work/cgi-bin/kxhodomex.ini"
+site_ini "$port" > "$work/cgi-ours/kxhodomex.ini"
+cat > "$work/cgi-ours/kxmapgen.ini" <<INI
+[GENERAL]
+ErrorFile = $work/log/mapgen.log
+[MAPGEN]
+KeyStore = sqlite
+KeyDatabase = $work/mapgen/mapkeys.sqlite
+INI
+head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$work/ticket.secret"
+chmod 600 "$work/ticket.secret"
+cat > "$work/brokerd.ini" <<INI
+[GENERAL]
+ErrorFile = $work/log/brokerd.log
+[DAEMON]
+ListenAddress = 127.0.0.1
+[BROKER]
+Pool1 = ROUTE_POOL
+Pool2 = SEARCH_POOL
+[ROUTE_POOL]
+BrokerPort = $route_broker_port
+Backend1 = 127.0.0.1:$route_port
+[SEARCH_POOL]
+BrokerPort = $search_broker_port
+Backend1 = 127.0.0.1:$search_port
+[TICKETS]
+TicketSecretFile = $work/ticket.secret
+INI
+
 cat > "$work/lighttpd.conf" <<CONF
 server.modules = ("mod_alias", "mod_cgi")
 server.bind = "127.0.0.1"
 server.port = $port
 server.document-root = "$top/site/htdocs"
 server.errorlog = "$work/log/lighttpd-error.log"
-alias.url = ("/cgi-bin/" => "$work/cgi-bin/")
-\$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
+server.http-parseopts = ("url-ctrls-reject" => "disable")
+alias.url = ("/cgi-bin/" => "$work/cgi-bin/", "/cgi-ours/" => "$work/cgi-ours/",
+             "/kxmapgend" => "$work/cgi-ours/kxmapgend")
+\$HTTP["url"] =~ "^/(cgi-bin/|cgi-ours/|kxmapgend\$)" { cgi.assign = ("" => "") }
 CONF
 if [ "$(id -u)" -eq 0 ]; then
   printf 'server.username = "nobody"\nserver.groupname = "nogroup"\n' >> "$work/lighttpd.conf"
-  chmod 755 "$work"; chown -R nobody:nogroup "$work/log"
+  chown -R nobody:nogroup "$work/log" "$work/mapgen"
 fi
+
+wait_port() {  # PORT NAME
+  for _ in $(seq 100); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  echo "bench: $2 did not start on port $1"; exit 1
+}
+# The broker's probes connect and close without a word; the stubs log that.
+"$bin/bench_stub_servers" "$route_port" "$search_port" "$key_port" 2>>"$work/log/stub.out" &
+pids+=($!)
+"$bin/brokerd" --config "$work/brokerd.ini" 2>>"$work/log/brokerd.out" &
+pids+=($!)
 lighttpd -D -f "$work/lighttpd.conf" &
-lighttpd_pid=$!
-for _ in $(seq 50); do curl -fs -o /dev/null "http://127.0.0.1:$port/cgi-bin/floor_cgi" && break; sleep 0.1; done
+pids+=($!)
+wait_port "$key_port" bench_stub_servers
+wait_port "$route_broker_port" brokerd
+wait_port "$port" lighttpd
+
+# name|folder|program|query string
+trip_query="link=trip&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Denver&STATE_ORIGIN=CO&ADDR_DESTINATION=2+Elm+St"
+trip_query+="&CITY_DESTINATION=Boulder&STATE_DESTINATION=CO&MPOICAT2=1&MPOICAT3=1"
+cases=(
+  "entry form|cgi-bin|hodomex|link=hodomex"
+  "trip (stub)|cgi-bin|hodomex|$trip_query"
+  "trip (ours)|cgi-ours|hodomex|$trip_query"
+  "floor|cgi-bin|floor_cgi|"
+)
+
+# Every case must answer a page before it is timed.
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name program query <<<"$entry"
-  url="http://127.0.0.1:$port/cgi-bin/${program#./}?$query"
-  wrk -t2 -c8 -d5s --latency "$url" > "$work/wrk.txt"
-  rps=$(sed -n 's/^Requests\/sec: *//p' "$work/wrk.txt")
-  p50=$(awk '$1=="50%"{print $2}' "$work/wrk.txt"); p99=$(awk '$1=="99%"{print $2}' "$work/wrk.txt")
-  printf '%-14s %10s req/s   p50 %8s   p99 %8s\n' "$name" "$rps" "$p50" "$p99"
+  IFS='|' read -r name folder program query <<<"$entry"
+  page=$(cd "$work/$folder" && REQUEST_METHOD=GET QUERY_STRING="$query" "./$program")
+  if [ "$name" != floor ] && ! grep -q '</html>' <<<"$page"; then
+    echo "bench: $name answered no page"; exit 1
+  fi
+  if [[ $name == trip* ]] && ! grep -q 'KXMapGenRequest=' <<<"$page"; then
+    echo "bench: $name has no maps"; exit 1
+  fi
+done
+
+machine=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)
+echo "machine: ${machine:-unknown}, $(nproc) CPUs, $(uname -sr)"
+echo
+echo "== whole process (hyperfine $runs runs, callgrind, GNU time)"
+printf '%-12s %9s %9s %8s %13s %8s %8s\n' case "wall ms" "cpu ms" "x floor" instructions "x floor" "peak KB"
+declare -A wall cpu instr peak
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name folder program query <<<"$entry"
+  cd "$work/$folder"
+  export REQUEST_METHOD=GET QUERY_STRING="$query"
+  hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/hf.json" "./$program" >/dev/null 2>&1
+  read -r mean cpu_ms < <(python3 -c "import json; r=json.load(open('$work/hf.json'))['results'][0]; print(r['mean']*1000, (r['user']+r['system'])*1000)")
+  wall[$name]=$mean cpu[$name]=$cpu_ms
+  instr[$name]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "./$program" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : *//p')
+  peak[$name]=$(/usr/bin/time -f %M "./$program" 2>&1 >/dev/null | tail -1)
+  unset REQUEST_METHOD QUERY_STRING
+done
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name _ _ _ <<<"$entry"
+  python3 -c "print('%-12s %9.3f %9.3f %7.2fx %13d %7.1fx %8d' % ('$name', ${wall[$name]}, ${cpu[$name]},
+    ${wall[$name]} / ${wall[floor]}, ${instr[$name]}, ${instr[$name]} / ${instr[floor]}, ${peak[$name]}))"
+done
+
+echo
+echo "== through lighttpd (wrk, 2 threads, 8 connections, $wrk_seconds s)"
+printf '%-12s %10s %8s %10s %10s %10s\n' case "req/s" "x floor" p50 p90 p99
+declare -A rps
+rows=()
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name folder program query <<<"$entry"
+  url="http://127.0.0.1:$port/$folder/$program?$query"
+  wrk -t2 -c8 -d"${wrk_seconds}s" --latency "$url" > "$work/wrk.txt"
+  if grep -q 'Non-2xx' "$work/wrk.txt"; then echo "bench: $name answered errors through lighttpd"; exit 1; fi
+  rps[$name]=$(sed -n 's/^Requests\/sec: *//p' "$work/wrk.txt")
+  rows+=("$name|${rps[$name]}|$(awk '$1=="50%"{print $2}' "$work/wrk.txt")|$(awk '$1=="90%"{print $2}' "$work/wrk.txt")|$(awk '$1=="99%"{print $2}' "$work/wrk.txt")")
+done
+for row in "${rows[@]}"; do
+  IFS='|' read -r name r p50 p90 p99 <<<"$row"
+  python3 -c "print('%-12s %10.1f %7.2fx %10s %10s %10s' % ('$name', $r, $r / ${rps[floor]}, '$p50', '$p90', '$p99'))"
+done
+
+echo
+echo "== in process (Google Benchmark)"
+for program in startup_files_bench template_bench results_page_bench route_answer_bench map_request_bench; do
+  if [ -x "$bin/$program" ]; then
+    (cd "$top" && "$bin/$program" --benchmark_min_time=0.3 2>/dev/null | grep '^BM_')
+  else
+    echo "($program not built: Google Benchmark missing)"
+  fi
 done

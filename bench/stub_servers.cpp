@@ -1,0 +1,166 @@
+// The benchmark's stand-in for the program's servers on 127.0.0.1: a route
+// server, a search server and a map key service that answer every
+// connection at once with recorded answers (canned_trip.h), so that a
+// whole-process figure of the trip page leaves the servers' own work out.
+//
+//   bench_stub_servers ROUTE_PORT SEARCH_PORT KEY_PORT
+//
+// The route server reads the request header, the ticket and the route
+// record and answers the 50-maneuver route; the search server reads the
+// request, ticket, search record and its points and answers the 10 places;
+// the key service reads one HTTP request and answers one key for each
+// KXMapKeyRequestN it holds. Runs until SIGTERM or SIGINT.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/memory_stream.h"
+#include "bench/canned_trip.h"
+#include "protocol/lat_lng_array.h"
+#include "protocol/request.h"
+#include "protocol/search_client.h"
+#include "protocol/socket_stream.h"
+#include "protocol/ticket.h"
+#include "protocol/trovanel.h"
+
+namespace hodomex {
+namespace {
+
+std::atomic<bool> stopping{false};
+
+void Stop(int) { stopping = true; }
+
+int Listen(uint16_t port) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener, 128) != 0) {
+        std::fprintf(stderr, "bench_stub_servers: cannot listen on port %u\n", port);
+        std::exit(1);
+    }
+    return listener;
+}
+
+// Accepts until stopped; every connection is served on a thread of its own
+// so that one slow client holds up nobody else.
+void AcceptLoop(int listener, const std::function<void(int)>& serve) {
+    while (!stopping) {
+        pollfd wait{listener, POLLIN, 0};
+        if (poll(&wait, 1, 100) != 1) continue;
+        const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        std::thread([connection, &serve] { serve(connection); }).detach();
+    }
+    close(listener);
+}
+
+void ServeRoute(int connection, const std::string& answer) {
+    SocketStream stream;
+    stream.AttachSocket(connection);
+    Request request;
+    Ticket ticket;
+    CZLTrek asked;
+    if (request.LoadMe(stream) || ticket.LoadMe(stream) || asked.LoadMe(stream)) return;
+    stream.Write(answer.data(), static_cast<int>(answer.size()));
+    stream.Flush();
+}
+
+void ServeSearch(int connection, const std::string& answer) {
+    SocketStream stream;
+    stream.AttachSocket(connection);
+    Request request;
+    Ticket ticket;
+    Trovanel search;
+    if (request.LoadMe(stream) || ticket.LoadMe(stream) || search.LoadMe(stream)) return;
+    if (request.GetParameter() & SearchClient::kExtraRecordBit) {
+        CZLLatLngArray points;
+        if (points.LoadMe(stream)) return;
+    }
+    stream.Write(answer.data(), static_cast<int>(answer.size()));
+    stream.Flush();
+}
+
+void SendAll(int connection, const std::string& text) {
+    for (size_t sent = 0; sent < text.size();) {
+        const ssize_t n = send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
+void ServeKeys(int connection) {
+    std::string request;
+    char buffer[16384];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    const std::string head = request.substr(0, request.find("\r\n"));
+    std::string body = "SUCCESS\n";
+    int keys = 0;
+    for (size_t at = head.find("KXMapKeyRequest"); at != std::string::npos; at = head.find("KXMapKeyRequest", at + 1)) {
+        ++keys;
+        body += "KXReturnMapKey" + std::to_string(keys) + ",benchkey" + std::to_string(keys) + ";\n";
+    }
+    SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\n\r\n" + body);
+    close(connection);
+}
+
+uint16_t PortArgument(const char* text) {
+    const long port = std::strtol(text, nullptr, 10);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "bench_stub_servers: bad port %s\n", text);
+        std::exit(2);
+    }
+    return static_cast<uint16_t>(port);
+}
+
+}  // namespace
+}  // namespace hodomex
+
+int main(int argc, char** argv) {
+    using namespace hodomex;
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bench_stub_servers ROUTE_PORT SEARCH_PORT KEY_PORT\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    struct sigaction stop {};
+    stop.sa_handler = Stop;
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+
+    // Encoded once: every exchange only copies the bytes.
+    const std::string route = Encode(CannedRoute());
+    const std::string places = Encode(CannedPlacesAlongRoute());
+    const std::function<void(int)> serveRoute = [&route](int c) { ServeRoute(c, route); };
+    const std::function<void(int)> serveSearch = [&places](int c) { ServeSearch(c, places); };
+    const std::function<void(int)> serveKeys = ServeKeys;
+    const int listeners[] = {Listen(PortArgument(argv[1])), Listen(PortArgument(argv[2])),
+                             Listen(PortArgument(argv[3]))};
+    std::vector<std::thread> loops;
+    loops.emplace_back(AcceptLoop, listeners[0], std::cref(serveRoute));
+    loops.emplace_back(AcceptLoop, listeners[1], std::cref(serveSearch));
+    loops.emplace_back(AcceptLoop, listeners[2], std::cref(serveKeys));
+    for (std::thread& loop : loops) loop.join();
+    // Serving threads still running end with the process.
+    return 0;
+}
