@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "base/log.h"
 #include "base/socket_library.h"
@@ -18,7 +20,7 @@ constexpr int kMaxIniLine = 1023;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string TrimBlanks(const std::string& text) {
+std::string_view TrimBlanks(std::string_view text) {
     size_t begin = 0, end = text.size();
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
@@ -29,36 +31,43 @@ bool IsAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Reads up to kMaxIniLine characters or to the next line feed, which is
-// consumed. As in a text-mode read, a carriage return right before a line
-// feed ends the line with it; any other carriage return is text.
-bool ReadIniLine(FILE* file, std::string& line) {
-    line.clear();
-    int c = 0;
-    bool got = false;
-    while (static_cast<int>(line.size()) < kMaxIniLine && (c = fgetc(file)) != EOF) {
-        got = true;
-        if (c == '\n') break;
-        if (c == '\r') {
-            const int next = fgetc(file);
-            if (next == '\n') break;
-            if (next != EOF) ungetc(next, file);
-        }
-        line += static_cast<char>(c);
+// The whole file, read at once; false when it cannot be opened.
+bool ReadWholeFile(const char* fileName, std::string& text) {
+    FILE* file = fopen(fileName, "rb");
+    if (!file) return false;
+    char buffer[8192];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    fclose(file);
+    return true;
+}
+
+// The next line of `text` from `at`: up to kMaxIniLine characters or to
+// the next line feed, which is consumed. As in a text-mode read, a carriage
+// return right before a line feed ends the line with it; any other carriage
+// return is text. False at the end of the text.
+bool NextIniLine(std::string_view text, size_t& at, std::string& line) {
+    if (at >= text.size()) return false;
+    const size_t limit = std::min(text.size(), at + static_cast<size_t>(kMaxIniLine));
+    size_t end = at;
+    while (end < limit && text[end] != '\n' && !(text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')) {
+        ++end;
     }
-    return got;
+    line.assign(text.substr(at, end - at));
+    // A line cut at the length limit leaves its line end for the next call.
+    at = end;
+    if (end < limit) at += text[end] == '\n' ? 1 : 2;
+    return true;
 }
 
 // The value part of a setting: a quoted value ends at the closing quote,
 // an unquoted one before its first ';'.
-std::string SettingValue(std::string value) {
+std::string_view SettingValue(std::string_view value) {
     if (!value.empty() && value[0] == '"') {
-        value.erase(0, 1);
-        const size_t quote = value.find('"');
-        if (quote != std::string::npos) value.resize(quote);
+        value.remove_prefix(1);
+        value = value.substr(0, value.find('"'));
     } else {
-        const size_t comment = value.find(';');
-        if (comment != std::string::npos) value.resize(comment);
+        value = value.substr(0, value.find(';'));
     }
     return TrimBlanks(value);
 }
@@ -106,30 +115,30 @@ void ConfiguredProgram::LoadConfig() {
 }
 
 int ConfiguredProgram::ReadIniFile(const String& fileName) {
-    FILE* file = fopen(fileName.c_str(), "r");
-    if (!file) return 1;
+    std::string text;
+    if (!ReadWholeFile(fileName.c_str(), text)) return 1;
     std::string section;
     std::string raw;
-    while (ReadIniLine(file, raw)) {
-        const std::string line = TrimBlanks(raw);
+    std::string key;
+    std::string value;
+    for (size_t at = 0; NextIniLine(text, at, raw);) {
+        const std::string_view line = TrimBlanks(raw);
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            const size_t close = line.find(']');
-            std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-            if (!name.empty()) section = std::move(name);
+            const std::string_view name = line.substr(1, line.find(']') - 1);
+            if (!name.empty()) section.assign(name);
             continue;
         }
         if (!IsAsciiAlnum(line[0])) {
-            LogError("invalid ini line: '%s'", line.c_str());
+            LogError("invalid ini line: '%s'", std::string(line).c_str());
             continue;
         }
         const size_t equals = line.find('=');
-        if (equals == std::string::npos || equals + 1 == line.size()) continue;
-        const std::string key = TrimBlanks(line.substr(0, equals));
-        const std::string value = SettingValue(TrimBlanks(line.substr(equals + 1)));
+        if (equals == std::string_view::npos || equals + 1 == line.size()) continue;
+        key.assign(TrimBlanks(line.substr(0, equals)));
+        value.assign(SettingValue(TrimBlanks(line.substr(equals + 1))));
         SetString(key.c_str(), value.c_str(), section.c_str());
     }
-    fclose(file);
     return 0;
 }
 
@@ -160,8 +169,7 @@ bool ConfiguredProgram::GetBool(const char* key, const char* section) const {
 
 void ConfiguredProgram::SetString(const char* key, const char* value, const char* section) {
     StringMap<String>& keys = sections_.FindOrInsert(section ? section : "");
-    if (keys.Find(key ? key : "")) return;  // the first value stored wins
-    keys.FindOrInsert(key ? key : "") = value ? value : "";
+    keys.InsertIfAbsent(key ? key : "", value ? value : "");  // the first value stored wins
 }
 
 void ConfiguredProgram::SetInt(const char* key, int32_t value, const char* section) {

@@ -9,7 +9,7 @@ namespace hodomex {
 namespace {
 
 struct Alias {
-    const char* longName;
+    std::string_view longName;  // lower case
     const char* shortName;
 };
 
@@ -123,9 +123,10 @@ bool FormFields::LookupExact(const std::string& name, String& value) const {
 bool FormFields::GetField(const char* name, String& value) const {
     value = String();
     if (!name) return false;
-    if (LookupExact(Lower(name), value)) return true;
+    const std::string lower = Lower(name);
+    if (LookupExact(lower, value)) return true;
     String alias;
-    if (FindAlias(String(name), alias) && LookupExact(alias.str(), value)) return true;
+    if (AliasOfLower(lower, alias) && LookupExact(alias.str(), value)) return true;
     value = String();
     return false;
 }
@@ -140,13 +141,17 @@ void FormFields::SetField(const char* name, const String& value) {
     fields_[Lower(name)] = value;
 }
 
-bool FormFields::FindAlias(const String& name, String& alias) {
-    if (name.Length() >= 3 && name.Left(3) == "POI") {
+bool FormFields::FindAlias(const String& name, String& alias) { return AliasOfLower(Lower(name.str()), alias); }
+
+// The long names are all lower case, so a lower-cased name is compared
+// exactly, length first, with no case folding per entry.
+bool FormFields::AliasOfLower(std::string_view name, String& alias) {
+    if (name.size() >= 3 && name.substr(0, 3) == "poi") {
         for (const Alias& suffix : kPoiSuffixes) {
-            const int suffix_length = static_cast<int>(std::string_view(suffix.longName).size());
-            if (name.Length() < 3 + suffix_length) continue;
-            if (name.Right(suffix_length) != suffix.longName) continue;
-            const String digits = name.Mid(3, name.Length() - 3 - suffix_length);
+            const size_t suffixLength = suffix.longName.size();
+            if (name.size() < 3 + suffixLength) continue;
+            if (name.substr(name.size() - suffixLength) != suffix.longName) continue;
+            const String digits(std::string(name.substr(3, name.size() - 3 - suffixLength)));
             alias.Format("%s%d", suffix.shortName, digits.ToInt());
             return true;
         }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "base/text_string.h"
 
@@ -34,6 +35,7 @@ public:
 
 private:
     bool LookupExact(const std::string& name, String& value) const;
+    static bool AliasOfLower(std::string_view name, String& alias);
 
     String raw_;
     Map fields_;

@@ -20,6 +20,11 @@ public:
         return entries_.back().second;
     }
 
+    // Appends the entry unless the key is present (then nothing changes).
+    void InsertIfAbsent(const String& key, Value value) {
+        if (!Find(key)) entries_.emplace_back(key, std::move(value));
+    }
+
     // Found: the value is copied out. Not found: `value` is left untouched.
     bool Lookup(const String& key, Value& value) const {
         const Value* slot = Find(key);

@@ -8,8 +8,8 @@
 // The route server reads the request header, the ticket and the route
 // record and answers the 50-maneuver route; the search server reads the
 // request, ticket, search record and its points and answers the 10 places;
-// the key service reads one HTTP request and answers one key for each
-// KXMapKeyRequestN it holds. Runs until SIGTERM or SIGINT.
+// the key service reads one HTTP request (header and body) and answers one
+// key for each KXMapKeyRequestN it holds. Runs until SIGTERM or SIGINT.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -104,18 +104,31 @@ void SendAll(int connection, const std::string& text) {
     }
 }
 
-void ServeKeys(int connection) {
+// The request's header and its Content-Length bytes of body.
+std::string ReadHttpRequest(int connection) {
     std::string request;
     char buffer[16384];
-    while (request.find("\r\n\r\n") == std::string::npos) {
+    size_t wanted = std::string::npos;
+    while (request.size() < wanted) {
         const ssize_t n = recv(connection, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         request.append(buffer, static_cast<size_t>(n));
+        const size_t headerEnd = request.find("\r\n\r\n");
+        if (wanted == std::string::npos && headerEnd != std::string::npos) {
+            const size_t field = request.find("Content-Length: ");
+            const size_t body = field < headerEnd ? std::strtoul(request.c_str() + field + 16, nullptr, 10) : 0;
+            wanted = headerEnd + 4 + body;
+        }
     }
-    const std::string head = request.substr(0, request.find("\r\n"));
+    return request;
+}
+
+void ServeKeys(int connection) {
+    const std::string request = ReadHttpRequest(connection);
     std::string body = "SUCCESS\n";
     int keys = 0;
-    for (size_t at = head.find("KXMapKeyRequest"); at != std::string::npos; at = head.find("KXMapKeyRequest", at + 1)) {
+    for (size_t at = request.find("KXMapKeyRequest"); at != std::string::npos;
+         at = request.find("KXMapKeyRequest", at + 1)) {
         ++keys;
         body += "KXReturnMapKey" + std::to_string(keys) + ",benchkey" + std::to_string(keys) + ";\n";
     }

@@ -18,6 +18,10 @@ namespace {
 
 int main() {
     std::set_new_handler(OutOfMemory);
+    // The page leaves in a few large writes rather than one per pipe-sized
+    // piece; the buffer is flushed on every normal exit and by OutOfMemory.
+    static char outputBuffer[65536];
+    setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     auto application = std::make_unique<hodomex::TripApplication>();
     application->Run();
     return 0;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 namespace hodomex {
 
@@ -11,26 +12,20 @@ constexpr size_t kLineLimit = 2000;
 
 bool IsWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// One line up to a line feed, which is consumed; a carriage return right
-// before it goes with it, as in a text-mode read. False at the end of the
-// file with nothing read, and for a line of kLineLimit characters or more.
-bool ReadLine(FILE* file, std::string& line) {
-    line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = fgetc(file)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line += static_cast<char>(c);
-        if (line.size() >= kLineLimit) return false;
-    }
-    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+// The next line of `text` from `at`, without its line feed (and a carriage
+// return before it). False at the end of the text, and for a line that
+// reaches kLineLimit characters: reading stops there.
+bool NextLine(std::string_view text, size_t& at, std::string& line) {
+    if (at >= text.size()) return false;
+    const size_t feed = text.find('\n', at);
+    const size_t end = feed == std::string_view::npos ? text.size() : feed;
+    if (end - at >= kLineLimit) return false;
+    line.assign(text.substr(at, end - at));
+    at = feed == std::string_view::npos ? text.size() : feed + 1;
+    if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
 }
 
-// Drops trailing white space but keeps one white-space character directly
-// after the last non-white one: a writer ends a line with a blank when the
-// next line goes on with a new word.
 void TrimTrailing(std::string& line) {
     while (!line.empty() && IsWhite(line.back()) && (line.size() == 1 || IsWhite(line[line.size() - 2]))) {
         line.pop_back();
@@ -45,12 +40,17 @@ void MessageDictionary::Load(const char* fileName) {
     Clear();
     loaded_ = false;
     if (!fileName) return;
+    // Read whole, in one go: the file is a few kilobytes.
     FILE* file = fopen(fileName, "r");
     if (!file) return;
+    std::string text;
+    char buffer[8192];
+    for (size_t n = 0; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    fclose(file);
     loaded_ = true;
     bool expectingHeader = true;
     std::string line;
-    while (ReadLine(file, line)) {
+    for (size_t at = 0; NextLine(text, at, line);) {
         TrimTrailing(line);
         if (line.empty()) {
             expectingHeader = true;
@@ -62,7 +62,6 @@ void MessageDictionary::Load(const char* fileName) {
             entries_.back() += line;
         }
     }
-    fclose(file);
 }
 
 String MessageDictionary::GetMessage(int32_t number) const {

@@ -70,6 +70,9 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     }
     --includeDepth_;
     loop_ = std::move(outerLoop);
+    // The page goes out in whole buffers, not a write per line; it is all
+    // out once the outermost template is done.
+    if (includeDepth_ == 0 && !capture_) fflush(stdout);
     return 1;
 }
 
@@ -215,7 +218,6 @@ void CZLParser::EmitRaw(std::string_view text) {
     }
     WritePage(text);
     WritePage("\n");
-    if (!capture_) fflush(stdout);
 }
 
 void CZLParser::WritePage(std::string_view text) {

@@ -186,8 +186,9 @@ MapArea::MapArea(const LatLng& centre, int width, int height, int zoom) {
     southEastLongitude_ = Truncate(southEast.longitude * 10000.0);
 }
 
-bool MapArea::Contains(const LatLng& position) const {
-    const MapPoint p = NumberForm(position);
+bool MapArea::Contains(const LatLng& position) const { return Contains(NumberForm(position)); }
+
+bool MapArea::Contains(const MapPoint& p) const {
     return Between(p.latitude, southEastLatitude_, northWestLatitude_) &&
            Between(p.longitude, northWestLongitude_, southEastLongitude_);
 }
@@ -206,6 +207,21 @@ std::vector<int> PositionsInArea(const std::vector<LatLng>& positions, const Map
         if (area.Contains(positions[i])) inside.push_back(static_cast<int>(i));
     }
     return inside;
+}
+
+std::vector<int> PositionsInArea(const std::vector<MapPoint>& points, const MapArea& area) {
+    std::vector<int> inside;
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (area.Contains(points[i])) inside.push_back(static_cast<int>(i));
+    }
+    return inside;
+}
+
+std::vector<MapPoint> NumberForms(const std::vector<LatLng>& positions) {
+    std::vector<MapPoint> forms;
+    forms.reserve(positions.size());
+    for (const LatLng& position : positions) forms.push_back(NumberForm(position));
+    return forms;
 }
 
 std::vector<int> ExtendWithNeighbours(const std::vector<int>& indexes, int pointCount) {

@@ -15,6 +15,7 @@
 
 #include "base/lat_lng.h"
 #include "base/place.h"
+#include "maps/number_form.h"
 
 namespace hodomex {
 
@@ -105,6 +106,8 @@ public:
 
     // Whether the position's map-text number form lies inside, bounds included.
     bool Contains(const LatLng& position) const;
+    // The same test for a number form already computed.
+    bool Contains(const MapPoint& point) const;
 
     int32_t NorthWestLatitude() const { return northWestLatitude_; }
     int32_t NorthWestLongitude() const { return northWestLongitude_; }
@@ -124,6 +127,10 @@ std::vector<Place*> PlacesInArea(const std::vector<Place*>& places, const MapAre
 
 // The indexes of the positions inside the area, increasing.
 std::vector<int> PositionsInArea(const std::vector<LatLng>& positions, const MapArea& area);
+// The same for the positions' number forms (NumberForms), so that a route
+// tested against many maps converts its points only once.
+std::vector<int> PositionsInArea(const std::vector<MapPoint>& points, const MapArea& area);
+std::vector<MapPoint> NumberForms(const std::vector<LatLng>& positions);
 
 // Extends a sorted list of indexes into a list of `pointCount` points so that
 // each run of indexes also takes the point just before it and the point just

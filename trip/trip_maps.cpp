@@ -179,7 +179,12 @@ void TripMaps::AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequ
         map.AddShapePoints(points);
         return;
     }
-    const std::vector<int> inside = PositionsInArea(points, AreaOf(map, zoom));
+    AddShapePointsInArea(points, NumberForms(points), map, zoom);
+}
+
+void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const std::vector<MapPoint>& forms,
+                                    CKXMapRequest& map, int zoom) {
+    const std::vector<int> inside = PositionsInArea(forms, AreaOf(map, zoom));
     std::vector<LatLng> taken;
     for (const int index : ExtendWithNeighbours(inside, static_cast<int>(points.size()))) {
         taken.push_back(points[static_cast<size_t>(index)]);
@@ -266,6 +271,8 @@ int TripMaps::NearestManeuver(const Place& poi, const std::vector<LatLng>& shape
 void TripMaps::AttachToManeuverMaps(const TripState& trip) {
     if (maneuverMaps_.empty()) return;
     std::vector<bool> taken(routePOIs_.size(), false);
+    // Every maneuver map clips the whole route: its points are converted once.
+    const std::vector<MapPoint> routeForms = NumberForms(trip.routeShapePoints);
     for (const auto& map : maneuverMaps_) {
         const MapArea area = AreaOf(*map, -1);
         std::vector<Place*> inside;
@@ -276,7 +283,7 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip) {
             }
         }
         AddPOIsToMap(inside, *map, false, -1);
-        AddShapePointsToMap(trip.routeShapePoints, *map, true, -1);
+        AddShapePointsInArea(trip.routeShapePoints, routeForms, *map, -1);
     }
     for (size_t i = 0; i < routePOIs_.size(); ++i) {
         if (taken[i] || !routePOIs_[i]) continue;

@@ -27,6 +27,7 @@
 #include "base/request_flags.h"
 #include "base/text_string.h"
 #include "maps/map_gen_request.h"
+#include "maps/number_form.h"
 #include "trip/trip_state.h"
 
 namespace hodomex {
@@ -108,6 +109,9 @@ public:
     // All points, or with clipping those inside the area and the neighbour
     // of each run on either side, so the route leaves the map at its edges.
     static void AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequest& map, bool clip, int zoom);
+    // Clipped, with the points' number forms given (NumberForms of `points`).
+    static void AddShapePointsInArea(const std::vector<LatLng>& points, const std::vector<MapPoint>& forms,
+                                     CKXMapRequest& map, int zoom);
 
     // The line of a "hidden_..._map" output item: the comment when
     // click-through is off, the hidden KXMapGenRequest field of the link map
