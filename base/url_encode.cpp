@@ -1,7 +1,8 @@
 #include "base/url_encode.h"
 
-#include <cstring>
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace hodomex {
 
@@ -17,6 +18,15 @@ int HexValue(char c) {
     return -1;
 }
 
+// Whether a byte goes out as it is: printable and not reserved.
+constexpr std::array<bool, 256> MakePlainTable() {
+    std::array<bool, 256> plain{};
+    for (int byte = 32; byte <= 126; ++byte) plain[static_cast<size_t>(byte)] = true;
+    for (const char c : std::string_view(kReserved)) plain[static_cast<unsigned char>(c)] = false;
+    return plain;
+}
+constexpr std::array<bool, 256> kPlain = MakePlainTable();
+
 }  // namespace
 
 String UrlEncode(const String& text) {
@@ -24,8 +34,7 @@ String UrlEncode(const String& text) {
     out.reserve(static_cast<size_t>(text.Length()) * 3);
     for (const char c : text.str()) {
         const auto byte = static_cast<unsigned char>(c);
-        const bool reserved = c != '\0' && strchr(kReserved, c) != nullptr;
-        if (!reserved && byte >= 32 && byte <= 126) {
+        if (kPlain[byte]) {
             out += c;
         } else {
             out += '%';

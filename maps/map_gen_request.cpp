@@ -1,5 +1,7 @@
 #include "maps/map_gen_request.h"
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "base/url_encode.h"
@@ -29,11 +31,13 @@ void AppendEscapedName(const String& name, std::string& out) {
     }
 }
 
-// Fragments of the shape entry are appended to a buffer that grows in
-// steps of 500 bytes, so that a long route costs few reallocations.
-void AppendGrowing(std::string& out, const std::string& fragment) {
-    if (out.size() + fragment.size() > out.capacity()) out.reserve(out.capacity() + fragment.size() + 500);
-    out += fragment;
+// Appends ",A,B" for the two numbers, formatted in place.
+void AppendPair(std::string& out, int64_t a, int64_t b) {
+    char number[24];  // room for any 64-bit number
+    out += ',';
+    out.append(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, a).ptr - number));
+    out += ',';
+    out.append(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, b).ptr - number));
 }
 
 }  // namespace
@@ -95,16 +99,16 @@ void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, Strin
     if (every == 0) every = 1;
 
     std::string& out = text.str();
-    AppendGrowing(out, "KXShapePoints:RELATIVE,");
+    // About a dozen characters per point written: one allocation up front.
+    out.reserve(out.size() + 40 + 14 * (count / every));
+    out += "KXShapePoints:RELATIVE";
     MapPoint reference = NumberForm(points[0]);
-    AppendGrowing(out, std::to_string(reference.latitude) + ',' + std::to_string(reference.longitude));
+    AppendPair(out, reference.latitude, reference.longitude);
     for (size_t i = 1; i < count; ++i) {
         if (i % every != 0) continue;
         const MapPoint point = NumberForm(points[i]);
         // Differences of the integers, so that they add up exactly.
-        const int64_t dLat = int64_t{point.latitude} - reference.latitude;
-        const int64_t dLng = int64_t{point.longitude} - reference.longitude;
-        AppendGrowing(out, ',' + std::to_string(dLat) + ',' + std::to_string(dLng));
+        AppendPair(out, int64_t{point.latitude} - reference.latitude, int64_t{point.longitude} - reference.longitude);
         reference = point;
     }
     out += ';';

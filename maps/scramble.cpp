@@ -36,13 +36,15 @@ constexpr Grid kPunctuation{",:-;_"
 constexpr std::array<int, 4> kRowStep{-1, 0, 1, 0};
 constexpr std::array<int, 4> kColumnStep{0, 1, 0, -1};
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr char Lower(char c) { return IsUpper(c) ? static_cast<char>(c + 32) : c; }
+constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // The neighbour of c in the grid, `direction` steps of the move table
 // (negative: the opposite move), or nothing when c is not in the grid.
-std::optional<char> Neighbour(const Grid& grid, char c, int direction, bool reverse) {
+constexpr std::optional<char> Neighbour(const Grid& grid, char c, int direction, bool reverse) {
     const size_t at = grid.cells.find(c);
     if (at == std::string_view::npos) return std::nullopt;
     const int sign = reverse ? -1 : 1;
@@ -52,11 +54,29 @@ std::optional<char> Neighbour(const Grid& grid, char c, int direction, bool reve
     return grid.cells[static_cast<size_t>(row * grid.columns + column)];
 }
 
-char ScrambleOne(char c, int direction) {
+constexpr char ScrambleOne(char c, int direction) {
     if (!IsLetter(c) && !IsDigit(c)) return Neighbour(kPunctuation, c, direction, false).value_or(c);
-    const char replacement = *Neighbour(kAlphanumeric, AsciiLower(c), direction, false);
+    const char replacement = *Neighbour(kAlphanumeric, Lower(c), direction, false);
     if (!IsUpper(c)) return replacement;
-    return IsDigit(replacement) ? static_cast<char>(replacement - 32) : AsciiUpper(replacement);
+    return IsDigit(replacement) ? static_cast<char>(replacement - 32) : Upper(replacement);
+}
+
+// ScrambleOne for every byte and position class, worked out by the
+// compiler: scrambling a long map text is one look-up per byte.
+constexpr std::array<std::array<char, 256>, 4> MakeScrambleTable() {
+    std::array<std::array<char, 256>, 4> table{};
+    for (int direction = 0; direction < 4; ++direction) {
+        for (int byte = 0; byte < 256; ++byte) {
+            table[static_cast<size_t>(direction)][static_cast<size_t>(byte)] =
+                ScrambleOne(static_cast<char>(byte), direction);
+        }
+    }
+    return table;
+}
+constexpr std::array<std::array<char, 256>, 4> kScrambleTable = MakeScrambleTable();
+
+char ScrambleByTable(char c, int direction) {
+    return kScrambleTable[static_cast<size_t>(direction)][static_cast<unsigned char>(c)];
 }
 
 char UnscrambleOne(char c, int direction) {
@@ -81,7 +101,7 @@ String Transform(std::string_view text, Step step) {
 String ScrambleText(const String& text) {
     std::string_view view = text.str();
     if (!view.empty() && view.back() == '&') view.remove_suffix(1);
-    return Transform(view, ScrambleOne);
+    return Transform(view, ScrambleByTable);
 }
 
 String UnscrambleText(const String& text) { return Transform(text.str(), UnscrambleOne); }
