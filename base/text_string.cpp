@@ -1,5 +1,6 @@
 #include "base/text_string.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,13 @@ int String::Find(const char* what, int from) const {
     if (!what || from < 0) return npos;
     const size_t n = strlen(what);
     if (n > text_.size()) return npos;
+    // Case folding changes letters only: a pattern without letters matches
+    // exactly where a plain search finds it.
+    const std::string_view pattern(what, n);
+    if (std::none_of(pattern.begin(), pattern.end(), [](char c) { return AsciiLower(c) != AsciiUpper(c); })) {
+        const size_t at = text_.find(pattern, static_cast<size_t>(from));
+        return at == std::string::npos ? npos : static_cast<int>(at);
+    }
     for (size_t i = static_cast<size_t>(from); i + n <= text_.size(); ++i) {
         if (EqualsIgnoreCase(std::string_view(text_).substr(i, n), std::string_view(what, n))) {
             return static_cast<int>(i);

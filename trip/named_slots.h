@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,9 @@ public:
 
     // Appends a name; a name already present keeps its place and handler.
     void Add(const String& name, Handler handler = {}) {
-        if (!FindSlot(name)) slots_.push_back({name, std::move(handler)});
+        if (FindSlot(name)) return;
+        index_.emplace(name, slots_.size());
+        slots_.push_back({name, std::move(handler)});
     }
     // Fills or replaces the handler of a listed name; false (and nothing
     // changed) for a name that is not listed, so a misspelt name shows.
@@ -34,10 +37,8 @@ public:
     // Null for a name that is not listed; otherwise its handler, which is
     // empty until provided.
     const Handler* Find(const String& name) const {
-        for (const Slot& slot : slots_) {
-            if (slot.name == name) return &slot.handler;
-        }
-        return nullptr;
+        const auto found = index_.find(name);
+        return found == index_.end() ? nullptr : &slots_[found->second].handler;
     }
     bool IsListed(const String& name) const { return Find(name) != nullptr; }
 
@@ -50,13 +51,25 @@ private:
         String name;
         Handler handler;
     };
-    Slot* FindSlot(const String& name) {
-        for (Slot& slot : slots_) {
-            if (slot.name == name) return &slot;
+    // Hash and equality that ignore ASCII case, as the names do.
+    struct FoldedHash {
+        size_t operator()(const String& name) const {
+            size_t h = 14695981039346656037ULL;
+            for (const char c : name.str()) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ULL;
+            return h;
         }
-        return nullptr;
+    };
+    struct FoldedEqual {
+        bool operator()(const String& a, const String& b) const { return a == b; }
+    };
+    Slot* FindSlot(const String& name) {
+        const auto found = index_.find(name);
+        return found == index_.end() ? nullptr : &slots_[found->second];
     }
     std::vector<Slot> slots_;
+    // Name to position in slots_, so that a page's many look-ups do not
+    // walk the whole list.
+    std::unordered_map<String, size_t, FoldedHash, FoldedEqual> index_;
 };
 
 }  // namespace hodomex
