@@ -1,6 +1,7 @@
 // The map server's two request readers on any request: the key service's
 // numbered form and the image service's KXMapGenRequest parameter, through
-// the whole answer (images are kept small so that drawing stays cheap).
+// the whole answer (images are kept small so that drawing stays cheap): a
+// PNG for a map text, the map page for a link text.
 //
 // Input: one byte choosing the service and the method, then the query or
 // body. For the image service, the text after the first zero byte is what
@@ -8,6 +9,7 @@
 // read by the same path as texts from the URL.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -51,6 +53,17 @@ void CheckAnswer(const hodomex::HttpAnswer& answer) {
     hodomex::FormatCgiAnswer(answer);
 }
 
+bool IsPng(const hodomex::HttpAnswer& answer) {
+    return answer.contentType == "image/png" && answer.body.compare(0, 4, "\x89PNG") == 0;
+}
+
+bool IsScriptFreePage(const hodomex::HttpAnswer& answer) {
+    if (answer.contentType.rfind("text/html", 0) != 0) return false;
+    std::string lower = answer.body;
+    for (char& c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return lower.find("<script") == std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,7 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         };
         const hodomex::HttpAnswer answer = hodomex::AnswerImageRequest(input, context);
         CheckAnswer(answer);
-        if (answer.status == 200 && answer.body.compare(0, 4, "\x89PNG") != 0) abort();
+        // A map request answers its PNG; a link request answers the map page,
+        // in which nothing from the request may open a script.
+        if (answer.status == 200 && !IsPng(answer) && !IsScriptFreePage(answer)) {
+            fprintf(stderr, "unexpected answer: %s, %zu bytes: %.80s\n", answer.contentType.c_str(),
+                    answer.body.size(), answer.body.c_str());
+            abort();
+        }
     } else {
         (input.method == "POST" ? input.body : input.query) = request;
         FuzzKeyStore store("");
