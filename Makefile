@@ -6,8 +6,9 @@ CMAKE_FLAGS ?=
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-replay demo site-check pages browser-test bench clean
+.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench clean
 
 all: build
 
@@ -30,6 +31,7 @@ test: build
 	$(MAKE) --no-print-directory browser-test
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-replay
+	$(MAKE) --no-print-directory fuzz-smoke
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHODOMEX_SANITIZE=ON $(CMAKE_FLAGS)
@@ -48,6 +50,10 @@ fuzz-build: deps
 # a crash leaves its input in $(FUZZ_BUILD)/findings.
 fuzz: fuzz-build
 	@bash scripts/fuzz.sh run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Every target briefly; new findings are reported, not failed (see fuzz.sh).
+fuzz-smoke: fuzz-build
+	@bash scripts/fuzz.sh smoke $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS)
 
 # Every kept input once, as regression cases.
 fuzz-replay: fuzz-build
