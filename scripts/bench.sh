@@ -5,7 +5,7 @@
 # (GNU time); requests per second and latency percentiles through lighttpd
 # (wrk); then the in-process benchmarks (Google Benchmark).
 #
-#   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 6 ports
+#   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 8 ports
 #   RUNS=... (300) hyperfine runs per case; WRK_SECONDS=... (5)
 #
 # The pages:
@@ -14,9 +14,11 @@
 #                 destination and maneuver maps with one key exchange and 10
 #                 POIs, against bench_stub_servers, which replays recorded
 #                 answers at once (the servers' own work left out)
-#   trip (ours)   the same request through our broker (brokerd) to the same
-#                 route and search answers, with the key exchange at our map
-#                 key service (kxmapgend, a CGI under the same lighttpd)
+#   trip (ours)   a trip through our servers: brokerd, routed and searchd on
+#                 the route data file ROUTE_DATA (default BUILD/data/demo.hrd,
+#                 which make demo builds) and the key exchange at our map key
+#                 service (kxmapgend, a CGI under the same lighttpd). Without
+#                 a data file the broker hands out the stub servers instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -24,6 +26,10 @@ bin="$build/bin"
 port=${PORT:-18181}
 route_port=$((port + 1)) search_port=$((port + 2)) key_port=$((port + 3))
 route_broker_port=$((port + 4)) search_broker_port=$((port + 5))
+routed_port=$((port + 6)) searchd_port=$((port + 7))
+route_data=${ROUTE_DATA:-$build/data/demo.hrd}
+ours_backends=stub
+if [ -s "$route_data" ] && [ -x "$bin/routed" ] && [ -x "$bin/searchd" ]; then ours_backends=servers; fi
 runs=${RUNS:-300}
 wrk_seconds=${WRK_SECONDS:-5}
 work=$(mktemp -d)
@@ -68,6 +74,14 @@ KeyDatabase = $work/mapgen/mapkeys.sqlite
 INI
 head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$work/ticket.secret"
 chmod 600 "$work/ticket.secret"
+tickets="[TICKETS]
+TicketSecretFile = $work/ticket.secret"
+if [ $ours_backends = servers ]; then
+  route_backend=$routed_port search_backend=$searchd_port
+  tickets+=$'\nRequireTicket = 1'
+else
+  route_backend=$route_port search_backend=$search_port
+fi
 cat > "$work/brokerd.ini" <<INI
 [GENERAL]
 ErrorFile = $work/log/brokerd.log
@@ -78,13 +92,31 @@ Pool1 = ROUTE_POOL
 Pool2 = SEARCH_POOL
 [ROUTE_POOL]
 BrokerPort = $route_broker_port
-Backend1 = 127.0.0.1:$route_port
+Backend1 = 127.0.0.1:$route_backend
 [SEARCH_POOL]
 BrokerPort = $search_broker_port
-Backend1 = 127.0.0.1:$search_port
-[TICKETS]
-TicketSecretFile = $work/ticket.secret
+Backend1 = 127.0.0.1:$search_backend
+$tickets
 INI
+for daemon in routed searchd; do
+  [ $daemon = routed ] && daemon_port=$routed_port || daemon_port=$searchd_port
+  cat > "$work/$daemon.ini" <<INI
+[GENERAL]
+ErrorFile = $work/log/$daemon.log
+[DAEMON]
+ListenAddress = 127.0.0.1
+Port = $daemon_port
+[ROUTE]
+DataFile = $route_data
+[SEARCH]
+DataFile = $route_data
+[POI_ROUTING]
+Category1 = fuel
+Category2 = lodging
+Category3 = dining
+$tickets
+INI
+done
 
 cat > "$work/lighttpd.conf" <<CONF
 server.modules = ("mod_alias", "mod_cgi")
@@ -112,6 +144,14 @@ wait_port() {  # PORT NAME
 # The broker's probes connect and close without a word; the stubs log that.
 "$bin/bench_stub_servers" "$route_port" "$search_port" "$key_port" 2>>"$work/log/stub.out" &
 pids+=($!)
+if [ $ours_backends = servers ]; then
+  for daemon in routed searchd; do
+    "$bin/$daemon" --config "$work/$daemon.ini" 2>>"$work/log/$daemon.out" &
+    pids+=($!)
+  done
+  wait_port "$routed_port" routed
+  wait_port "$searchd_port" searchd
+fi
 "$bin/brokerd" --config "$work/brokerd.ini" 2>>"$work/log/brokerd.out" &
 pids+=($!)
 lighttpd -D -f "$work/lighttpd.conf" &
@@ -123,10 +163,17 @@ wait_port "$port" lighttpd
 # name|folder|program|query string
 trip_query="link=trip&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Denver&STATE_ORIGIN=CO&ADDR_DESTINATION=2+Elm+St"
 trip_query+="&CITY_DESTINATION=Boulder&STATE_DESTINATION=CO&MPOICAT2=1&MPOICAT3=1"
+ours_query=$trip_query
+if [ $ours_backends = servers ]; then
+  # Streets the demo data knows, a turn-by-turn page with a map per maneuver.
+  ours_query="link=trip&ADDR_ORIGIN=62+Main+St&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI"
+  ours_query+="&ADDR_DESTINATION=333+Michigan+Ave&CITY_DESTINATION=Three+Rivers&STATE_DESTINATION=MI"
+  ours_query+="&results_display_mode=TURNS&MPOICAT1=1&MPOICAT3=1"
+fi
 cases=(
   "entry form|cgi-bin|hodomex|link=hodomex"
   "trip (stub)|cgi-bin|hodomex|$trip_query"
-  "trip (ours)|cgi-ours|hodomex|$trip_query"
+  "trip (ours)|cgi-ours|hodomex|$ours_query"
   "floor|cgi-bin|floor_cgi|"
 )
 
@@ -143,7 +190,12 @@ for entry in "${cases[@]}"; do
 done
 
 machine=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)
-echo "machine: ${machine:-unknown}, $(nproc) CPUs, $(uname -sr)"
+echo "machine: ${machine:-unknown}, $(nproc) CPUs, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ $ours_backends = servers ]; then
+  echo "trip (ours): brokerd, routed and searchd on $(basename "$route_data"), keys at kxmapgend"
+else
+  echo "trip (ours): no route data ($route_data); brokerd hands out the stub servers, keys at kxmapgend"
+fi
 echo
 echo "== whole process (hyperfine $runs runs, callgrind, GNU time)"
 printf '%-12s %9s %9s %8s %13s %8s %8s\n' case "wall ms" "cpu ms" "x floor" instructions "x floor" "peak KB"

@@ -210,9 +210,16 @@ std::vector<int> PositionsInArea(const std::vector<LatLng>& positions, const Map
 }
 
 std::vector<int> PositionsInArea(const std::vector<MapPoint>& points, const MapArea& area) {
+    // MapArea::Contains with the bounds put in order once for the whole list.
+    const auto [southLatitude, northLatitude] = std::minmax({area.SouthEastLatitude(), area.NorthWestLatitude()});
+    const auto [westLongitude, eastLongitude] = std::minmax({area.NorthWestLongitude(), area.SouthEastLongitude()});
     std::vector<int> inside;
     for (size_t i = 0; i < points.size(); ++i) {
-        if (area.Contains(points[i])) inside.push_back(static_cast<int>(i));
+        const MapPoint& p = points[i];
+        if (p.latitude >= southLatitude && p.latitude <= northLatitude && p.longitude >= westLongitude &&
+            p.longitude <= eastLongitude) {
+            inside.push_back(static_cast<int>(i));
+        }
     }
     return inside;
 }
