@@ -7,177 +7,9 @@
 namespace hodomex::routing {
 
 namespace {
-
 using Entry = std::pair<uint64_t, uint32_t>;
 using MinQueue = std::priority_queue<Entry, std::vector<Entry>, std::greater<>>;
-
-struct DynamicArc {
-    uint32_t node;
-    uint32_t middle;
-    uint32_t road_arc;
-    uint64_t weight;
-};
-
-// Witness searches stop after this many settled nodes; a search cut short
-// only adds a shortcut that was not needed, never loses a path.
-constexpr int kWitnessSettleLimit = 400;
-
-class Contractor {
-public:
-    Contractor(const RoadGraph& graph, Metric metric, uint32_t avoid)
-        : n_(graph.NodeCount()), out_(n_), in_(n_), contracted_(n_, false), deleted_neighbours_(n_, 0),
-          witness_distance_(n_, kUnreached), witness_stamp_(n_, 0) {
-        for (uint32_t node = 0; node < n_; ++node) {
-            for (const Arc* arc = graph.OutBegin(node); arc != graph.OutEnd(node); ++arc) {
-                if (arc->head == node) continue;
-                AddOrImprove(node, arc->head, graph.ArcWeight(arc->road_arc, metric, avoid), kNone, arc->road_arc);
-            }
-        }
-    }
-
-    Hierarchy Run(Metric metric, uint32_t avoid) {
-        Hierarchy result;
-        result.metric = metric;
-        result.avoid_bits = avoid;
-        result.rank.assign(n_, 0);
-        std::vector<std::vector<HierarchyArc>> up(n_), down(n_);
-
-        MinQueue order;
-        for (uint32_t node = 0; node < n_; ++node) order.emplace(Priority(node), node);
-        uint32_t next_rank = 0;
-        while (!order.empty()) {
-            auto [priority, node] = order.top();
-            order.pop();
-            if (contracted_[node]) continue;
-            uint64_t now = Priority(node);
-            if (!order.empty() && now > order.top().first) {  // lazy update
-                order.emplace(now, node);
-                continue;
-            }
-            for (const DynamicArc& arc : out_[node])
-                if (!contracted_[arc.node]) up[node].push_back({arc.node, arc.middle, arc.road_arc, 0, arc.weight});
-            for (const DynamicArc& arc : in_[node])
-                if (!contracted_[arc.node]) down[node].push_back({arc.node, arc.middle, arc.road_arc, 0, arc.weight});
-            Contract(node, false);
-            contracted_[node] = true;
-            result.rank[node] = next_rank++;
-            for (const auto* list : {&out_[node], &in_[node]})
-                for (const DynamicArc& arc : *list)
-                    if (!contracted_[arc.node]) ++deleted_neighbours_[arc.node];
-            out_[node].clear();
-            out_[node].shrink_to_fit();
-            in_[node].clear();
-            in_[node].shrink_to_fit();
-        }
-        Flatten(up, &result.up_first, &result.up);
-        Flatten(down, &result.down_first, &result.down);
-        return result;
-    }
-
-private:
-    uint32_t n_;
-    std::vector<std::vector<DynamicArc>> out_, in_;
-    std::vector<bool> contracted_;
-    std::vector<uint32_t> deleted_neighbours_;
-    std::vector<uint64_t> witness_distance_;
-    std::vector<uint32_t> witness_stamp_;
-    uint32_t witness_round_ = 0;
-
-    static void Flatten(const std::vector<std::vector<HierarchyArc>>& lists, std::vector<uint32_t>* first,
-                        std::vector<HierarchyArc>* arcs) {
-        first->assign(lists.size() + 1, 0);
-        for (size_t i = 0; i < lists.size(); ++i) {
-            (*first)[i + 1] = (*first)[i] + static_cast<uint32_t>(lists[i].size());
-            arcs->insert(arcs->end(), lists[i].begin(), lists[i].end());
-        }
-    }
-
-    void AddOrImprove(uint32_t tail, uint32_t head, uint64_t weight, uint32_t middle, uint32_t road_arc) {
-        for (DynamicArc& arc : out_[tail]) {
-            if (arc.node != head) continue;
-            if (arc.weight <= weight) return;
-            arc = {head, middle, road_arc, weight};
-            for (DynamicArc& back : in_[head])
-                if (back.node == tail) back = {tail, middle, road_arc, weight};
-            return;
-        }
-        out_[tail].push_back({head, middle, road_arc, weight});
-        in_[head].push_back({tail, middle, road_arc, weight});
-    }
-
-    // Distances from `source` avoiding `skipped` and contracted nodes, up to `limit`.
-    void Witness(uint32_t source, uint32_t skipped, uint64_t limit) {
-        if (++witness_round_ == 0) {
-            std::fill(witness_stamp_.begin(), witness_stamp_.end(), 0);
-            witness_round_ = 1;
-        }
-        MinQueue queue;
-        witness_distance_[source] = 0;
-        witness_stamp_[source] = witness_round_;
-        queue.emplace(0, source);
-        int settled = 0;
-        while (!queue.empty() && settled < kWitnessSettleLimit) {
-            auto [key, node] = queue.top();
-            queue.pop();
-            if (key != witness_distance_[node]) continue;
-            if (key > limit) break;
-            ++settled;
-            for (const DynamicArc& arc : out_[node]) {
-                if (arc.node == skipped || contracted_[arc.node]) continue;
-                uint64_t reached = key + arc.weight;
-                if (witness_stamp_[arc.node] != witness_round_ || reached < witness_distance_[arc.node]) {
-                    witness_distance_[arc.node] = reached;
-                    witness_stamp_[arc.node] = witness_round_;
-                    queue.emplace(reached, arc.node);
-                }
-            }
-        }
-    }
-
-    uint64_t WitnessDistance(uint32_t node) const {
-        return witness_stamp_[node] == witness_round_ ? witness_distance_[node] : kUnreached;
-    }
-
-    // Adds the shortcuts that contracting `node` needs, or only counts them
-    // when `simulate` is set.
-    int Contract(uint32_t node, bool simulate) {
-        int shortcuts = 0;
-        uint64_t max_out = 0;
-        for (const DynamicArc& out : out_[node])
-            if (!contracted_[out.node]) max_out = std::max(max_out, out.weight);
-        std::vector<DynamicArc> ins, outs;
-        for (const DynamicArc& arc : in_[node])
-            if (!contracted_[arc.node]) ins.push_back(arc);
-        for (const DynamicArc& arc : out_[node])
-            if (!contracted_[arc.node]) outs.push_back(arc);
-        for (const DynamicArc& in : ins) {
-            Witness(in.node, node, in.weight + max_out);
-            for (const DynamicArc& out : outs) {
-                if (out.node == in.node) continue;
-                uint64_t via = in.weight + out.weight;
-                if (WitnessDistance(out.node) <= via) continue;
-                ++shortcuts;
-                if (!simulate) AddOrImprove(in.node, out.node, via, node, kNone);
-            }
-        }
-        return shortcuts;
-    }
-
-    uint64_t Priority(uint32_t node) {
-        int degree = 0;
-        for (const auto* list : {&out_[node], &in_[node]})
-            for (const DynamicArc& arc : *list)
-                if (!contracted_[arc.node]) ++degree;
-        int64_t value = int64_t{4} * Contract(node, true) - 2 * degree + deleted_neighbours_[node];
-        return static_cast<uint64_t>(value + (int64_t{1} << 40));
-    }
-};
-
 }  // namespace
-
-Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid) {
-    return Contractor(graph, metric, avoid).Run(metric, avoid);
-}
 
 HierarchyQuery::HierarchyQuery(const RoadGraph& graph, const Hierarchy& hierarchy)
     : graph_(graph), hierarchy_(hierarchy) {
@@ -230,6 +62,17 @@ SearchPath HierarchyQuery::Run(const std::vector<SearchEnd>& sources, const std:
             best = key + other;
             meeting = node;
         }
+        // Stall on demand: when a higher node already reached by this side
+        // leads down to this one more cheaply, no shortest path goes on
+        // upwards from here, so its arcs need not be looked at.
+        const auto& other_first = s == 0 ? hierarchy_.down_first : hierarchy_.up_first;
+        const auto& other_arcs = s == 0 ? hierarchy_.down : hierarchy_.up;
+        bool stalled = false;
+        for (uint32_t i = other_first[node]; i < other_first[node + 1] && !stalled; ++i) {
+            uint64_t above = distance(side, other_arcs[i].other);
+            stalled = above != kUnreached && above + other_arcs[i].weight < key;
+        }
+        if (stalled) continue;
         const auto& first = s == 0 ? hierarchy_.up_first : hierarchy_.down_first;
         const auto& arcs = s == 0 ? hierarchy_.up : hierarchy_.down;
         for (uint32_t i = first[node]; i < first[node + 1]; ++i) {

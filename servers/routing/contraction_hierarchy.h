@@ -13,7 +13,9 @@
 
 namespace hodomex::routing {
 
-Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid);
+// Builds on `workers` threads (0: as many as the machine has); the result is
+// the same for any number of them.
+Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid, unsigned workers = 0);
 
 // One query object per thread over a built hierarchy.
 class HierarchyQuery {

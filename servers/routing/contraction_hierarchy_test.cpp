@@ -68,6 +68,24 @@ INSTANTIATE_TEST_SUITE_P(Options, HierarchyAgainstDijkstra,
                                            Case{Metric::Time, kAvoidDefault},
                                            Case{Metric::Length, kAvoidToll | kAvoidLocal}));
 
+TEST(BuildHierarchy, SameHierarchyWhateverTheNumberOfWorkers) {
+    RouteData data = RandomGridNetwork(30, 4);
+    RoadGraph graph(data);
+    Hierarchy one = BuildHierarchy(graph, Metric::Time, kAvoidDefault, 1);
+    for (unsigned workers : {2u, 5u}) {
+        Hierarchy many = BuildHierarchy(graph, Metric::Time, kAvoidDefault, workers);
+        EXPECT_EQ(many.rank, one.rank) << workers;
+        EXPECT_EQ(many.up_first, one.up_first) << workers;
+        EXPECT_EQ(many.down_first, one.down_first) << workers;
+        ASSERT_EQ(many.up.size(), one.up.size()) << workers;
+        for (size_t i = 0; i < one.up.size(); ++i) {
+            EXPECT_EQ(many.up[i].other, one.up[i].other);
+            EXPECT_EQ(many.up[i].middle, one.up[i].middle);
+            EXPECT_EQ(many.up[i].weight, one.up[i].weight);
+        }
+    }
+}
+
 TEST(HierarchyQuery, SeveralWeightedEndsPickTheCheapestCombination) {
     RouteData data = RandomGridNetwork(12, 9);
     RoadGraph graph(data);

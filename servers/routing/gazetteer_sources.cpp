@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <protozero/pbf_reader.hpp>
 #include <sstream>
 
+#include "servers/routing/point_grid.h"
 #include "servers/routing/street_names.h"
 
 namespace hodomex::routing {
@@ -182,23 +184,46 @@ void CompleteGazetteer(RouteData* data) {
         data->cities.push_back(city);
     }
     // The nearest postal code of the same state gives county and code; a
-    // postal code of the same name is preferred within 30 km.
-    std::map<std::string, std::vector<const PostalCode*>> by_state;
-    for (const PostalCode& code : data->postal_codes) by_state[std::string(data->Text(code.state))].push_back(&code);
+    // postal code of the same name is preferred within 30 km. One point grid
+    // per state finds both without looking at every code of the state.
+    struct StateCodes {
+        std::vector<const PostalCode*> codes;
+        std::vector<std::string> keys;  // PlaceKey of each code's place
+        std::unique_ptr<PointGrid> grid;
+    };
+    std::map<std::string, StateCodes, std::less<>> by_state;
+    for (const PostalCode& code : data->postal_codes) {
+        StateCodes& state = by_state[std::string(data->Text(code.state))];
+        state.codes.push_back(&code);
+        state.keys.push_back(PlaceKey(data->Text(code.place)));
+    }
+    for (auto& [name, state] : by_state) {
+        std::vector<Coord> points;
+        for (const PostalCode* code : state.codes) points.push_back(code->pos);
+        state.grid = std::make_unique<PointGrid>(points, 0.1);
+    }
+    constexpr double kSameNameMetres = 30000;
+    // The grid's plane distance is close to the real one but not equal: the
+    // real distance decides among a few nearest by the grid.
+    constexpr size_t kNearestCandidates = 4;
     for (City& city : data->cities) {
-        auto found = by_state.find(std::string(data->Text(city.state)));
+        auto found = by_state.find(data->Text(city.state));
         if (found == by_state.end()) continue;
+        const StateCodes& state = found->second;
         const PostalCode* best = nullptr;
-        double best_score = 1e300;
-        for (const PostalCode* code : found->second) {
-            double metres = DistanceMetres(code->pos, city.pos);
-            bool same_name = PlaceKey(data->Text(code->place)) == data->Text(city.key);
-            double score = same_name && metres < 30000 ? metres - 1e9 : metres;
-            if (score < best_score) {
-                best_score = score;
-                best = code;
-            }
-        }
+        double best_metres = 1e300;
+        auto consider = [&](uint32_t index, bool same_name_only) {
+            if (same_name_only && state.keys[index] != data->Text(city.key)) return;
+            double metres = DistanceMetres(state.codes[index]->pos, city.pos);
+            if (same_name_only && metres >= kSameNameMetres) return;
+            if (metres < best_metres) best_metres = metres, best = state.codes[index];
+        };
+        // 30 km in plane degrees, with room for the projection's error.
+        double radius = kSameNameMetres / 111000.0 * 1.1;
+        for (uint32_t index : state.grid->Within(PointGrid::X(city.pos), PointGrid::Y(city.pos), radius))
+            consider(index, true);
+        if (!best)
+            for (uint32_t index : state.grid->Nearest(city.pos, kNearestCandidates)) consider(index, false);
         if (best) {
             city.county = best->county;
             city.postal = best->code;

@@ -29,24 +29,10 @@ std::vector<std::pair<uint32_t, uint32_t>> GabrielEdges(const std::vector<Coord>
     if (points.size() < 2) return edges;
     PointGrid grid(points, points.size() > 5000 ? 0.25 : 1.0);
     for (uint32_t u = 0; u < points.size(); ++u) {
+        double ux = PointGrid::X(points[u]), uy = PointGrid::Y(points[u]);
+        // A pair is kept from either side, so that a pair that only one of
+        // its towns counts among its nearest is found too.
         for (uint32_t v : grid.Nearest(points[u], kNeighbourCandidates, u)) {
-            if (v < u) continue;  // each pair once; the other side finds it too if needed
-            double ux = PointGrid::X(points[u]), uy = PointGrid::Y(points[u]);
-            double vx = PointGrid::X(points[v]), vy = PointGrid::Y(points[v]);
-            double mx = (ux + vx) / 2, my = (uy + vy) / 2;
-            double radius = std::hypot(ux - vx, uy - vy) / 2;
-            bool empty = true;
-            for (uint32_t w : grid.Within(mx, my, radius * 0.999999))
-                if (w != u && w != v) {
-                    empty = false;
-                    break;
-                }
-            if (empty) edges.emplace_back(u, v);
-        }
-        // Pairs found only from the higher index.
-        for (uint32_t v : grid.Nearest(points[u], kNeighbourCandidates, u)) {
-            if (v > u) continue;
-            double ux = PointGrid::X(points[u]), uy = PointGrid::Y(points[u]);
             double vx = PointGrid::X(points[v]), vy = PointGrid::Y(points[v]);
             double radius = std::hypot(ux - vx, uy - vy) / 2;
             bool empty = true;
@@ -55,7 +41,7 @@ std::vector<std::pair<uint32_t, uint32_t>> GabrielEdges(const std::vector<Coord>
                     empty = false;
                     break;
                 }
-            if (empty) edges.emplace_back(v, u);
+            if (empty) edges.emplace_back(std::min(u, v), std::max(u, v));
         }
     }
     std::sort(edges.begin(), edges.end());
