@@ -49,7 +49,7 @@ TEST(RoutePoiCategories, ValuesAndTheirKinds) {
 
 TEST(RoutePoiCategories, ReadsAtMost49KeysAndStopsAtAGap) {
     std::vector<std::string> values;
-    for (int i = 0; i < 60; ++i) values.push_back("C" + std::to_string(i + 1) + ":" + std::to_string(i % 31));
+    for (int i = 0; i < 60; ++i) values.push_back(std::string("C").append(std::to_string(i + 1)).append(":").append(std::to_string(i % 31)));
     EXPECT_EQ(Read(values).size(), 49u);
 
     ConfiguredProgram config;

@@ -65,6 +65,19 @@ RouteData TownFixture() {
     return data;
 }
 
+GeocodeInput In(int using_word, std::string address, std::string city = "", std::string state = "",
+                std::string postal = "", std::string country = "", Coord pos = {}) {
+    GeocodeInput input;
+    input.using_word = using_word;
+    input.address = std::move(address);
+    input.city = std::move(city);
+    input.state = std::move(state);
+    input.postal = std::move(postal);
+    input.country = std::move(country);
+    input.pos = pos;
+    return input;
+}
+
 class GeocoderTest : public ::testing::Test {
 protected:
     RouteData data = TownFixture();
@@ -82,38 +95,40 @@ TEST_F(GeocoderTest, Table) {
         const char* city;
     };
     const Case cases[] = {
-        {__LINE__, {kUsingCity, "", "Three Rivers", "MI"}, kStatusResolved, "C", 0, "THREE RIVERS"},
-        {__LINE__, {kUsingCity, "", "three rivers", "mi"}, kStatusResolved, "C", 0, "THREE RIVERS"},
-        {__LINE__, {kUsingCity, "", "Springfield", "", "", "US"}, kStatusCityAmbiguous, "", 3, ""},
-        {__LINE__, {kUsingCity, "", "Springfield", "IL"}, kStatusResolved, "C", 0, "SPRINGFIELD"},
-        {__LINE__, {kUsingCity, "", "Nowhere", "MI"}, kStatusNotFound, "", 0, ""},
-        {__LINE__, {kUsingCity, "", "Springfield", "", "", "CA"}, kStatusNotFound, "", 0, ""},
-        {__LINE__, {kUsingAddress, "", "", "", "49093"}, kStatusResolved, "5", 0, "THREE RIVERS"},
-        {__LINE__, {kUsingAddress, "", "", "", "49093-1234"}, kStatusResolved, "5", 0, "THREE RIVERS"},
-        {__LINE__, {kUsingAddress, "", "", "", "4909"}, kStatusPostalAmbiguous, "", 2, ""},
-        {__LINE__, {kUsingAddress, "", "", "", "99999"}, kStatusNotFound, "", 0, ""},
-        {__LINE__, {kUsingAddress, "180 Portage Ave", "Three Rivers", "MI"}, kStatusResolved, "A", 0, "THREE RIVERS"},
-        {__LINE__, {kUsingAddress, "200 Portage Avenue", "", "", "49093"}, kStatusResolved, "A", 0, "THREE RIVERS"},
-        {__LINE__, {kUsingAddress, "900 Portage Avenue", "Three Rivers", "MI"}, kStatusBlockAmbiguous, "", 2, ""},
-        {__LINE__, {kUsingAddress, "5 Main Street", "Three Rivers", "MI"}, kStatusStreetAmbiguous, "", 2, ""},
-        {__LINE__, {kUsingAddress, "5 North Main St", "Three Rivers", "MI"}, kStatusResolved, "I", 0, "THREE RIVERS"},
-        {__LINE__, {kUsingAddress, "5 Elm Street", "Three Rivers", "MI"}, kStatusNotFound, "", 0, ""},
-        {__LINE__, {kUsingAddress, "5 Elm Street", "Springfield", "IL"}, kStatusResolved, "C", 0, "SPRINGFIELD"},
-        {__LINE__, {kUsingPosition, "", "", "", "", "", Coord::FromDegrees(41.9421, -85.6331)}, kStatusResolved, "L", 0,
+        {__LINE__, In(kUsingCity, "", "Three Rivers", "MI"), kStatusResolved, "C", 0, "THREE RIVERS"},
+        {__LINE__, In(kUsingCity, "", "three rivers", "mi"), kStatusResolved, "C", 0, "THREE RIVERS"},
+        {__LINE__, In(kUsingCity, "", "Springfield", "", "", "US"), kStatusCityAmbiguous, "", 3, ""},
+        {__LINE__, In(kUsingCity, "", "Springfield", "IL"), kStatusResolved, "C", 0, "SPRINGFIELD"},
+        {__LINE__, In(kUsingCity, "", "Nowhere", "MI"), kStatusNotFound, "", 0, ""},
+        {__LINE__, In(kUsingCity, "", "Springfield", "", "", "CA"), kStatusNotFound, "", 0, ""},
+        {__LINE__, In(kUsingAddress, "", "", "", "49093"), kStatusResolved, "5", 0, "THREE RIVERS"},
+        {__LINE__, In(kUsingAddress, "", "", "", "49093-1234"), kStatusResolved, "5", 0, "THREE RIVERS"},
+        {__LINE__, In(kUsingAddress, "", "", "", "4909"), kStatusPostalAmbiguous, "", 2, ""},
+        {__LINE__, In(kUsingAddress, "", "", "", "99999"), kStatusNotFound, "", 0, ""},
+        {__LINE__, In(kUsingAddress, "180 Portage Ave", "Three Rivers", "MI"), kStatusResolved, "A", 0, "THREE RIVERS"},
+        {__LINE__, In(kUsingAddress, "200 Portage Avenue", "", "", "49093"), kStatusResolved, "A", 0, "THREE RIVERS"},
+        {__LINE__, In(kUsingAddress, "900 Portage Avenue", "Three Rivers", "MI"), kStatusBlockAmbiguous, "", 2, ""},
+        {__LINE__, In(kUsingAddress, "5 Main Street", "Three Rivers", "MI"), kStatusStreetAmbiguous, "", 2, ""},
+        {__LINE__, In(kUsingAddress, "5 North Main St", "Three Rivers", "MI"), kStatusResolved, "I", 0, "THREE RIVERS"},
+        {__LINE__, In(kUsingAddress, "5 Elm Street", "Three Rivers", "MI"), kStatusNotFound, "", 0, ""},
+        {__LINE__, In(kUsingAddress, "5 Elm Street", "Springfield", "IL"), kStatusResolved, "C", 0, "SPRINGFIELD"},
+        {__LINE__, In(kUsingPosition, "", "", "", "", "", Coord::FromDegrees(41.9421, -85.6331)), kStatusResolved, "L", 0,
          "THREE RIVERS"},
-        {__LINE__, {kUsingPosition, "", "", "", "", "", Coord::FromDegrees(10, 10)}, kStatusNotFound, "", 0, ""},
+        {__LINE__, In(kUsingPosition, "", "", "", "", "", Coord::FromDegrees(10, 10)), kStatusNotFound, "", 0, ""},
     };
     for (const Case& c : cases) {
         GeocodeResult result = geocoder.Locate(c.input);
         EXPECT_EQ(result.status, c.status) << "line " << c.line;
         EXPECT_EQ(result.quality, c.quality) << "line " << c.line;
         EXPECT_EQ(result.candidates.size(), c.candidates) << "line " << c.line;
-        if (c.status == kStatusResolved) EXPECT_EQ(result.place.city, c.city) << "line " << c.line;
+        if (c.status == kStatusResolved) {
+            EXPECT_EQ(result.place.city, c.city) << "line " << c.line;
+        }
     }
 }
 
 TEST_F(GeocoderTest, AddressLiesBetweenItsNeighbours) {
-    GeocodeResult result = geocoder.Locate({kUsingAddress, "145 Portage Avenue", "Three Rivers", "MI"});
+    GeocodeResult result = geocoder.Locate(In(kUsingAddress, "145 Portage Avenue", "Three Rivers", "MI"));
     ASSERT_EQ(result.status, kStatusResolved);
     EXPECT_EQ(result.place.address, "145 PORTAGE AVENUE");
     EXPECT_GT(result.place.pos.lat, Coord::FromDegrees(41.9425, 0).lat);
@@ -123,7 +138,7 @@ TEST_F(GeocoderTest, AddressLiesBetweenItsNeighbours) {
 }
 
 TEST_F(GeocoderTest, BlockCandidatesNameTheKnownBlocks) {
-    GeocodeResult result = geocoder.Locate({kUsingAddress, "900 Portage Avenue", "Three Rivers", "MI"});
+    GeocodeResult result = geocoder.Locate(In(kUsingAddress, "900 Portage Avenue", "Three Rivers", "MI"));
     ASSERT_EQ(result.candidates.size(), 2u);
     EXPECT_EQ(result.candidates[0].address, "100-199 PORTAGE AVENUE");
     EXPECT_EQ(result.candidates[1].address, "200-299 PORTAGE AVENUE");
