@@ -203,8 +203,8 @@ void CompleteGazetteer(RouteData* data) {
         state.grid = std::make_unique<PointGrid>(points, 0.1);
     }
     constexpr double kSameNameMetres = 30000;
-    // The grid's plane distance is close to the real one but not equal: the
-    // real distance decides among a few nearest by the grid.
+    // The grid's plane distance is close to the real one but not equal over
+    // a state: the real distance decides among a few nearest by the grid.
     constexpr size_t kNearestCandidates = 4;
     for (City& city : data->cities) {
         auto found = by_state.find(data->Text(city.state));
@@ -218,9 +218,9 @@ void CompleteGazetteer(RouteData* data) {
             if (same_name_only && metres >= kSameNameMetres) return;
             if (metres < best_metres) best_metres = metres, best = state.codes[index];
         };
-        // 30 km in plane degrees, with room for the projection's error.
-        double radius = kSameNameMetres / 111000.0 * 1.1;
-        for (uint32_t index : state.grid->Within(PointGrid::X(city.pos), PointGrid::Y(city.pos), radius))
+        // 30 km in degrees of the local plane, with room for its error.
+        double radius = kSameNameMetres / kMetresPerDegreeOfLatitude * 1.05;
+        for (uint32_t index : state.grid->Within(city.pos, radius))
             consider(index, true);
         if (!best)
             for (uint32_t index : state.grid->Nearest(city.pos, kNearestCandidates)) consider(index, false);

@@ -30,9 +30,16 @@ bool ContainsWords(std::string_view whole, std::string_view part) {
     return false;
 }
 
+std::vector<Coord> CityPositions(const RouteData& data) {
+    std::vector<Coord> points;
+    for (const City& city : data.cities) points.push_back(city.pos);
+    return points;
+}
+
 }  // namespace
 
-Geocoder::Geocoder(const Router& router) : router_(router), data_(router.Data()) {}
+Geocoder::Geocoder(const Router& router)
+    : router_(router), data_(router.Data()), cities_(CityPositions(router.Data()), 0.1) {}
 
 GeocodeResult Geocoder::Locate(const GeocodeInput& input) const {
     if (input.using_word == kUsingPosition) return LocatePosition(input.pos);
@@ -74,22 +81,24 @@ GeoPlace Geocoder::PostalPlace(const PostalCode& code) const {
 
 GeocodeResult Geocoder::LocatePosition(Coord pos) const {
     GeocodeResult result;
-    double metres = 0;
-    auto node = router_.NearestNode(pos, &metres);
-    if (!node || metres > 50000) return result;  // too far from any road
+    // Onto the nearest point of a road, which may lie between two far nodes.
+    auto snap = router_.SnapToEdge(pos, kSnapMetres);
+    if (!snap) return result;  // too far from any road
+    auto node = router_.NearestNode(snap->pos);
+    if (!node) return result;
     result.status = kStatusResolved;
     // One-letter codes are assigned by count: GCC 12 warns falsely (-Wrestrict)
     // on assigning such a literal.
     result.quality.assign(1, 'L');
-    result.place.pos = data_.nodes[*node].pos;
+    result.place.pos = snap->pos;
     result.place.node = *node;
     result.place.country = "US";
     // The nearest town names the place.
     const City* nearest = nullptr;
     double best = 1e300;
-    for (const City& city : data_.cities) {
-        double d = DistanceMetres(city.pos, pos);
-        if (d < best) best = d, nearest = &city;
+    for (uint32_t index : cities_.Nearest(pos, 1)) {
+        nearest = &data_.cities[index];
+        best = DistanceMetres(nearest->pos, pos);
     }
     if (nearest && best < 30000) {
         GeoPlace town = CityPlace(*nearest);

@@ -4,7 +4,8 @@
 // state or country. The verdict uses the location STATUS values the program
 // knows: 0 resolved, 1 several cities, 2 several streets, 3 house number
 // outside the street's known blocks, 4 not found, 123456 several postal
-// codes; each ambiguity comes with candidates. Quality codes of a resolved
+// codes; each ambiguity comes with candidates. A position resolves to the
+// nearest point of any road within kSnapMetres. Quality codes of a resolved
 // end: "A" address, "I" street without a usable house number, "5" postal
 // code, "C" city, "L" position.
 #pragma once
@@ -55,6 +56,7 @@ public:
 private:
     const Router& router_;
     const RouteData& data_;
+    PointGrid cities_;  // for the town nearest a position
     // Streets farther than this from a town do not belong to it.
     static constexpr double kTownRadiusMetres = 12000;
 

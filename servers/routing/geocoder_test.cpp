@@ -137,6 +137,16 @@ TEST_F(GeocoderTest, AddressLiesBetweenItsNeighbours) {
     EXPECT_NE(result.place.node, kNone);
 }
 
+TEST_F(GeocoderTest, PositionResolvesOntoTheNearestPointOfARoad) {
+    // Beside the middle of Portage Avenue, whose nodes are some 250 m away.
+    const Coord beside = Coord::FromDegrees(41.9439, -85.6317);
+    GeocodeResult result = geocoder.Locate(In(kUsingPosition, "", "", "", "", "", beside));
+    ASSERT_EQ(result.status, kStatusResolved);
+    EXPECT_LT(DistanceMetres(result.place.pos, beside), 20.0);
+    EXPECT_LT(DistanceMetres(result.place.pos, Coord::FromDegrees(41.9440, -85.6315)), 30.0);
+    EXPECT_GT(DistanceMetres(result.place.pos, data.nodes[result.place.node].pos), 200.0);
+}
+
 TEST_F(GeocoderTest, BlockCandidatesNameTheKnownBlocks) {
     GeocodeResult result = geocoder.Locate(In(kUsingAddress, "900 Portage Avenue", "Three Rivers", "MI"));
     ASSERT_EQ(result.candidates.size(), 2u);

@@ -29,14 +29,15 @@ std::vector<std::pair<uint32_t, uint32_t>> GabrielEdges(const std::vector<Coord>
     if (points.size() < 2) return edges;
     PointGrid grid(points, points.size() > 5000 ? 0.25 : 1.0);
     for (uint32_t u = 0; u < points.size(); ++u) {
-        double ux = PointGrid::X(points[u]), uy = PointGrid::Y(points[u]);
         // A pair is kept from either side, so that a pair that only one of
         // its towns counts among its nearest is found too.
         for (uint32_t v : grid.Nearest(points[u], kNeighbourCandidates, u)) {
-            double vx = PointGrid::X(points[v]), vy = PointGrid::Y(points[v]);
-            double radius = std::hypot(ux - vx, uy - vy) / 2;
+            Coord middle{static_cast<int32_t>((int64_t{points[u].lat} + points[v].lat) / 2),
+                         static_cast<int32_t>((int64_t{points[u].lon} + points[v].lon) / 2)};
+            const LocalPlane plane(middle);
+            double radius = std::sqrt(plane.SquaredDistance(points[u]));
             bool empty = true;
-            for (uint32_t w : grid.Within((ux + vx) / 2, (uy + vy) / 2, radius * 0.999999))
+            for (uint32_t w : grid.Within(middle, radius * 0.999999))
                 if (w != u && w != v) {
                     empty = false;
                     break;
@@ -115,7 +116,7 @@ void BuildIntercityNetwork(RouteData* data) {
             // A bounded radius search: a nearest-point search would widen
             // its rings across the continent for every town far from the maps.
             double best = 5000;
-            for (uint32_t index : grid->Within(PointGrid::X(city.pos), PointGrid::Y(city.pos), 0.05)) {
+            for (uint32_t index : grid->Within(city.pos, 0.05)) {
                 double metres = DistanceMetres(data->nodes[(*nodes)[index]].pos, city.pos);
                 if (metres < best) best = metres, target = (*nodes)[index];
             }

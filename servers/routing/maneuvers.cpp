@@ -15,10 +15,9 @@ std::string StreetOf(const RouteData& data, const Edge& edge) {
     return std::string(ref);
 }
 
-std::vector<Coord> ArcPoints(const RouteData& data, uint32_t arc) {
-    std::vector<Coord> points = data.EdgePoints(arc / 2);
-    if (arc & 1) std::reverse(points.begin(), points.end());
-    return points;
+Coord Between(Coord a, Coord b, double t) {
+    return Coord{static_cast<int32_t>(std::lround(a.lat + t * (b.lat - a.lat))),
+                 static_cast<int32_t>(std::lround(a.lon + t * (b.lon - a.lon)))};
 }
 
 bool IsMajor(const Edge& edge) {
@@ -26,6 +25,26 @@ bool IsMajor(const Edge& edge) {
 }
 
 }  // namespace
+
+std::vector<Coord> ArcPiecePoints(const RouteData& data, const ArcPiece& piece) {
+    std::vector<Coord> points = data.EdgePoints(piece.road_arc / 2);
+    if (piece.road_arc & 1) std::reverse(points.begin(), points.end());
+    if (piece.begin <= 0 && piece.end >= 1) return points;
+    std::vector<double> at(points.size(), 0);  // distance from the start
+    for (size_t i = 1; i < points.size(); ++i) at[i] = at[i - 1] + DistanceMetres(points[i - 1], points[i]);
+    const double from = std::clamp(piece.begin, 0.0, 1.0) * at.back(), to = std::clamp(piece.end, 0.0, 1.0) * at.back();
+    auto point_at = [&](double distance) {
+        size_t i = 1;
+        while (i + 1 < points.size() && at[i] < distance) ++i;
+        double length = at[i] - at[i - 1];
+        return length > 0 ? Between(points[i - 1], points[i], (distance - at[i - 1]) / length) : points[i];
+    };
+    std::vector<Coord> cut = {point_at(from)};
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        if (at[i] > from && at[i] < to) cut.push_back(points[i]);
+    cut.push_back(point_at(to));
+    return cut;
+}
 
 int CompassCode(double bearing) {
     static constexpr int kCodes[8] = {1, 3, 8, 5, 4, 6, 7, 2};  // N NE E SE S SW W NW
@@ -42,13 +61,21 @@ int TurnTypeForAngle(double angle) {
 }
 
 std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs) {
+    std::vector<ArcPiece> pieces;
+    pieces.reserve(road_arcs.size());
+    for (uint32_t arc : road_arcs) pieces.push_back({arc, 0, 1});
+    return ExtractManeuvers(data, pieces);
+}
+
+std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<ArcPiece>& pieces) {
     std::vector<Maneuver> maneuvers;
     const Edge* previous = nullptr;
     double previous_bearing = 0;
     std::string current_street;
-    for (uint32_t arc : road_arcs) {
-        const Edge& edge = data.edges[arc / 2];
-        std::vector<Coord> points = ArcPoints(data, arc);
+    for (const ArcPiece& piece : pieces) {
+        const Edge& edge = data.edges[piece.road_arc / 2];
+        const double share = std::clamp(piece.end - piece.begin, 0.0, 1.0);
+        std::vector<Coord> points = ArcPiecePoints(data, piece);
         double in_bearing = BearingDegrees(points[0], points[1]);
         std::string street = StreetOf(data, edge);
         int turn = -1;  // -1: the current maneuver goes on
@@ -80,8 +107,8 @@ std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<
         }
         Maneuver& current = maneuvers.back();
         current.shape.insert(current.shape.end(), points.begin() + 1, points.end());
-        current.miles += edge.length_m / kMetresPerMile;
-        current.seconds += edge.length_m / (std::max<int>(edge.speed_kmh, 1) / 3.6);
+        current.miles += share * edge.length_m / kMetresPerMile;
+        current.seconds += share * edge.length_m / (std::max<int>(edge.speed_kmh, 1) / 3.6);
         previous = &edge;
         previous_bearing = BearingDegrees(points[points.size() - 2], points.back());
     }

@@ -30,7 +30,20 @@ int CompassCode(double bearing_degrees);
 // The turn type for a change of bearing (degrees, positive to the right).
 int TurnTypeForAngle(double angle_degrees);
 
-// Maneuvers along the road arcs (edge * 2 + direction) of a route.
+// A part of a road arc (edge * 2 + direction) that a route drives: from
+// `begin` to `end`, as fractions of the arc's length in driving direction.
+// A route that starts or ends on an edge drives only part of it.
+struct ArcPiece {
+    uint32_t road_arc = 0;
+    double begin = 0;
+    double end = 1;
+};
+
+// The points of an arc piece in driving order, cut where it begins and ends.
+std::vector<Coord> ArcPiecePoints(const RouteData& data, const ArcPiece& piece);
+
+// Maneuvers along the road arcs of a route, or along pieces of arcs.
 std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs);
+std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<ArcPiece>& pieces);
 
 }  // namespace hodomex::routing

@@ -2,40 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace hodomex::routing {
 
-double PointGrid::X(Coord c) { return c.LonDegrees() * std::cos(c.LatDegrees() * std::numbers::pi / 180.0); }
+int64_t PointGrid::Cell(double degrees) const { return static_cast<int64_t>(std::floor(degrees / cell_)); }
 
-int64_t PointGrid::Cell(double v) const { return static_cast<int64_t>(std::floor(v / cell_)); }
-
-PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : cell_(cell_degrees) {
-    xs_.reserve(points.size());
-    ys_.reserve(points.size());
-    for (uint32_t i = 0; i < points.size(); ++i) {
-        xs_.push_back(X(points[i]));
-        ys_.push_back(Y(points[i]));
-        cells_[Key(Cell(xs_.back()), Cell(ys_.back()))].push_back(i);
-    }
-}
-
-double PointGrid::SquaredDistance(uint32_t index, double x, double y) const {
-    double dx = xs_[index] - x, dy = ys_[index] - y;
-    return dx * dx + dy * dy;
+PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : points_(points), cell_(cell_degrees) {
+    for (uint32_t i = 0; i < points_.size(); ++i)
+        cells_[Key(Cell(points_[i].LonDegrees()), Cell(points_[i].LatDegrees()))].push_back(i);
 }
 
 std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) const {
-    double x = X(at), y = Y(at);
-    int64_t cx = Cell(x), cy = Cell(y);
+    const LocalPlane plane(at);
+    const int64_t cx = Cell(at.LonDegrees()), cy = Cell(at.LatDegrees());
     std::vector<std::pair<double, uint32_t>> found;
-    size_t available = xs_.size() - (skip < xs_.size() ? 1 : 0);
+    size_t available = points_.size() - (skip < points_.size() ? 1 : 0);
     count = std::min(count, available);
     auto visit = [&](int64_t gx, int64_t gy) {
         auto cell = cells_.find(Key(gx, gy));
         if (cell == cells_.end()) return;
         for (uint32_t index : cell->second)
-            if (index != skip) found.emplace_back(SquaredDistance(index, x, y), index);
+            if (index != skip) found.emplace_back(plane.SquaredDistance(points_[index]), index);
     };
     for (int64_t ring = 0; count > 0; ++ring) {
         // Far from every point the rings would visit ever more empty cells:
@@ -44,8 +31,8 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
         const auto side = static_cast<size_t>(2 * ring + 1);
         if (side * side > 4 * cells_.size() + 64) {
             found.clear();
-            for (uint32_t index = 0; index < xs_.size(); ++index)
-                if (index != skip) found.emplace_back(SquaredDistance(index, x, y), index);
+            for (uint32_t index = 0; index < points_.size(); ++index)
+                if (index != skip) found.emplace_back(plane.SquaredDistance(points_[index]), index);
             break;
         }
         if (ring == 0) {
@@ -60,9 +47,10 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
                 visit(cx + ring, gy);
             }
         }
-        // Points beyond the ring may still be nearer than the ring's corners:
-        // stop once `count` points lie within the ring's inner radius.
-        double inner = ring * cell_;
+        // A point beyond the rings is `ring` cells away north or south, or
+        // east or west, where a cell of longitude is narrower by the cosine:
+        // stop once `count` points lie nearer than that.
+        double inner = static_cast<double>(ring) * cell_ / plane.LongitudePerDegree();
         size_t sure = std::count_if(found.begin(), found.end(), [&](const auto& f) { return f.first <= inner * inner; });
         if (sure >= count || found.size() >= available) break;
     }
@@ -73,14 +61,16 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
     return result;
 }
 
-std::vector<uint32_t> PointGrid::Within(double x, double y, double radius) const {
+std::vector<uint32_t> PointGrid::Within(Coord at, double radius) const {
+    const LocalPlane plane(at);
+    const double lat = at.LatDegrees(), lon = at.LonDegrees(), lon_radius = std::min(radius * plane.LongitudePerDegree(), 180.0);
     std::vector<uint32_t> result;
-    for (int64_t gx = Cell(x - radius); gx <= Cell(x + radius); ++gx)
-        for (int64_t gy = Cell(y - radius); gy <= Cell(y + radius); ++gy) {
+    for (int64_t gx = Cell(lon - lon_radius); gx <= Cell(lon + lon_radius); ++gx)
+        for (int64_t gy = Cell(lat - radius); gy <= Cell(lat + radius); ++gy) {
             auto cell = cells_.find(Key(gx, gy));
             if (cell == cells_.end()) continue;
             for (uint32_t index : cell->second)
-                if (SquaredDistance(index, x, y) <= radius * radius) result.push_back(index);
+                if (plane.SquaredDistance(points_[index]) <= radius * radius) result.push_back(index);
         }
     return result;
 }

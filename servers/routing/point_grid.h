@@ -1,11 +1,13 @@
-// A bucket grid over points in a plane projection of longitude and latitude
-// (x = longitude * cos(latitude)), for nearest-neighbour and radius queries.
+// A bucket grid over points, in cells of whole degrees of latitude and
+// longitude, for nearest-neighbour and radius queries. Distances are those
+// of the local plane at the position asked about (local_plane.h).
 #pragma once
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "servers/routing/local_plane.h"
 #include "servers/routing/route_data.h"
 
 namespace hodomex::routing {
@@ -17,19 +19,15 @@ public:
 
     // Up to `count` nearest points, nearest first, leaving out `skip`.
     std::vector<uint32_t> Nearest(Coord at, size_t count, uint32_t skip = kNone) const;
-    // Every point within `radius` (in projected degrees) of the position.
-    std::vector<uint32_t> Within(double x, double y, double radius) const;
-
-    static double X(Coord c);
-    static double Y(Coord c) { return c.LatDegrees(); }
-    double SquaredDistance(uint32_t index, double x, double y) const;
+    // Every point within `radius` (degrees of the local plane) of the position.
+    std::vector<uint32_t> Within(Coord at, double radius) const;
 
 private:
-    std::vector<double> xs_, ys_;
+    std::vector<Coord> points_;
     double cell_;
     std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
     static int64_t Key(int64_t cx, int64_t cy) { return cx * 1000003 + cy; }
-    int64_t Cell(double v) const;
+    int64_t Cell(double degrees) const;
 };
 
 }  // namespace hodomex::routing

@@ -11,10 +11,8 @@ namespace {
 // The nearest points by looking at all of them.
 std::vector<uint32_t> BruteNearest(const std::vector<Coord>& points, Coord at, size_t count) {
     std::vector<std::pair<double, uint32_t>> all;
-    for (uint32_t i = 0; i < points.size(); ++i) {
-        double dx = PointGrid::X(points[i]) - PointGrid::X(at), dy = PointGrid::Y(points[i]) - PointGrid::Y(at);
-        all.emplace_back(dx * dx + dy * dy, i);
-    }
+    const LocalPlane plane(at);
+    for (uint32_t i = 0; i < points.size(); ++i) all.emplace_back(plane.SquaredDistance(points[i]), i);
     std::sort(all.begin(), all.end());
     std::vector<uint32_t> result;
     for (size_t i = 0; i < count && i < all.size(); ++i) result.push_back(all[i].second);
@@ -34,6 +32,28 @@ TEST(PointGrid, NearestAgreesWithLookingAtEveryPointNearAndFarFromThePoints) {
         for (size_t count : {1u, 5u}) {
             EXPECT_EQ(grid.Nearest(at, count), BruteNearest(points, at, count))
                 << at.LatDegrees() << "," << at.LonDegrees() << " count " << count;
+        }
+    }
+}
+
+// Also far north, where a cell spans fewer kilometres east than north.
+TEST(PointGrid, WithinAgreesWithLookingAtEveryPoint) {
+    std::mt19937 random(8);
+    for (double base_lat : {42.0, 64.8}) {
+        std::uniform_real_distribution<double> lat(base_lat - 0.1, base_lat + 0.1), lon(-147.9, -147.5);
+        std::vector<Coord> points;
+        for (int i = 0; i < 500; ++i) points.push_back(Coord::FromDegrees(lat(random), lon(random)));
+        const PointGrid grid(points, 0.02);
+        for (int q = 0; q < 30; ++q) {
+            Coord at = Coord::FromDegrees(lat(random), lon(random));
+            const LocalPlane plane(at);
+            std::vector<uint32_t> expected;
+            for (uint32_t i = 0; i < points.size(); ++i)
+                if (plane.SquaredDistance(points[i]) <= 0.03 * 0.03) expected.push_back(i);
+            std::vector<uint32_t> got = grid.Within(at, 0.03);
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, expected) << base_lat;
+            EXPECT_EQ(grid.Nearest(at, 3), BruteNearest(points, at, 3)) << base_lat;
         }
     }
 }

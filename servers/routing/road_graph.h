@@ -3,6 +3,8 @@
 // to-from.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +46,14 @@ public:
         const Edge& edge = data_.edges[road_arc / 2];
         return SearchWeight(metric == Metric::Time ? time_[road_arc / 2] : length_[road_arc / 2],
                             edge.avoid_bits, avoid);
+    }
+    // The search weight of the part `fraction` (0 to 1) of an arc, for a
+    // route that starts or ends on it; avoided classes count as in ArcWeight.
+    uint64_t PartialArcWeight(uint32_t road_arc, double fraction, Metric metric, uint32_t avoid) const {
+        const Edge& edge = data_.edges[road_arc / 2];
+        uint32_t base = metric == Metric::Time ? time_[road_arc / 2] : length_[road_arc / 2];
+        auto part = static_cast<uint32_t>(std::lround(base * std::clamp(fraction, 0.0, 1.0)));
+        return (edge.avoid_bits & avoid) ? (uint64_t{part} << 32) + part : part;
     }
     uint32_t ArcTail(uint32_t road_arc) const {
         const Edge& edge = data_.edges[road_arc / 2];

@@ -11,10 +11,19 @@ std::vector<Coord> NodePositions(const RouteData& data) {
     return points;
 }
 
+// Edges are listed in cells of about 2 km: small enough that a position
+// meets few pieces, large enough that a generated highway of a hundred
+// kilometres crosses only some fifty cells.
+constexpr double kEdgeCellDegrees = 0.02;
+
 }  // namespace
 
 Router::Router(const RouteData& data)
-    : data_(data), graph_(data), nodes_(NodePositions(data), 0.01), present_avoid_(data.PresentAvoidBits()) {}
+    : data_(data),
+      graph_(data),
+      nodes_(NodePositions(data), 0.01),
+      edges_(data, kEdgeCellDegrees),
+      present_avoid_(data.PresentAvoidBits()) {}
 
 std::optional<uint32_t> Router::NearestNode(Coord at, double* metres) const {
     if (data_.nodes.empty()) return std::nullopt;
@@ -22,6 +31,11 @@ std::optional<uint32_t> Router::NearestNode(Coord at, double* metres) const {
     if (nearest.empty()) return std::nullopt;
     if (metres) *metres = DistanceMetres(at, data_.nodes[nearest[0]].pos);
     return nearest[0];
+}
+
+std::optional<EdgeSnap> Router::SnapToEdge(Coord at, double max_metres) const {
+    if (data_.edges.empty()) return std::nullopt;
+    return edges_.Nearest(at, max_metres);
 }
 
 const Hierarchy* Router::HierarchyFor(Metric metric, uint32_t avoid) const {
@@ -35,30 +49,141 @@ RouteQuery::RouteQuery(const Router& router) : router_(router), dijkstra_(router
         hierarchy_queries_.push_back(std::make_unique<HierarchyQuery>(router.Graph(), hierarchy));
 }
 
+RouteQuery::RouteEnd RouteQuery::Locate(Coord at) const {
+    RouteEnd end;
+    if (auto snap = router_.SnapToEdge(at)) {
+        end.snap = *snap;
+        end.pos = snap->pos;
+    } else if (auto node = router_.NearestNode(at)) {
+        end.node = *node;
+        end.pos = router_.Data().nodes[*node].pos;
+    }
+    return end;
+}
+
+// A start on an edge reaches the edge's nodes over the rest of the edge in
+// each direction it may be driven; an end on an edge is reached from them.
+std::vector<SearchEnd> RouteQuery::Ends(const RouteEnd& end, bool source, Metric metric, uint32_t avoid) const {
+    if (end.snap.edge == kNone) {
+        if (end.node == kNone) return {};
+        return {{end.node, 0}};
+    }
+    const RoadGraph& graph = router_.Graph();
+    const Edge& edge = router_.Data().edges[end.snap.edge];
+    const uint32_t forward = end.snap.edge * 2, backward = forward + 1;
+    const double f = end.snap.fraction;
+    std::vector<SearchEnd> ends;
+    if (graph.ArcAllowed(forward))
+        ends.push_back(source ? SearchEnd{edge.to, graph.PartialArcWeight(forward, 1 - f, metric, avoid)}
+                              : SearchEnd{edge.from, graph.PartialArcWeight(forward, f, metric, avoid)});
+    if (graph.ArcAllowed(backward))
+        ends.push_back(source ? SearchEnd{edge.from, graph.PartialArcWeight(backward, f, metric, avoid)}
+                              : SearchEnd{edge.to, graph.PartialArcWeight(backward, 1 - f, metric, avoid)});
+    return ends;
+}
+
+SearchPath RouteQuery::Search(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets,
+                              Metric metric, uint32_t avoid, bool* accelerated) {
+    const Hierarchy* hierarchy = router_.HierarchyFor(metric, avoid);
+    *accelerated = hierarchy != nullptr;
+    if (!hierarchy) return dijkstra_.Run(sources, targets, metric, avoid);
+    size_t index = static_cast<size_t>(hierarchy - router_.Data().hierarchies.data());
+    return hierarchy_queries_[index]->Run(sources, targets);
+}
+
 RouteAnswer RouteQuery::Route(Coord from, Coord to, uint32_t option_word) {
-    auto start = router_.NearestNode(from), end = router_.NearestNode(to);
-    if (!start || !end) return RouteAnswer{};
-    return RouteNodes(*start, *end, option_word);
+    const Metric metric = (option_word & kOptionShortest) ? Metric::Length : Metric::Time;
+    const uint32_t avoid = router_.EffectiveAvoid(option_word);
+    const RoadGraph& graph = router_.Graph();
+    const RouteEnd start = Locate(from), end = Locate(to);
+    const std::vector<SearchEnd> sources = Ends(start, true, metric, avoid), targets = Ends(end, false, metric, avoid);
+    if (sources.empty() || targets.empty()) return RouteAnswer{};
+
+    bool accelerated = false;
+    SearchPath path = Search(sources, targets, metric, avoid, &accelerated);
+    std::vector<ArcPiece> pieces;
+    uint64_t weight = kUnreached;
+    // Which way the end edges were driven follows from the node the search
+    // left the start edge by and the node it reached the end edge from.
+    auto cheaper = [&](uint32_t edge, double forward_part, double backward_part) {
+        bool forward = graph.ArcAllowed(edge * 2), backward = graph.ArcAllowed(edge * 2 + 1);
+        if (forward && backward)
+            return graph.PartialArcWeight(edge * 2, forward_part, metric, avoid) <=
+                   graph.PartialArcWeight(edge * 2 + 1, backward_part, metric, avoid);
+        return forward;
+    };
+    if (path.found) {
+        weight = path.weight;
+        if (start.snap.edge != kNone) {
+            const Edge& edge = router_.Data().edges[start.snap.edge];
+            const double f = start.snap.fraction;
+            bool forward = edge.from == edge.to ? cheaper(start.snap.edge, 1 - f, f)
+                                                : path.first_node == edge.to && graph.ArcAllowed(start.snap.edge * 2);
+            pieces.push_back(forward ? ArcPiece{start.snap.edge * 2, f, 1} : ArcPiece{start.snap.edge * 2 + 1, 1 - f, 1});
+        }
+        for (uint32_t arc : path.road_arcs) pieces.push_back({arc, 0, 1});
+        if (end.snap.edge != kNone) {
+            const Edge& edge = router_.Data().edges[end.snap.edge];
+            const double f = end.snap.fraction;
+            bool forward = edge.from == edge.to ? cheaper(end.snap.edge, f, 1 - f)
+                                                : path.last_node == edge.from && graph.ArcAllowed(end.snap.edge * 2);
+            pieces.push_back(forward ? ArcPiece{end.snap.edge * 2, 0, f} : ArcPiece{end.snap.edge * 2 + 1, 0, 1 - f});
+        }
+    }
+    // Both ends on one edge, the end ahead in a direction the edge may be
+    // driven: along the edge alone, when that is cheaper than leaving it.
+    if (start.snap.edge != kNone && start.snap.edge == end.snap.edge) {
+        const uint32_t e = start.snap.edge;
+        const double fs = start.snap.fraction, ft = end.snap.fraction;
+        if (graph.ArcAllowed(e * 2) && ft >= fs) {
+            uint64_t along = graph.PartialArcWeight(e * 2, ft - fs, metric, avoid);
+            if (along <= weight) {
+                weight = along;
+                pieces = {{e * 2, fs, ft}};
+                path.road_arcs.clear();
+            }
+        }
+        if (graph.ArcAllowed(e * 2 + 1) && fs >= ft) {
+            uint64_t along = graph.PartialArcWeight(e * 2 + 1, fs - ft, metric, avoid);
+            if (along < weight) {
+                weight = along;
+                pieces = {{e * 2 + 1, 1 - fs, 1 - ft}};
+                path.road_arcs.clear();
+            }
+        }
+    }
+    if (weight == kUnreached) return RouteAnswer{};
+    RouteAnswer answer = Answer(path, std::move(pieces), weight, accelerated);
+    answer.start = start.pos;
+    answer.end = end.pos;
+    return answer;
 }
 
 RouteAnswer RouteQuery::RouteNodes(uint32_t from, uint32_t to, uint32_t option_word) {
-    Metric metric = (option_word & kOptionShortest) ? Metric::Length : Metric::Time;
-    uint32_t avoid = router_.EffectiveAvoid(option_word);
+    const Metric metric = (option_word & kOptionShortest) ? Metric::Length : Metric::Time;
+    const uint32_t avoid = router_.EffectiveAvoid(option_word);
+    bool accelerated = false;
+    SearchPath path = Search({{from, 0}}, {{to, 0}}, metric, avoid, &accelerated);
+    if (!path.found) return RouteAnswer{};
+    std::vector<ArcPiece> pieces;
+    for (uint32_t arc : path.road_arcs) pieces.push_back({arc, 0, 1});
+    RouteAnswer answer = Answer(path, std::move(pieces), path.weight, accelerated);
+    answer.start = router_.Data().nodes[from].pos;
+    answer.end = router_.Data().nodes[to].pos;
+    return answer;
+}
+
+RouteAnswer RouteQuery::Answer(const SearchPath& path, std::vector<ArcPiece> pieces, uint64_t weight,
+                               bool accelerated) const {
     RouteAnswer answer;
-    SearchPath path;
-    const Hierarchy* hierarchy = router_.HierarchyFor(metric, avoid);
-    if (hierarchy) {
-        size_t index = static_cast<size_t>(hierarchy - router_.Data().hierarchies.data());
-        path = hierarchy_queries_[index]->Run({{from, 0}}, {{to, 0}});
-        answer.accelerated = true;
-    } else {
-        path = dijkstra_.Run({{from, 0}}, {{to, 0}}, metric, avoid);
-    }
-    if (!path.found) return answer;
     answer.found = true;
-    answer.used_avoided = (path.weight >> 32) != 0;
-    answer.road_arcs = std::move(path.road_arcs);
-    answer.maneuvers = ExtractManeuvers(router_.Data(), answer.road_arcs);
+    answer.accelerated = accelerated;
+    answer.weight = weight;
+    answer.used_avoided = (weight >> 32) != 0;
+    answer.road_arcs = path.road_arcs;
+    std::erase_if(pieces, [](const ArcPiece& piece) { return piece.end - piece.begin <= 0; });
+    answer.maneuvers = ExtractManeuvers(router_.Data(), pieces);
+    answer.pieces = std::move(pieces);
     for (const Maneuver& maneuver : answer.maneuvers) {
         answer.miles += maneuver.miles;
         answer.seconds += maneuver.seconds;

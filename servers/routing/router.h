@@ -18,6 +18,7 @@
 
 #include "servers/routing/contraction_hierarchy.h"
 #include "servers/routing/dijkstra.h"
+#include "servers/routing/edge_grid.h"
 #include "servers/routing/maneuvers.h"
 #include "servers/routing/point_grid.h"
 #include "servers/routing/road_graph.h"
@@ -28,13 +29,19 @@ inline constexpr uint32_t kOptionShortest = 0x20;
 
 struct RouteAnswer {
     bool found = false;
+    uint64_t weight = 0;  // of the search (road_graph.h), the parts of the end edges included
     double miles = 0;
     double seconds = 0;
     bool used_avoided = false;  // no route without an avoided class existed
     bool accelerated = false;   // answered by a hierarchy
-    std::vector<uint32_t> road_arcs;
+    std::vector<uint32_t> road_arcs;   // the arcs driven from node to node
+    std::vector<ArcPiece> pieces;      // all that is driven, the parts of edges at the ends included
     std::vector<Maneuver> maneuvers;
+    Coord start, end;                  // where the route begins and ends on the roads
 };
+
+// Positions farther than this from every road are not snapped onto one.
+inline constexpr double kSnapMetres = 50000;
 
 class Router {
 public:
@@ -45,6 +52,8 @@ public:
 
     // The graph node nearest to a position and its distance in metres.
     std::optional<uint32_t> NearestNode(Coord at, double* metres = nullptr) const;
+    // The nearest point of any edge within `max_metres`.
+    std::optional<EdgeSnap> SnapToEdge(Coord at, double max_metres = kSnapMetres) const;
     const Hierarchy* HierarchyFor(Metric metric, uint32_t avoid) const;
     uint32_t EffectiveAvoid(uint32_t option_word) const { return option_word & kAvoidAll & present_avoid_; }
 
@@ -52,6 +61,7 @@ private:
     const RouteData& data_;
     RoadGraph graph_;
     PointGrid nodes_;
+    EdgeGrid edges_;
     uint32_t present_avoid_;
 };
 
@@ -59,13 +69,28 @@ class RouteQuery {
 public:
     explicit RouteQuery(const Router& router);
 
+    // Between two positions, each snapped onto its nearest edge: the route
+    // starts and ends on those edges, where the positions meet them (a
+    // position with no edge within kSnapMetres starts at its nearest node).
     RouteAnswer Route(Coord from, Coord to, uint32_t option_word);
     RouteAnswer RouteNodes(uint32_t from, uint32_t to, uint32_t option_word);
 
 private:
+    // Where a route may begin or end: a node, or a point on an edge.
+    struct RouteEnd {
+        uint32_t node = kNone;  // when not on an edge
+        EdgeSnap snap;
+        Coord pos;
+    };
     const Router& router_;
     DijkstraQuery dijkstra_;
     std::vector<std::unique_ptr<HierarchyQuery>> hierarchy_queries_;  // one per hierarchy
+
+    RouteEnd Locate(Coord at) const;
+    std::vector<SearchEnd> Ends(const RouteEnd& end, bool source, Metric metric, uint32_t avoid) const;
+    SearchPath Search(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets, Metric metric,
+                      uint32_t avoid, bool* accelerated);
+    RouteAnswer Answer(const SearchPath& path, std::vector<ArcPiece> pieces, uint64_t weight, bool accelerated) const;
 };
 
 }  // namespace hodomex::routing

@@ -45,4 +45,24 @@ inline RouteData RandomGridNetwork(int side, uint32_t seed) {
     return data;
 }
 
+// The random grid network with a bend in every other edge, so that pieces
+// of edges between shape points are snapped onto too.
+inline RouteData BentNetwork(int side, uint32_t seed) {
+    RouteData data = RandomGridNetwork(side, seed);
+    std::mt19937 random(seed + 100);
+    std::uniform_real_distribution<double> bend(-0.0006, 0.0006);
+    data.shape.clear();
+    for (size_t e = 0; e < data.edges.size(); ++e) {
+        Edge& edge = data.edges[e];
+        edge.shape_begin = static_cast<uint32_t>(data.shape.size());
+        edge.shape_count = 0;
+        if (e % 2) continue;
+        Coord a = data.nodes[edge.from].pos, b = data.nodes[edge.to].pos;
+        data.shape.push_back(Coord::FromDegrees((a.LatDegrees() + b.LatDegrees()) / 2 + bend(random),
+                                                (a.LonDegrees() + b.LonDegrees()) / 2 + bend(random)));
+        edge.shape_count = 1;
+    }
+    return data;
+}
+
 }  // namespace hodomex::routing

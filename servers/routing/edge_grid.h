@@ -1,0 +1,61 @@
+// A bucket grid over the road pieces of the graph, for snapping a position
+// onto the nearest point of any edge (not only onto the nearest node: a long
+// road may pass close by with its nodes far away).
+//
+// Every straight piece between two points of an edge's shape is listed in
+// each cell (of whole degrees of longitude and latitude) it crosses. A
+// search looks at rings of cells around the position, measuring in the
+// local plane there (local_plane.h), until no piece outside them can be
+// nearer than the best one. Long pieces (generated highways run for tens of
+// kilometres) are kept apart in a grid of larger cells, where they cross
+// few cells each.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "servers/routing/route_data.h"
+
+namespace hodomex::routing {
+
+struct EdgeSnap {
+    uint32_t edge = kNone;
+    double fraction = 0;  // along the edge's shape from `from` (0) to `to` (1), by length
+    Coord pos;            // the nearest point of the edge
+    double metres = 0;    // from the position asked for
+};
+
+class EdgeGrid {
+public:
+    // `cell_degrees` is the side of the small cells.
+    EdgeGrid(const RouteData& data, double cell_degrees);
+
+    // The nearest point of any edge within `max_metres`, if there is one.
+    std::optional<EdgeSnap> Nearest(Coord at, double max_metres) const;
+
+private:
+    struct Piece {
+        uint32_t edge;
+        uint32_t index;  // from shape point `index` to `index + 1` (0 is `from`)
+    };
+    struct Level {
+        double cell = 0;
+        std::vector<Piece> pieces;                                          // grouped by cell
+        std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cells;  // cell -> range of pieces
+    };
+    struct Best {
+        double squared = 0;  // in the local plane
+        double t = 0;        // along the piece
+        Piece piece{kNone, 0};
+    };
+    const RouteData& data_;
+    Level small_, large_;
+
+    Coord Point(const Edge& edge, uint32_t index) const;
+    void Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* listed) const;
+    void Search(const Level& level, Coord at, double max_metres, Best* best) const;
+};
+
+}  // namespace hodomex::routing
