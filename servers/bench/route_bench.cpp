@@ -1,6 +1,9 @@
 // Query times of the router on a route data file and a pairs file of the
 // peer comparison (qid,src,tgt,src_osm,tgt_osm,src_lon,src_lat,tgt_lon,tgt_lat):
-// both ends are the graph nodes of those OSM node ids.
+// both ends are located by position, snapped onto the nearest edge as the
+// route server does (a peer's vertex need not be a node of our graph), and
+// each search starts from both nodes of the start edge and ends at both of
+// the end edge's, weighted by the parts of the edges.
 //
 //   route_bench DATA PAIRS [benchmark options]
 //
@@ -13,22 +16,41 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unordered_map>
+#include <algorithm>
 
 #include "servers/routing/contraction_hierarchy.h"
 #include "servers/routing/dijkstra.h"
 #include "servers/routing/road_graph.h"
 #include "servers/routing/route_data_file.h"
+#include "servers/routing/router.h"
 
 using namespace hodomex::routing;
 
 namespace {
 
+struct SnappedPair {
+    EdgeSnap from, to;
+};
+
 struct Fixture {
     RouteData data;
     std::unique_ptr<RoadGraph> graph;
-    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    std::vector<SnappedPair> pairs;
 };
+
+// The weighted search ends of a position on an edge, for the search's metric.
+std::vector<SearchEnd> Ends(const RoadGraph& graph, const EdgeSnap& snap, bool source, Metric metric, uint32_t avoid) {
+    const Edge& edge = graph.Data().edges[snap.edge];
+    const uint32_t forward = snap.edge * 2, backward = forward + 1;
+    std::vector<SearchEnd> ends;
+    if (graph.ArcAllowed(forward))
+        ends.push_back(source ? SearchEnd{edge.to, graph.PartialArcWeight(forward, 1 - snap.fraction, metric, avoid)}
+                              : SearchEnd{edge.from, graph.PartialArcWeight(forward, snap.fraction, metric, avoid)});
+    if (graph.ArcAllowed(backward))
+        ends.push_back(source ? SearchEnd{edge.from, graph.PartialArcWeight(backward, snap.fraction, metric, avoid)}
+                              : SearchEnd{edge.to, graph.PartialArcWeight(backward, 1 - snap.fraction, metric, avoid)});
+    return ends;
+}
 Fixture* fixture = nullptr;
 
 const Hierarchy* FindHierarchy(Metric metric, uint32_t avoid) {
@@ -42,10 +64,14 @@ void Queries(benchmark::State& state, Metric metric, bool accelerated) {
     const Hierarchy* hierarchy = FindHierarchy(metric, avoid);
     DijkstraQuery dijkstra(*fixture->graph);
     HierarchyQuery ch(*fixture->graph, *hierarchy);
+    std::vector<std::pair<std::vector<SearchEnd>, std::vector<SearchEnd>>> ends;
+    for (const SnappedPair& pair : fixture->pairs)
+        ends.emplace_back(Ends(*fixture->graph, pair.from, true, metric, avoid),
+                          Ends(*fixture->graph, pair.to, false, metric, avoid));
     size_t i = 0, settled = 0, queries = 0;
     for (auto _ : state) {
-        auto [s, t] = fixture->pairs[i++ % fixture->pairs.size()];
-        SearchPath path = accelerated ? ch.Run({{s, 0}}, {{t, 0}}) : dijkstra.Run({{s, 0}}, {{t, 0}}, metric, avoid);
+        const auto& [s, t] = ends[i++ % ends.size()];
+        SearchPath path = accelerated ? ch.Run(s, t) : dijkstra.Run(s, t, metric, avoid);
         benchmark::DoNotOptimize(path.weight);
         settled += accelerated ? ch.SettledCount() : dijkstra.SettledCount();
         ++queries;
@@ -73,26 +99,29 @@ int main(int argc, char** argv) {
     std::printf("route_bench: loaded %zu nodes, %zu edges, %zu hierarchies in %.1f ms (graph arrays included)\n",
                 loaded.data.nodes.size(), loaded.data.edges.size(), loaded.data.hierarchies.size(), load_ms);
 
-    std::unordered_map<int64_t, uint32_t> by_source_id;
-    for (uint32_t node = 0; node < loaded.data.nodes.size(); ++node)
-        by_source_id.emplace(loaded.data.nodes[node].source_id, node);
+    Router router(loaded.data);
     std::ifstream in(argv[2]);
     std::string line;
     std::getline(in, line);
     size_t missing = 0;
+    double snapped_metres = 0;
     while (std::getline(in, line)) {
         std::vector<std::string> fields;
         std::stringstream row(line);
         for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
-        if (fields.size() < 5) continue;
-        auto s = by_source_id.find(std::stoll(fields[3])), t = by_source_id.find(std::stoll(fields[4]));
-        if (s == by_source_id.end() || t == by_source_id.end()) {
+        if (fields.size() < 9) continue;
+        Coord from = Coord::FromDegrees(std::stod(fields[6]), std::stod(fields[5]));
+        Coord to = Coord::FromDegrees(std::stod(fields[8]), std::stod(fields[7]));
+        auto a = router.SnapToEdge(from, 1000), b = router.SnapToEdge(to, 1000);
+        if (!a || !b) {
             ++missing;
             continue;
         }
-        loaded.pairs.emplace_back(s->second, t->second);
+        snapped_metres = std::max({snapped_metres, a->metres, b->metres});
+        loaded.pairs.push_back({*a, *b});
     }
-    std::printf("route_bench: %zu pairs, %zu with an end outside the graph\n", loaded.pairs.size(), missing);
+    std::printf("route_bench: %zu pairs, %zu with an end farther than 1 km from our roads; ends at most %.1f m off\n",
+                loaded.pairs.size(), missing, snapped_metres);
     if (loaded.pairs.empty()) return 1;
 
     uint32_t avoid = kAvoidDefault & loaded.data.PresentAvoidBits();
@@ -106,9 +135,10 @@ int main(int argc, char** argv) {
         HierarchyQuery ch(*loaded.graph, *hierarchy);
         size_t differ = 0, unreachable = 0;
         double total = 0;
-        for (auto [s, t] : loaded.pairs) {
-            SearchPath plain = dijkstra.Run({{s, 0}}, {{t, 0}}, metric, avoid);
-            SearchPath fast = ch.Run({{s, 0}}, {{t, 0}});
+        for (const SnappedPair& pair : loaded.pairs) {
+            auto s = Ends(*loaded.graph, pair.from, true, metric, avoid), t = Ends(*loaded.graph, pair.to, false, metric, avoid);
+            SearchPath plain = dijkstra.Run(s, t, metric, avoid);
+            SearchPath fast = ch.Run(s, t);
             if (plain.found != fast.found || plain.weight != fast.weight) ++differ;
             if (!plain.found) ++unreachable;
             else total += static_cast<double>(plain.weight & 0xffffffffu) / 10.0;
