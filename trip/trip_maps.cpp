@@ -9,6 +9,7 @@
 #include "maps/map_url_settings.h"
 #include "services/enterprise_exception.h"
 #include "trip/map_geometry.h"
+#include "trip/route_point_index.h"
 
 namespace hodomex {
 
@@ -95,13 +96,15 @@ void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
             destination->iconId = settings_.destinationIcon;
         }
     }
-    BuildOverviewMap(trip, flags);
+    // Every map clips the same route: its points are indexed once.
+    const RoutePointIndex route(trip.routeShapePoints);
+    BuildOverviewMap(trip, flags, route);
     if (flags.displayMode == 1) {
-        BuildOriginMap(trip, flags);
-        BuildDestinationMap(trip, flags);
+        BuildEndMap(trip, flags, 0, origin_, route);
+        BuildEndMap(trip, flags, 1, destination_, route);
     }
     SetUpClickThrough(trip);
-    AttachToManeuverMaps(trip);
+    AttachToManeuverMaps(trip, route);
 }
 
 void TripMaps::AddEndIcons(const TripState& trip, CKXMapRequest& map) const {
@@ -110,6 +113,12 @@ void TripMaps::AddEndIcons(const TripState& trip, CKXMapRequest& map) const {
 }
 
 CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags) {
+    if (overview_) return overview_.get();
+    return BuildOverviewMap(trip, flags, RoutePointIndex(trip.routeShapePoints));
+}
+
+CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags,
+                                             const RoutePointIndex& route) {
     if (overview_) return overview_.get();
     const TrekLocation* origin = trip.ResultLocation(0);
     const TrekLocation* destination = trip.ResultLocation(1);
@@ -125,22 +134,24 @@ CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const Reques
     overview_ = NewMap(settings_.bestFitWidth, settings_.bestFitHeight, box.Centre(), box.BestZoom());
     AddEndIcons(trip, *overview_);
     AddPOIsToMap(routePOIs_, *overview_, true, -1);
-    AddShapePointsToMap(trip.routeShapePoints, *overview_, true, -1);
+    AddShapePointsInArea(trip.routeShapePoints, route, *overview_, -1);
     overview_->quality = flags.mapStyle;
     return overview_.get();
 }
 
 CKXMapGenRequest* TripMaps::BuildOriginMap(const TripState& trip, const RequestFlags& flags) {
-    return BuildEndMap(trip, flags, 0, origin_);
+    if (origin_) return origin_.get();
+    return BuildEndMap(trip, flags, 0, origin_, RoutePointIndex(trip.routeShapePoints));
 }
 
 CKXMapGenRequest* TripMaps::BuildDestinationMap(const TripState& trip, const RequestFlags& flags) {
-    return BuildEndMap(trip, flags, 1, destination_);
+    if (destination_) return destination_.get();
+    return BuildEndMap(trip, flags, 1, destination_, RoutePointIndex(trip.routeShapePoints));
 }
 
 // The map around one end: the end itself and the route's point next to it.
 CKXMapGenRequest* TripMaps::BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
-                                        std::unique_ptr<CKXMapGenRequest>& map) {
+                                        std::unique_ptr<CKXMapGenRequest>& map, const RoutePointIndex& route) {
     if (map) return map.get();
     if (!trip.ResultLocation(0) || !trip.ResultLocation(1)) return nullptr;
 
@@ -153,7 +164,7 @@ CKXMapGenRequest* TripMaps::BuildEndMap(const TripState& trip, const RequestFlag
     map = NewMap(settings_.placeWidth, settings_.placeHeight, box.Centre(), zoom);
     AddEndIcons(trip, *map);
     AddPOIsToMap(routePOIs_, *map, true, zoom == kMostDetailedZoom ? kEndMapPOIZoomLimit : zoom);
-    AddShapePointsToMap(shape, *map, true, -1);
+    AddShapePointsInArea(shape, route, *map, -1);
     map->quality = flags.mapStyle;
     return map.get();
 }
@@ -179,16 +190,16 @@ void TripMaps::AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequ
         map.AddShapePoints(points);
         return;
     }
-    AddShapePointsInArea(points, NumberForms(points), map, zoom);
+    AddShapePointsInArea(points, RoutePointIndex(points), map, zoom);
 }
 
-void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const std::vector<MapPoint>& forms,
+void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
                                     CKXMapRequest& map, int zoom) {
-    const std::vector<int> inside = PositionsInArea(forms, AreaOf(map, zoom));
+    std::vector<int> indexes;
+    index.ClippedIndexes(AreaOf(map, zoom), indexes);
     std::vector<LatLng> taken;
-    for (const int index : ExtendWithNeighbours(inside, static_cast<int>(points.size()))) {
-        taken.push_back(points[static_cast<size_t>(index)]);
-    }
+    taken.reserve(indexes.size());
+    for (const int i : indexes) taken.push_back(points[static_cast<size_t>(i)]);
     map.AddShapePoints(taken);
 }
 
@@ -270,9 +281,12 @@ int TripMaps::NearestManeuver(const Place& poi, const std::vector<LatLng>& shape
 
 void TripMaps::AttachToManeuverMaps(const TripState& trip) {
     if (maneuverMaps_.empty()) return;
+    AttachToManeuverMaps(trip, RoutePointIndex(trip.routeShapePoints));
+}
+
+void TripMaps::AttachToManeuverMaps(const TripState& trip, const RoutePointIndex& route) {
+    if (maneuverMaps_.empty()) return;
     std::vector<bool> taken(routePOIs_.size(), false);
-    // Every maneuver map clips the whole route: its points are converted once.
-    const std::vector<MapPoint> routeForms = NumberForms(trip.routeShapePoints);
     for (const auto& map : maneuverMaps_) {
         const MapArea area = AreaOf(*map, -1);
         std::vector<Place*> inside;
@@ -283,7 +297,7 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip) {
             }
         }
         AddPOIsToMap(inside, *map, false, -1);
-        AddShapePointsInArea(trip.routeShapePoints, routeForms, *map, -1);
+        AddShapePointsInArea(trip.routeShapePoints, route, *map, -1);
     }
     for (size_t i = 0; i < routePOIs_.size(); ++i) {
         if (taken[i] || !routePOIs_[i]) continue;

@@ -33,6 +33,7 @@
 namespace hodomex {
 
 class ConfiguredProgram;
+class RoutePointIndex;
 
 // The configured sizes (each already clamped to 1..640), icons and client
 // number of the maps.
@@ -109,8 +110,8 @@ public:
     // All points, or with clipping those inside the area and the neighbour
     // of each run on either side, so the route leaves the map at its edges.
     static void AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequest& map, bool clip, int zoom);
-    // Clipped, with the points' number forms given (NumberForms of `points`).
-    static void AddShapePointsInArea(const std::vector<LatLng>& points, const std::vector<MapPoint>& forms,
+    // Clipped, with the points indexed already (a RoutePointIndex of `points`).
+    static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
                                      CKXMapRequest& map, int zoom);
 
     // The line of a "hidden_..._map" output item: the comment when
@@ -130,8 +131,12 @@ public:
     const TripMapSettings& Settings() const { return settings_; }
 
 private:
+    // The builders with the route's points indexed once for all maps.
+    CKXMapGenRequest* BuildOverviewMap(const TripState& trip, const RequestFlags& flags,
+                                       const RoutePointIndex& route);
     CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
-                                  std::unique_ptr<CKXMapGenRequest>& map);
+                                  std::unique_ptr<CKXMapGenRequest>& map, const RoutePointIndex& route);
+    void AttachToManeuverMaps(const TripState& trip, const RoutePointIndex& route);
     void AddEndIcons(const TripState& trip, CKXMapRequest& map) const;
     std::unique_ptr<CKXMapGenRequest> NewMap(int32_t width, int32_t height, const LatLng& centre, int zoom) const;
     int NearestManeuver(const Place& poi, const std::vector<LatLng>& shapePoints) const;

@@ -1,0 +1,84 @@
+#include "trip/route_point_index.h"
+
+#include <algorithm>
+
+namespace hodomex {
+
+namespace {
+
+// Points per block: a maneuver map at zoom 8 covers a few blocks of a long
+// route, so most blocks are skipped after one box test.
+constexpr size_t kBlockSize = 16;
+
+}  // namespace
+
+RoutePointIndex::RoutePointIndex(const std::vector<LatLng>& points) : forms_(NumberForms(points)) {
+    blocks_.reserve((forms_.size() + kBlockSize - 1) / kBlockSize);
+    for (size_t first = 0; first < forms_.size(); first += kBlockSize) {
+        const size_t end = std::min(first + kBlockSize, forms_.size());
+        Bounds b{forms_[first].latitude, forms_[first].latitude, forms_[first].longitude, forms_[first].longitude};
+        for (size_t i = first + 1; i < end; ++i) {
+            b.southLatitude = std::min(b.southLatitude, forms_[i].latitude);
+            b.northLatitude = std::max(b.northLatitude, forms_[i].latitude);
+            b.westLongitude = std::min(b.westLongitude, forms_[i].longitude);
+            b.eastLongitude = std::max(b.eastLongitude, forms_[i].longitude);
+        }
+        blocks_.push_back({b, static_cast<int>(first), static_cast<int>(end)});
+    }
+}
+
+// MapArea::Contains with its bounds put in order once.
+RoutePointIndex::Bounds RoutePointIndex::OrderedBounds(const MapArea& area) {
+    const auto [south, north] = std::minmax({area.SouthEastLatitude(), area.NorthWestLatitude()});
+    const auto [west, east] = std::minmax({area.NorthWestLongitude(), area.SouthEastLongitude()});
+    return {south, north, west, east};
+}
+
+template <typename Visit>
+void RoutePointIndex::ForEachInside(const MapArea& area, Visit visit) const {
+    const Bounds a = OrderedBounds(area);
+    for (const Block& block : blocks_) {
+        const Bounds& b = block.bounds;
+        if (b.northLatitude < a.southLatitude || b.southLatitude > a.northLatitude ||
+            b.eastLongitude < a.westLongitude || b.westLongitude > a.eastLongitude) {
+            continue;
+        }
+        const bool wholly = b.southLatitude >= a.southLatitude && b.northLatitude <= a.northLatitude &&
+                            b.westLongitude >= a.westLongitude && b.eastLongitude <= a.eastLongitude;
+        for (int i = block.first; i < block.end; ++i) {
+            const MapPoint& p = forms_[static_cast<size_t>(i)];
+            if (wholly || (p.latitude >= a.southLatitude && p.latitude <= a.northLatitude &&
+                           p.longitude >= a.westLongitude && p.longitude <= a.eastLongitude)) {
+                visit(i);
+            }
+        }
+    }
+}
+
+std::vector<int> RoutePointIndex::PositionsInArea(const MapArea& area) const {
+    std::vector<int> inside;
+    ForEachInside(area, [&inside](int i) { inside.push_back(i); });
+    return inside;
+}
+
+void RoutePointIndex::ClippedIndexes(const MapArea& area, std::vector<int>& indexes) const {
+    indexes.clear();
+    const int count = static_cast<int>(forms_.size());
+    int last = -1;       // the last index taken
+    int successor = -1;  // the point after the last inside point, still to take
+    const auto take = [&](int i) {
+        if (i > last) {
+            indexes.push_back(i);
+            last = i;
+        }
+    };
+    ForEachInside(area, [&](int i) {
+        if (successor >= 0 && successor < i) take(successor);
+        if (i > 0) take(i - 1);
+        take(i);
+        successor = i + 1;
+    });
+    if (successor >= 0 && successor < count) take(successor);
+}
+
+}  // namespace hodomex

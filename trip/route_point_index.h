@@ -1,0 +1,55 @@
+// RoutePointIndex: a route's shape points prepared for clipping to many
+// maps. The points' number forms are computed once and grouped in blocks of
+// consecutive points, each with its bounding box, so that a map area skips a
+// block that lies wholly outside it and takes a block that lies wholly
+// inside without testing its points one by one. A trip page clips the same
+// route to its overview, its end maps and one map per maneuver.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/lat_lng.h"
+#include "maps/number_form.h"
+#include "trip/map_geometry.h"
+
+namespace hodomex {
+
+class RoutePointIndex {
+public:
+    explicit RoutePointIndex(const std::vector<LatLng>& points);
+
+    size_t Size() const { return forms_.size(); }
+
+    // The indexes of the points inside the area, increasing: the same as
+    // PositionsInArea of the points.
+    std::vector<int> PositionsInArea(const MapArea& area) const;
+
+    // The points a map draws of the route: those inside the area with the
+    // neighbour of each run on either side, the same as ExtendWithNeighbours
+    // of PositionsInArea. `indexes` is refilled.
+    void ClippedIndexes(const MapArea& area, std::vector<int>& indexes) const;
+
+private:
+    struct Bounds {
+        int32_t southLatitude;
+        int32_t northLatitude;
+        int32_t westLongitude;
+        int32_t eastLongitude;
+    };
+    struct Block {
+        Bounds bounds;
+        int first;
+        int end;
+    };
+
+    static Bounds OrderedBounds(const MapArea& area);
+    // Calls visit(i) for each point inside, in increasing order.
+    template <typename Visit>
+    void ForEachInside(const MapArea& area, Visit visit) const;
+
+    std::vector<MapPoint> forms_;
+    std::vector<Block> blocks_;
+};
+
+}  // namespace hodomex
