@@ -219,8 +219,10 @@ TEST_F(MapGenRequestTest, ShapePointsOfAPositionArrayAreAppendedInOrder) {
     array.AddPosition(LatLng(40.75, -75.0));
     request.AddShapePoints(array);
     request.AddShapePoints(CZLLatLngArray());
+    // A list handed over is appended behind the points already there.
+    request.AddShapePoints(std::vector<LatLng>{LatLng(41.0, -75.0)});
     EXPECT_EQ(ShapeEntry(request.BuildMapRequest().str()),
-              "KXShapePoints:RELATIVE,402500,-755000,2500,2500,2500,2500;");
+              "KXShapePoints:RELATIVE,402500,-755000,2500,2500,2500,2500,2500,0;");
 }
 
 TEST_F(MapGenRequestTest, POICursor) {

@@ -57,6 +57,14 @@ void CKXMapRequest::AddShapePoints(const std::vector<LatLng>& points) {
     shapePoints_.insert(shapePoints_.end(), points.begin(), points.end());
 }
 
+void CKXMapRequest::AddShapePoints(std::vector<LatLng>&& points) {
+    if (shapePoints_.empty()) {
+        shapePoints_ = std::move(points);
+        return;
+    }
+    shapePoints_.insert(shapePoints_.end(), points.begin(), points.end());
+}
+
 void CKXMapRequest::AddShapePoints(const std::vector<const LatLng*>& points) {
     for (const LatLng* point : points) {
         if (point) shapePoints_.push_back(*point);

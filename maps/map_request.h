@@ -53,6 +53,8 @@ public:
 
     // The shape points are copies owned by the request, in route order.
     virtual void AddShapePoints(const std::vector<LatLng>& points);
+    // The same, taking the points over when the request has none yet.
+    virtual void AddShapePoints(std::vector<LatLng>&& points);
     virtual void AddShapePoints(const std::vector<const LatLng*>& points);
     virtual void AddShapePoints(const CZLLatLngArray& points);
     const std::vector<LatLng>& GetShapePoints() const { return shapePoints_; }

@@ -35,50 +35,61 @@ RoutePointIndex::Bounds RoutePointIndex::OrderedBounds(const MapArea& area) {
 }
 
 template <typename Visit>
-void RoutePointIndex::ForEachInside(const MapArea& area, Visit visit) const {
+void RoutePointIndex::ForEachInsideRun(const MapArea& area, Visit visit) const {
     const Bounds a = OrderedBounds(area);
+    const auto inside = [&a](const MapPoint& p) {
+        return p.latitude >= a.southLatitude && p.latitude <= a.northLatitude && p.longitude >= a.westLongitude &&
+               p.longitude <= a.eastLongitude;
+    };
     for (const Block& block : blocks_) {
         const Bounds& b = block.bounds;
         if (b.northLatitude < a.southLatitude || b.southLatitude > a.northLatitude ||
             b.eastLongitude < a.westLongitude || b.westLongitude > a.eastLongitude) {
             continue;
         }
-        const bool wholly = b.southLatitude >= a.southLatitude && b.northLatitude <= a.northLatitude &&
-                            b.westLongitude >= a.westLongitude && b.eastLongitude <= a.eastLongitude;
-        for (int i = block.first; i < block.end; ++i) {
-            const MapPoint& p = forms_[static_cast<size_t>(i)];
-            if (wholly || (p.latitude >= a.southLatitude && p.latitude <= a.northLatitude &&
-                           p.longitude >= a.westLongitude && p.longitude <= a.eastLongitude)) {
-                visit(i);
+        if (b.southLatitude >= a.southLatitude && b.northLatitude <= a.northLatitude &&
+            b.westLongitude >= a.westLongitude && b.eastLongitude <= a.eastLongitude) {
+            visit(block.first, block.end);
+            continue;
+        }
+        for (int i = block.first; i < block.end;) {
+            if (!inside(forms_[static_cast<size_t>(i)])) {
+                ++i;
+                continue;
             }
+            const int first = i;
+            while (i < block.end && inside(forms_[static_cast<size_t>(i)])) ++i;
+            visit(first, i);
         }
     }
 }
 
 std::vector<int> RoutePointIndex::PositionsInArea(const MapArea& area) const {
     std::vector<int> inside;
-    ForEachInside(area, [&inside](int i) { inside.push_back(i); });
+    ForEachInsideRun(area, [&inside](int first, int end) {
+        for (int i = first; i < end; ++i) inside.push_back(i);
+    });
     return inside;
 }
 
 void RoutePointIndex::ClippedIndexes(const MapArea& area, std::vector<int>& indexes) const {
     indexes.clear();
     const int count = static_cast<int>(forms_.size());
-    int last = -1;       // the last index taken
-    int successor = -1;  // the point after the last inside point, still to take
-    const auto take = [&](int i) {
-        if (i > last) {
-            indexes.push_back(i);
-            last = i;
+    // Runs of neighbouring blocks may touch; the point before a run is
+    // taken unless it was taken already, as the end of the previous run or
+    // the point after it.
+    int next = 0;        // every index below it has been taken or passed
+    int successor = -1;  // the point after the last run, still to take
+    ForEachInsideRun(area, [&](int first, int end) {
+        if (successor >= 0 && successor < first) {
+            indexes.push_back(successor);
+            next = successor + 1;
         }
-    };
-    ForEachInside(area, [&](int i) {
-        if (successor >= 0 && successor < i) take(successor);
-        if (i > 0) take(i - 1);
-        take(i);
-        successor = i + 1;
+        for (int i = std::max(first - 1, next); i < end; ++i) indexes.push_back(i);
+        next = end;
+        successor = end;
     });
-    if (successor >= 0 && successor < count) take(successor);
+    if (successor >= 0 && successor < count) indexes.push_back(successor);
 }
 
 }  // namespace hodomex

@@ -44,9 +44,10 @@ private:
     };
 
     static Bounds OrderedBounds(const MapArea& area);
-    // Calls visit(i) for each point inside, in increasing order.
+    // Calls visit(first, end) for each run of points inside, in increasing
+    // order; runs of neighbouring blocks may touch.
     template <typename Visit>
-    void ForEachInside(const MapArea& area, Visit visit) const;
+    void ForEachInsideRun(const MapArea& area, Visit visit) const;
 
     std::vector<MapPoint> forms_;
     std::vector<Block> blocks_;

@@ -200,7 +200,7 @@ void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const Rou
     std::vector<LatLng> taken;
     taken.reserve(indexes.size());
     for (const int i : indexes) taken.push_back(points[static_cast<size_t>(i)]);
-    map.AddShapePoints(taken);
+    map.AddShapePoints(std::move(taken));
 }
 
 bool TripMaps::ClickThroughEnabled() const {
