@@ -36,7 +36,8 @@ Place* CKXMapRequest::NextPOI() {
 }
 
 void CKXMapRequest::SortPOIsByDistance() {
-    if (shapePoints_.empty()) return;
+    // One place or none is in order already.
+    if (shapePoints_.empty() || pois_.size() < 2) return;
     const LatLng& start = shapePoints_.front();
     std::vector<double> distance(pois_.size());
     for (size_t i = 0; i < pois_.size(); ++i) {

@@ -72,24 +72,29 @@ std::vector<int> RoutePointIndex::PositionsInArea(const MapArea& area) const {
     return inside;
 }
 
-void RoutePointIndex::ClippedIndexes(const MapArea& area, std::vector<int>& indexes) const {
-    indexes.clear();
+void RoutePointIndex::ClippedRuns(const MapArea& area, std::vector<Run>& runs) const {
+    runs.clear();
     const int count = static_cast<int>(forms_.size());
-    // Runs of neighbouring blocks may touch; the point before a run is
-    // taken unless it was taken already, as the end of the previous run or
-    // the point after it.
-    int next = 0;        // every index below it has been taken or passed
-    int successor = -1;  // the point after the last run, still to take
+    // The point before a run is taken unless the previous run or the point
+    // after it has it already; runs of neighbouring blocks join.
     ForEachInsideRun(area, [&](int first, int end) {
-        if (successor >= 0 && successor < first) {
-            indexes.push_back(successor);
-            next = successor + 1;
+        first = std::max(first - 1, 0);
+        end = std::min(end + 1, count);
+        if (!runs.empty() && first <= runs.back().end) {
+            runs.back().end = std::max(runs.back().end, end);
+        } else {
+            runs.push_back({first, end});
         }
-        for (int i = std::max(first - 1, next); i < end; ++i) indexes.push_back(i);
-        next = end;
-        successor = end;
     });
-    if (successor >= 0 && successor < count) indexes.push_back(successor);
+}
+
+void RoutePointIndex::ClippedIndexes(const MapArea& area, std::vector<int>& indexes) const {
+    std::vector<Run> runs;
+    ClippedRuns(area, runs);
+    indexes.clear();
+    for (const Run& run : runs) {
+        for (int i = run.first; i < run.end; ++i) indexes.push_back(i);
+    }
 }
 
 }  // namespace hodomex

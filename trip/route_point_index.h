@@ -25,9 +25,18 @@ public:
     // PositionsInArea of the points.
     std::vector<int> PositionsInArea(const MapArea& area) const;
 
+    // A range of point indexes, `first` to `end` exclusive.
+    struct Run {
+        int first;
+        int end;
+    };
+
     // The points a map draws of the route: those inside the area with the
     // neighbour of each run on either side, the same as ExtendWithNeighbours
-    // of PositionsInArea. `indexes` is refilled.
+    // of PositionsInArea, as ranges in increasing order that neither touch
+    // nor overlap. `runs` is refilled.
+    void ClippedRuns(const MapArea& area, std::vector<Run>& runs) const;
+    // The same as a list of indexes.
     void ClippedIndexes(const MapArea& area, std::vector<int>& indexes) const;
 
 private:

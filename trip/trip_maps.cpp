@@ -15,7 +15,6 @@ namespace hodomex {
 
 namespace {
 
-constexpr int32_t kDefaultPOIOverrideIcon = 21;
 // The origin and destination maps clip their POIs as if zoom 10 were 9.
 constexpr int kEndMapPOIZoomLimit = 9;
 
@@ -170,19 +169,28 @@ CKXMapGenRequest* TripMaps::BuildEndMap(const TripState& trip, const RequestFlag
 }
 
 void TripMaps::AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom) const {
+    AddPOIsToMap(pois, map, clip, zoom, ReadPoiMapOptions());
+}
+
+TripMaps::PoiMapOptions TripMaps::ReadPoiMapOptions() const {
+    PoiMapOptions options;
+    options.hasOverrideThreshold =
+        config_.GetInt("POIOverrideIconZoomThreshold", options.overrideThreshold, "POIS");
+    if (options.hasOverrideThreshold) config_.GetInt("POIOverrideIcon", options.overrideIcon, "POIS");
+    options.hasNumberThreshold = config_.GetInt("POINumberZoomThreshold", options.numberThreshold, "POIS");
+    return options;
+}
+
+void TripMaps::AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom,
+                            const PoiMapOptions& options) const {
     map.AddPOIs(clip ? PlacesInArea(pois, AreaOf(map, zoom)) : pois);
 
-    int32_t threshold = 0;
-    if (config_.GetInt("POIOverrideIconZoomThreshold", threshold, "POIS") && map.zoom <= threshold) {
-        int32_t icon = kDefaultPOIOverrideIcon;
-        config_.GetInt("POIOverrideIcon", icon, "POIS");
-        map.poiIconOverride = icon;
+    if (options.hasOverrideThreshold && map.zoom <= options.overrideThreshold) {
+        map.poiIconOverride = options.overrideIcon;
     }
     // Markers carry the numbers the page lists, except on maps at or below
     // the numbering threshold.
-    if (config_.GetInt("POINumberZoomThreshold", threshold, "POIS") && map.zoom <= threshold) {
-        map.numberPOIs = false;
-    }
+    if (options.hasNumberThreshold && map.zoom <= options.numberThreshold) map.numberPOIs = false;
 }
 
 void TripMaps::AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequest& map, bool clip, int zoom) {
@@ -195,11 +203,13 @@ void TripMaps::AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequ
 
 void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
                                     CKXMapRequest& map, int zoom) {
-    std::vector<int> indexes;
-    index.ClippedIndexes(AreaOf(map, zoom), indexes);
+    std::vector<RoutePointIndex::Run> runs;
+    index.ClippedRuns(AreaOf(map, zoom), runs);
+    size_t count = 0;
+    for (const auto& run : runs) count += static_cast<size_t>(run.end - run.first);
     std::vector<LatLng> taken;
-    taken.reserve(indexes.size());
-    for (const int i : indexes) taken.push_back(points[static_cast<size_t>(i)]);
+    taken.reserve(count);
+    for (const auto& run : runs) taken.insert(taken.end(), points.begin() + run.first, points.begin() + run.end);
     map.AddShapePoints(std::move(taken));
 }
 
@@ -287,16 +297,21 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip) {
 void TripMaps::AttachToManeuverMaps(const TripState& trip, const RoutePointIndex& route) {
     if (maneuverMaps_.empty()) return;
     std::vector<bool> taken(routePOIs_.size(), false);
+    std::vector<MapPoint> poiForms(routePOIs_.size());
+    for (size_t i = 0; i < routePOIs_.size(); ++i) {
+        if (routePOIs_[i]) poiForms[i] = NumberForm(routePOIs_[i]->position);
+    }
+    const PoiMapOptions options = ReadPoiMapOptions();
     for (const auto& map : maneuverMaps_) {
         const MapArea area = AreaOf(*map, -1);
         std::vector<Place*> inside;
         for (size_t i = 0; i < routePOIs_.size(); ++i) {
-            if (routePOIs_[i] && area.Contains(routePOIs_[i]->position)) {
+            if (routePOIs_[i] && area.Contains(poiForms[i])) {
                 taken[i] = true;
                 inside.push_back(routePOIs_[i]);
             }
         }
-        AddPOIsToMap(inside, *map, false, -1);
+        AddPOIsToMap(inside, *map, false, -1, options);
         AddShapePointsInArea(trip.routeShapePoints, route, *map, -1);
     }
     for (size_t i = 0; i < routePOIs_.size(); ++i) {

@@ -56,6 +56,9 @@ struct MapDisplayType {
 
 inline constexpr int kManeuverMapZoom = 8;
 inline constexpr int kFirstManeuverIcon = 600;
+// The icon of every POI on maps at or below POIOverrideIconZoomThreshold,
+// unless POIOverrideIcon names another.
+inline constexpr int32_t kDefaultPOIOverrideIcon = 21;
 inline constexpr const char* kClickThroughDisabledComment =
     "<!-- ClickThru is not enabled in the ini file.  Set EnableClickThru to 1 to use this functionality. -->";
 
@@ -134,6 +137,18 @@ private:
     // The builders with the route's points indexed once for all maps.
     CKXMapGenRequest* BuildOverviewMap(const TripState& trip, const RequestFlags& flags,
                                        const RoutePointIndex& route);
+    // The numbering and icon options of section POIS.
+    struct PoiMapOptions {
+        bool hasOverrideThreshold = false;
+        int32_t overrideThreshold = 0;
+        int32_t overrideIcon = kDefaultPOIOverrideIcon;
+        bool hasNumberThreshold = false;
+        int32_t numberThreshold = 0;
+    };
+    PoiMapOptions ReadPoiMapOptions() const;
+    void AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom,
+                      const PoiMapOptions& options) const;
+
     CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
                                   std::unique_ptr<CKXMapGenRequest>& map, const RoutePointIndex& route);
     void AttachToManeuverMaps(const TripState& trip, const RoutePointIndex& route);
