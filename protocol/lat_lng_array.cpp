@@ -68,6 +68,7 @@ int CZLLatLngArray::LoadMe(RecordStream& stream) {
         const int pairs = std::min(kSlice, count - Count());
         block.resize(static_cast<size_t>(pairs) * 8);
         if (stream.Read(block.data(), pairs * 8) != pairs * 8) return 1;
+        points_.reserve(points_.size() + static_cast<size_t>(pairs));
         for (int i = 0; i < pairs; ++i) points_.push_back({GetLong(&block[i * 8u]), GetLong(&block[i * 8u + 4])});
     }
     return 0;

@@ -153,6 +153,11 @@ bool ResolveAndRoute(TripContext& context) {
 
 void CollectRouteShapePoints(const TrekLegList& legs, std::vector<LatLng>& points) {
     points.clear();
+    size_t count = 0;
+    for (const TrekLeg& leg : legs) {
+        for (const CZLManeuver& maneuver : leg.GetManeuvers()) count += static_cast<size_t>(maneuver.GetShape().Count());
+    }
+    points.reserve(count);
     for (const TrekLeg& leg : legs) {
         for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
             const CZLLatLngArray& shape = maneuver.GetShape();

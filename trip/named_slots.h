@@ -20,6 +20,11 @@ class NamedSlots {
 public:
     using Handler = std::function<Signature>;
 
+    // Room for `count` names without regrowing the list or its index.
+    void Reserve(size_t count) {
+        slots_.reserve(count);
+        index_.reserve(count);
+    }
     // Appends a name; a name already present keeps its place and handler.
     void Add(const String& name, Handler handler = {}) {
         if (FindSlot(name)) return;

@@ -8,10 +8,11 @@ namespace hodomex {
 String NoLinkQuery(const FormFields& fields) {
     String query;
     for (const auto& [name, value] : fields.Fields()) {
-        const String fieldName(name);
-        if (fieldName == "link" || fieldName == "linktype") continue;
+        if (EqualsIgnoreCase(name, "link") || EqualsIgnoreCase(name, "linktype")) continue;
         if (!query.IsEmpty()) query += "&";
-        query += EscapeHtml(fieldName) + "=" + EscapeHtml(UrlEncode(value));
+        query += EscapeHtml(String(name));
+        query += "=";
+        query += EscapeHtml(UrlEncode(value));
     }
     return query;
 }

@@ -30,6 +30,7 @@ String FormatInt(int32_t number) {
 }  // namespace
 
 ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(sources) {
+    slots_.Reserve(kResultVariableCount);
     AddPlaceFields();
     AddMapVariables();
     AddManeuverVariables();

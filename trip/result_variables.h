@@ -50,6 +50,7 @@
 namespace hodomex {
 
 inline constexpr double kKilometresPerMile = 1.609;
+inline constexpr size_t kResultVariableCount = 75;
 
 // The configured map sizes, as the application holds them.
 struct ResultMapSizes {

@@ -56,6 +56,17 @@ void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flag
     maneuverShapes_.clear();
     const TrekLegList* legs = trip.ResultLegs();
     if (!legs) return;
+    size_t maneuvers = 0;
+    size_t points = 0;
+    for (const TrekLeg& leg : *legs) {
+        for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
+            ++maneuvers;
+            points += static_cast<size_t>(maneuver.GetShape().Count());
+        }
+    }
+    maneuverMaps_.reserve(maneuvers);
+    maneuverShapes_.reserve(maneuvers);
+    shapePoints.reserve(points);
 
     for (const TrekLeg& leg : *legs) {
         const size_t legStart = maneuverMaps_.size();
@@ -68,9 +79,9 @@ void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flag
             maneuverShapes_.emplace_back(first, static_cast<size_t>(shape.Count()));
             // A maneuver without shape points keeps its map, at the point
             // where the route stands.
-            const LatLng start = shape.Count() > 0 ? shape.GetPosition(0)
+            const LatLng start = shape.Count() > 0 ? shapePoints[first]
                                  : shapePoints.empty() ? LatLng() : shapePoints.back();
-            const LatLng end = shape.Count() > 0 ? shape.GetPosition(shape.Count() - 1) : start;
+            const LatLng end = shape.Count() > 0 ? shapePoints.back() : start;
 
             auto map = NewMap(settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
             // Maneuver maps are only shown in turn-by-turn display.
