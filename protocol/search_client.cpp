@@ -42,10 +42,17 @@ int SearchClient::SendRequest(int32_t code, int32_t parameter) {
 
     ServerLink* link = (code & 0x4) || (code & 0x10) ? second_ : primary_;
     if (!link) return 1;
-    SocketStream* stream = link->OpenExchange(request_, true);
-    if (!stream) return 1;
-    int failed = Trovanel::SaveMe(*stream);
-    if (!failed && (parameter & kExtraRecordBit) && GetExtraRecord()) failed = GetExtraRecord()->SaveMe(*stream);
+    SocketStream* stream = nullptr;
+    int failed = 0;
+    {
+        // Header, ticket and records leave in as few sends as the output
+        // buffer allows.
+        ScopedBuffering fewSends(link->GetStream());
+        stream = link->OpenExchange(request_, true);
+        if (!stream) return 1;
+        failed = Trovanel::SaveMe(*stream);
+        if (!failed && (parameter & kExtraRecordBit) && GetExtraRecord()) failed = GetExtraRecord()->SaveMe(*stream);
+    }
     if (!failed) failed = response_.LoadMe(*stream);
     stream->CloseStream();
     if (failed) return 1;

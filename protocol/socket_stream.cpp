@@ -81,6 +81,8 @@ int SocketStream::Connect(uint32_t address, uint16_t port, const std::string& ho
     // Closing must not wait for unsent data.
     linger off{};
     setsockopt(socket_, SOL_SOCKET, SO_LINGER, &off, sizeof off);
+    // Each receive waits at most the time-out, without a poll before it.
+    if (receiveTimeout_ > 0) SetSocketTimeout(SO_RCVTIMEO, receiveTimeout_);
 
     if (ConnectWithinTimeout(&peer, sizeof peer) != 0) {
         LogError("Can't connect to server: %s, %d", hostName_.c_str(), port);
@@ -93,35 +95,50 @@ int SocketStream::Connect(uint32_t address, uint16_t port, const std::string& ho
 
 int SocketStream::ConnectWithinTimeout(const void* address, unsigned length) {
     const auto* peer = static_cast<const sockaddr*>(address);
-    if (receiveTimeout_ <= 0) {
-        int result;
-        do {
-            result = connect(socket_, peer, length);
-        } while (result != 0 && errno == EINTR);
-        return result;
-    }
-    // Connect without blocking, wait for the outcome at most the time-out,
-    // then go back to blocking mode for the exchange.
-    const int flags = fcntl(socket_, F_GETFL);
-    fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
+    // A blocking connect gives up after the send time-out; it is set for
+    // connecting only, sends are not bounded.
+    if (receiveTimeout_ > 0) SetSocketTimeout(SO_SNDTIMEO, receiveTimeout_);
     int result = connect(socket_, peer, length);
-    if (result != 0 && (errno == EINPROGRESS || errno == EINTR)) {
-        pollfd wait{socket_, POLLOUT, 0};
-        int ready;
-        do {
-            ready = poll(&wait, 1, PollTimeout(receiveTimeout_));
-        } while (ready < 0 && errno == EINTR);
-        int error = 0;
-        socklen_t errorLength = sizeof error;
-        if (ready == 1 && getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error == 0) {
-            result = 0;
-        } else {
-            errno = ready == 0 ? ETIMEDOUT : (error ? error : errno);
-            result = -1;
-        }
+    if (result != 0 && errno == EINTR) result = AwaitConnect();
+    if (result != 0 && (errno == EINPROGRESS || errno == EAGAIN)) errno = ETIMEDOUT;
+    if (receiveTimeout_ > 0) {
+        const int error = errno;
+        SetSocketTimeout(SO_SNDTIMEO, 0);
+        errno = error;
     }
-    fcntl(socket_, F_SETFL, flags);
     return result;
+}
+
+// A connect interrupted by a signal goes on in the background: wait for its
+// outcome at most the time-out.
+int SocketStream::AwaitConnect() {
+    pollfd wait{socket_, POLLOUT, 0};
+    int ready;
+    do {
+        ready = poll(&wait, 1, PollTimeout(receiveTimeout_));
+    } while (ready < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t errorLength = sizeof error;
+    if (ready == 1 && getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 && error == 0) return 0;
+    errno = ready == 0 ? ETIMEDOUT : (error ? error : errno);
+    return -1;
+}
+
+void SocketStream::SetSocketTimeout(int option, int seconds) {
+    timeval limit{};
+    limit.tv_sec = seconds > 0 ? seconds : 0;
+    setsockopt(socket_, SOL_SOCKET, option, &limit, sizeof limit);
+}
+
+void SocketStream::SetReceiveTimeout(int seconds) {
+    receiveTimeout_ = seconds;
+    if (IsOpen()) SetSocketTimeout(SO_RCVTIMEO, seconds);
+}
+
+void SocketStream::AttachSocket(int socket) {
+    Close();
+    socket_ = socket;
+    if (receiveTimeout_ > 0) SetSocketTimeout(SO_RCVTIMEO, receiveTimeout_);
 }
 
 int SocketStream::Peek(void* buffer, int length) {
@@ -132,23 +149,14 @@ int SocketStream::Peek(void* buffer, int length) {
 int SocketStream::Receive(void* buffer, int length) {
     if (!IsOpen() || length <= 0) return 0;
     timedOut_ = false;
-    if (receiveTimeout_ > 0) {
-        pollfd wait{socket_, POLLIN, 0};
-        int ready;
-        do {
-            ready = poll(&wait, 1, PollTimeout(receiveTimeout_));
-        } while (ready < 0 && errno == EINTR);
-        if (ready == 0) {
-            errno = ETIMEDOUT;
-            timedOut_ = true;
-            return -1;
-        }
-        if (ready < 0) return -1;
-    }
     ssize_t n;
     do {
         n = recv(socket_, buffer, static_cast<size_t>(length), 0);
     } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && receiveTimeout_ > 0) {
+        errno = ETIMEDOUT;
+        timedOut_ = true;
+    }
     return static_cast<int>(n);
 }
 

@@ -4,6 +4,8 @@
 // limit); a receive that times out fails with errno ETIMEDOUT and sets the
 // timed-out flag. Connecting is bounded by the same time-out when it is set,
 // so that a server that never answers cannot hold a CGI process for minutes.
+// Both limits are the socket's own time-outs (SO_RCVTIMEO, and SO_SNDTIMEO
+// while connecting), so an exchange costs no poll per receive.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +30,7 @@ public:
     bool IsOpen() const { return socket_ >= 0; }
     // Takes over a connected socket (a server's accepted connection), which
     // the stream then closes.
-    void AttachSocket(int socket) {
-        Close();
-        socket_ = socket;
-    }
+    void AttachSocket(int socket);
 
     int Peek(void* buffer, int length) override;
     int Receive(void* buffer, int length) override;
@@ -39,7 +38,8 @@ public:
     // Closes the socket if one is open and forgets address, port and host.
     int Close() override;
 
-    void SetReceiveTimeout(int seconds) { receiveTimeout_ = seconds; }
+    // Applies at once to an open connection.
+    void SetReceiveTimeout(int seconds);
     int GetReceiveTimeout() const { return receiveTimeout_; }
     // True when the last receive ended by time-out.
     bool TimedOut() const { return timedOut_; }
@@ -47,6 +47,9 @@ public:
 private:
     int Connect(uint32_t address, uint16_t port, const std::string& hostName);
     int ConnectWithinTimeout(const void* address, unsigned length);
+    int AwaitConnect();
+    // SO_RCVTIMEO or SO_SNDTIMEO in whole seconds, 0 for none.
+    void SetSocketTimeout(int option, int seconds);
 
     int socket_ = -1;
     uint32_t address_ = 0;
