@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "servers/mapgen/farthest_point_simplify.h"
+
 namespace hodomex {
 
 namespace {
@@ -10,18 +12,6 @@ namespace {
 constexpr size_t kMaxPiecePoints = 64;
 constexpr double kMetresPerDegreeLat = 110574;
 constexpr double kMetresPerDegreeLngAtEquator = 111320;
-
-struct Metres {
-    double x, y;
-};
-
-double DistanceToSegment(Metres p, Metres a, Metres b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
 
 // Cuts a line into runs whose bounding box fits one cell (a single long
 // segment may still span several), sharing their end points.
@@ -51,34 +41,15 @@ void AddPieces(const std::vector<RoadPoint>& line, const routing::Edge& edge, do
 
 std::vector<RoadPoint> SimplifyRoad(const std::vector<RoadPoint>& line, double toleranceMetres) {
     if (line.size() < 3) return line;
+    // Metres, east-west at the scale of the line's first latitude.
     const double lngScale = kMetresPerDegreeLngAtEquator * std::cos(line.front().lat * 1e-7 * M_PI / 180);
-    std::vector<Metres> at(line.size());
+    std::vector<PlanePoint<double>> at(line.size());
     for (size_t i = 0; i < line.size(); ++i) {
-        at[i] = Metres{line[i].lng * 1e-7 * lngScale, line[i].lat * 1e-7 * kMetresPerDegreeLat};
+        at[i] = PlanePoint<double>{line[i].lng * 1e-7 * lngScale, line[i].lat * 1e-7 * kMetresPerDegreeLat};
     }
-    std::vector<bool> keep(line.size(), false);
-    keep.front() = keep.back() = true;
-    std::vector<std::pair<size_t, size_t>> spans{{0, line.size() - 1}};
-    while (!spans.empty()) {
-        const auto [first, last] = spans.back();
-        spans.pop_back();
-        double farthest = -1;
-        size_t index = first;
-        for (size_t i = first + 1; i < last; ++i) {
-            const double d = DistanceToSegment(at[i], at[first], at[last]);
-            if (d > farthest) farthest = d, index = i;
-        }
-        if (farthest > toleranceMetres) {
-            keep[index] = true;
-            spans.emplace_back(first, index);
-            spans.emplace_back(index, last);
-        }
-    }
-    std::vector<RoadPoint> kept;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (keep[i]) kept.push_back(line[i]);
-    }
-    return kept;
+    return SimplifyAtFarthestPoints(line, toleranceMetres, [&at](size_t i, size_t first, size_t last) {
+        return SegmentDistance(at[i], at[first], at[last]);
+    });
 }
 
 std::vector<RoadBand> RoadBandsFromRouteData(const routing::RouteData& data, const std::vector<RoadBandSpec>& specs) {
