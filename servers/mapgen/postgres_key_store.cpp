@@ -1,7 +1,6 @@
 #include "servers/mapgen/postgres_key_store.h"
 
 #include "base/log.h"
-#include "servers/mapgen/content_key.h"
 
 namespace hodomex {
 
@@ -58,35 +57,22 @@ bool PostgresKeyStore::Execute(const char* sql) {
     return true;
 }
 
-bool PostgresKeyStore::StoreOne(const std::string& key, const std::string& text) {
+bool PostgresKeyStore::Begin() { return Execute("BEGIN"); }
+
+// A commit that fails ends the transaction in PostgreSQL.
+bool PostgresKeyStore::Commit() { return Execute("COMMIT"); }
+
+void PostgresKeyStore::Rollback() { Execute("ROLLBACK"); }
+
+BatchKeyStore::InsertOutcome PostgresKeyStore::InsertUnlessPresent(const std::string& key, const std::string& text) {
     Result insert = ExecuteParams(pq_, connection_.get(),
                                   "INSERT INTO map_keys (key, body) VALUES ($1, $2) ON CONFLICT (key) DO NOTHING",
                                   {&key, &text});
     if (!insert || pq_.resultStatus(insert.get()) != PGRES_COMMAND_OK) {
         LogError("map key store: %s", pq_.errorMessage(connection_.get()));
-        return false;
+        return InsertOutcome::Failed;
     }
-    if (std::string(pq_.cmdTuples(insert.get())) == "1") return true;
-    // The key was there already: it must hold this very text.
-    const LookupResult stored = Find(key);
-    if (stored.status == LookupStatus::Found && stored.text == text) return true;
-    if (stored.status == LookupStatus::Found) LogError("map key store: key %s holds another text", key.c_str());
-    return false;
-}
-
-std::vector<std::string> PostgresKeyStore::StoreAll(const std::vector<std::string>& texts) {
-    if (!Execute("BEGIN")) return {};
-    std::vector<std::string> keys;
-    for (const std::string& text : texts) {
-        std::string key = ContentKey(text);
-        if (!StoreOne(key, text)) {
-            Execute("ROLLBACK");
-            return {};
-        }
-        keys.push_back(std::move(key));
-    }
-    if (!Execute("COMMIT")) return {};
-    return keys;
+    return std::string(pq_.cmdTuples(insert.get())) == "1" ? InsertOutcome::Inserted : InsertOutcome::KeyPresent;
 }
 
 LookupResult PostgresKeyStore::Find(const std::string& key) {

@@ -6,24 +6,26 @@
 #include <memory>
 #include <string>
 
-#include "servers/mapgen/key_store.h"
+#include "servers/mapgen/batch_key_store.h"
 #include "servers/mapgen/libpq_loader.h"
 
 namespace hodomex {
 
-class PostgresKeyStore : public KeyStore {
+class PostgresKeyStore : public BatchKeyStore {
 public:
     // Null when libpq cannot be loaded, the server cannot be reached or the
     // table not made (logged).
     static std::unique_ptr<PostgresKeyStore> Open(const std::string& connection);
 
-    std::vector<std::string> StoreAll(const std::vector<std::string>& texts) override;
     LookupResult Find(const std::string& key) override;
 
 private:
     PostgresKeyStore(const LibPq& pq, PGconn* connection) : pq_(pq), connection_(connection, pq.finish) {}
     bool Execute(const char* sql);
-    bool StoreOne(const std::string& key, const std::string& text);
+    bool Begin() override;
+    bool Commit() override;
+    void Rollback() override;
+    InsertOutcome InsertUnlessPresent(const std::string& key, const std::string& text) override;
 
     const LibPq& pq_;
     std::unique_ptr<PGconn, decltype(&::PQfinish)> connection_;

@@ -1,7 +1,6 @@
 #include "servers/mapgen/sqlite_key_store.h"
 
 #include "base/log.h"
-#include "servers/mapgen/content_key.h"
 
 namespace hodomex {
 
@@ -57,39 +56,29 @@ bool SqliteKeyStore::Execute(const char* sql) {
     return true;
 }
 
-bool SqliteKeyStore::StoreOne(const std::string& key, const std::string& text) {
+// Takes the write lock at once: a batch never waits for it halfway.
+bool SqliteKeyStore::Begin() { return Execute("BEGIN IMMEDIATE"); }
+
+// A commit that fails (the file busy, the disk full) leaves the transaction
+// open in SQLite.
+bool SqliteKeyStore::Commit() {
+    if (Execute("COMMIT")) return true;
+    Rollback();
+    return false;
+}
+
+void SqliteKeyStore::Rollback() { Execute("ROLLBACK"); }
+
+BatchKeyStore::InsertOutcome SqliteKeyStore::InsertUnlessPresent(const std::string& key, const std::string& text) {
     Statement insert = Prepare(db_.get(), "INSERT INTO map_keys (key, body) VALUES (?1, ?2) ON CONFLICT(key) DO NOTHING");
-    if (!insert) return false;
+    if (!insert) return InsertOutcome::Failed;
     BindText(insert.get(), 1, key);
     BindText(insert.get(), 2, text);
     if (sqlite3_step(insert.get()) != SQLITE_DONE) {
         LogError("map key store: %s", sqlite3_errmsg(db_.get()));
-        return false;
+        return InsertOutcome::Failed;
     }
-    if (sqlite3_changes(db_.get()) == 1) return true;
-    // The key was there already: it must hold this very text.
-    const LookupResult stored = Find(key);
-    if (stored.status == LookupStatus::Found && stored.text == text) return true;
-    if (stored.status == LookupStatus::Found) LogError("map key store: key %s holds another text", key.c_str());
-    return false;
-}
-
-std::vector<std::string> SqliteKeyStore::StoreAll(const std::vector<std::string>& texts) {
-    if (!Execute("BEGIN IMMEDIATE")) return {};
-    std::vector<std::string> keys;
-    for (const std::string& text : texts) {
-        std::string key = ContentKey(text);
-        if (!StoreOne(key, text)) {
-            Execute("ROLLBACK");
-            return {};
-        }
-        keys.push_back(std::move(key));
-    }
-    if (!Execute("COMMIT")) {
-        Execute("ROLLBACK");
-        return {};
-    }
-    return keys;
+    return sqlite3_changes(db_.get()) == 1 ? InsertOutcome::Inserted : InsertOutcome::KeyPresent;
 }
 
 LookupResult SqliteKeyStore::Find(const std::string& key) {

@@ -8,16 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "servers/mapgen/key_store.h"
+#include "servers/mapgen/batch_key_store.h"
 
 namespace hodomex {
 
-class SqliteKeyStore : public KeyStore {
+class SqliteKeyStore : public BatchKeyStore {
 public:
     // Null when the file cannot be opened or its table not made (logged).
     static std::unique_ptr<SqliteKeyStore> Open(const std::string& fileName);
 
-    std::vector<std::string> StoreAll(const std::vector<std::string>& texts) override;
     LookupResult Find(const std::string& key) override;
 
 private:
@@ -26,9 +25,10 @@ private:
     };
     explicit SqliteKeyStore(sqlite3* db) : db_(db) {}
     bool Execute(const char* sql);
-    // Inserts one text unless its key is present; false on a failure or
-    // when the key already holds a different text.
-    bool StoreOne(const std::string& key, const std::string& text);
+    bool Begin() override;
+    bool Commit() override;
+    void Rollback() override;
+    InsertOutcome InsertUnlessPresent(const std::string& key, const std::string& text) override;
 
     std::unique_ptr<sqlite3, CloseDatabase> db_;
 };
