@@ -22,6 +22,8 @@ routed_port=${ROUTED_PORT:-$((port + 3))}
 searchd_port=${SEARCHD_PORT:-$((port + 4))}
 run="$build/demo/$port"
 say() { echo "demo: $*"; }
+# shellcheck source=scripts/lighttpd-conf.sh
+source "$top/scripts/lighttpd-conf.sh"
 
 # --- Route data: built once, again only when the build tool changed. ------
 # Only the route server makes the data worth its build time; the search
@@ -120,7 +122,7 @@ INI
 # The map services are CGI programs too, beside the program: the key
 # service at /kxmapgend and the image service at /cgi-bin/kxmapgen. They read
 # kxmapgen.ini from their folder and keep their keys in an SQLite file.
-mapgen_alias=""
+have_mapgen=0
 if [ -x "$bin/kxmapgend" ] && [ -x "$bin/kxmapgen" ]; then
   cp "$bin/kxmapgend" "$bin/kxmapgen" "$run/cgi-bin/"
   if [ ! -f "$build/mapgen/background.hmg" ]; then
@@ -144,44 +146,17 @@ BackgroundFile = $build/mapgen/background.hmg
 $road_line
 MapGenPath = http://127.0.0.1:$port/cgi-bin/kxmapgen
 INI
-  mapgen_alias=', "/kxmapgend" => "'"$run"'/cgi-bin/kxmapgend"'
+  have_mapgen=1
 fi
 
-user_line=""
+cgi_aliases=(/cgi-bin/ "$run/cgi-bin/")
+[ $have_mapgen -eq 0 ] || cgi_aliases+=(/kxmapgend "$run/cgi-bin/kxmapgend")
+write_lighttpd_conf "$run/lighttpd.conf" "$port" "$top/site/htdocs" "$run/log/lighttpd-error.log" "${cgi_aliases[@]}"
 if [ "$(id -u)" -eq 0 ]; then
-  # lighttpd keeps root unless told otherwise; the CGI programs run
-  # unprivileged and need only their logs and the map key store.
-  user_line='server.username = "nobody"
-server.groupname = "nogroup"'
+  # lighttpd runs the CGI programs as nobody: they write only their logs
+  # and the map key store.
   chown -R nobody:nogroup "$run/log" "$run/mapgen"
 fi
-
-cat > "$run/lighttpd.conf" <<CONF
-server.modules = ("mod_access", "mod_alias", "mod_cgi")
-server.bind = "127.0.0.1"
-server.port = $port
-server.document-root = "$top/site/htdocs"
-server.errorlog = "$run/log/lighttpd-error.log"
-index-file.names = ("index.html")
-# Scrambled map texts in image URLs decode to control bytes; the image
-# service reads them with bounds.
-server.http-parseopts = ("url-ctrls-reject" => "disable")
-$user_line
-alias.url = ("/cgi-bin/" => "$run/cgi-bin/"$mapgen_alias)
-\$HTTP["url"] =~ "^/(cgi-bin/|kxmapgend\$)" {
-  cgi.assign = ("" => "")
-  # The programs' settings and data lie beside them: never run or send them.
-  url.access-deny = (".ini", ".sqlite", ".secret")
-}
-mimetype.assign = (
-  ".html" => "text/html; charset=utf-8",
-  ".css" => "text/css; charset=utf-8",
-  ".js" => "text/javascript",
-  ".png" => "image/png",
-  ".svg" => "image/svg+xml",
-  ".ico" => "image/x-icon"
-)
-CONF
 
 # --- Start everything; Ctrl-C (or any exit) stops what was started. -------
 pids=()
