@@ -22,6 +22,7 @@ const DebugLog& ExchangeLog() {
 
 DaemonServer::DaemonServer(const DaemonSettings& settings) : settings_(settings) {
     if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe_[0] = stopPipe_[1] = -1;
+    if (pipe2(roomPipe_, O_CLOEXEC | O_NONBLOCK) != 0) roomPipe_[0] = roomPipe_[1] = -1;
 }
 
 DaemonServer::~DaemonServer() {
@@ -30,6 +31,9 @@ DaemonServer::~DaemonServer() {
         if (worker.joinable()) worker.join();
     }
     for (int fd : stopPipe_) {
+        if (fd >= 0) close(fd);
+    }
+    for (int fd : roomPipe_) {
         if (fd >= 0) close(fd);
     }
     for (const Pending& pending : queue_) close(pending.socket);
@@ -55,30 +59,46 @@ int64_t DaemonServer::ExchangesServed() const {
 }
 
 int DaemonServer::Run() {
-    if (ports_.empty() || stopPipe_[0] < 0) {
+    if (ports_.empty() || stopPipe_[0] < 0 || roomPipe_[0] < 0) {
         LogError("nothing to listen on");
         return 1;
     }
     {
         std::lock_guard<std::mutex> guard(lock_);
         stopping_ = false;
+        acceptPaused_ = false;
     }
     for (int i = 0; i < settings_.threads; ++i) workers_.emplace_back([this] { Worker(); });
 
+    // waits[0] is the stop channel, waits[1] the room channel, then the
+    // ports, which are left out while accepting is paused.
     std::vector<pollfd> waits;
     waits.push_back(pollfd{stopPipe_[0], POLLIN, 0});
+    waits.push_back(pollfd{roomPipe_[0], POLLIN, 0});
     for (const Port& port : ports_) waits.push_back(pollfd{port.socket.Fd(), POLLIN, 0});
+    constexpr size_t kFirstPort = 2;
     for (;;) {
+        bool paused;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            paused = acceptPaused_;
+        }
         for (pollfd& wait : waits) wait.revents = 0;
-        const int ready = poll(waits.data(), waits.size(), -1);
+        const size_t watched = paused ? kFirstPort : waits.size();
+        const int ready = poll(waits.data(), watched, -1);
         if (ready < 0) {
             if (errno == EINTR) continue;
             LogError("poll failed on the listening ports");
             break;
         }
         if (waits[0].revents != 0) break;
-        for (size_t i = 1; i < waits.size(); ++i) {
-            if (waits[i].revents != 0) AcceptAll(ports_[i - 1]);
+        if (waits[1].revents != 0) {
+            char drain[64];
+            while (read(roomPipe_[0], drain, sizeof drain) > 0) {
+            }
+        }
+        for (size_t i = kFirstPort; i < watched; ++i) {
+            if (waits[i].revents != 0) AcceptAll(ports_[i - kFirstPort]);
         }
     }
 
@@ -96,25 +116,27 @@ int DaemonServer::Run() {
     return 0;
 }
 
+bool DaemonServer::RoomForOneMore() {
+    std::lock_guard<std::mutex> guard(lock_);
+    const int idle = settings_.threads - busy_;
+    if (static_cast<int>(queue_.size()) < settings_.queueLength + idle) return true;
+    acceptPaused_ = true;
+    return false;
+}
+
 void DaemonServer::AcceptAll(Port& port) {
-    for (;;) {
+    // Only as many as the queue takes: the rest stay in the listen backlog
+    // until a worker makes room.
+    while (RoomForOneMore()) {
         std::string peer;
         const int client = port.socket.Accept(peer);
         if (client < 0) return;
         // The listening socket is non-blocking so that accepting never
         // hangs; the connection itself is served blocking.
         fcntl(client, F_SETFL, fcntl(client, F_GETFL) & ~O_NONBLOCK);
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            const int idle = settings_.threads - busy_;
-            if (static_cast<int>(queue_.size()) < settings_.queueLength + idle) {
-                queue_.push_back(Pending{client, std::move(peer), port.handler});
-                ready_.notify_one();
-                continue;
-            }
-        }
-        LogError("%s: too many connections, closing %s", port.handler->Name(), peer.c_str());
-        close(client);
+        std::lock_guard<std::mutex> guard(lock_);
+        queue_.push_back(Pending{client, std::move(peer), port.handler});
+        ready_.notify_one();
     }
 }
 
@@ -130,8 +152,16 @@ void DaemonServer::Worker() {
             ++busy_;
         }
         Serve(pending);
+        // A finished connection is what makes room: the queue's bound counts
+        // the connections waiting and those being served.
         std::lock_guard<std::mutex> guard(lock_);
         --busy_;
+        if (acceptPaused_) {
+            acceptPaused_ = false;
+            const char byte = 1;
+            // A full pipe already holds a wake-up.
+            [[maybe_unused]] ssize_t written = write(roomPipe_[1], &byte, 1);
+        }
     }
 }
 

@@ -2,9 +2,12 @@
 // or more TCP ports, each served by its own handler, and serves connections
 // on a bounded pool of threads: each thread takes one connection at a time
 // and serves it over a blocking socket with the limits of ClientStream.
-// Accepted connections wait in a bounded queue for a free thread; when the
-// queue is full a new connection is closed at once, so a flood of clients
-// cannot exhaust the process.
+// Accepted connections wait in a bounded queue for a free thread. While the
+// queue is full the daemon accepts nothing more: further clients wait in the
+// kernel's listen backlog until a thread takes a connection from the queue
+// (and beyond the backlog the kernel refuses them), so a flood of clients
+// cannot exhaust the process, and a burst of clients is served late rather
+// than turned away.
 //
 // Stop() (safe from a signal handler) ends Run(): the ports close, the
 // connections already accepted are served to their end, the threads are
@@ -60,17 +63,24 @@ private:
     };
 
     void AcceptAll(Port& port);
+    // True while the queue has room for one more connection; when it has
+    // none, marks accepting as paused for the next worker to resume.
+    bool RoomForOneMore();
     void Worker();
     void Serve(const Pending& pending);
 
     DaemonSettings settings_;
     std::vector<Port> ports_;
     int stopPipe_[2] = {-1, -1};
+    // A worker that ends a connection while accepting is paused writes a byte here, so that
+    // the accept loop listens on the ports again.
+    int roomPipe_[2] = {-1, -1};
 
     mutable std::mutex lock_;
     std::condition_variable ready_;
     std::deque<Pending> queue_;
     bool stopping_ = false;
+    bool acceptPaused_ = false;
     int busy_ = 0;
     int64_t served_ = 0;
     std::vector<std::thread> workers_;

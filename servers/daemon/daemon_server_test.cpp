@@ -94,6 +94,68 @@ TEST(DaemonServer, ServesAsManyClientsAtOnceAsItHasThreads) {
     EXPECT_EQ(daemon.Server().ExchangesServed(), 4);
 }
 
+// Echoes, but holds every exchange until released.
+class HeldEchoHandler : public ExchangeHandler {
+public:
+    const char* Name() const override { return "held"; }
+    void Serve(ClientStream& stream, ExchangeReport& report) override {
+        Request request;
+        if (request.LoadMe(stream)) return;
+        {
+            std::unique_lock<std::mutex> guard(lock_);
+            ++inside_;
+            changed_.notify_all();
+            changed_.wait_for(guard, std::chrono::seconds(10), [this] { return released_; });
+        }
+        request.SaveMe(stream);
+        report.outcome = "echoed";
+    }
+    bool WaitInside(int count) {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(10), [&] { return inside_ >= count; });
+    }
+    void Release() {
+        std::lock_guard<std::mutex> guard(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int inside_ = 0;
+    bool released_ = false;
+};
+
+// A burst of clients beyond the threads and the queue: those that find no
+// room wait in the listen backlog and are served once threads are free,
+// each with its own answer, instead of being closed unanswered.
+TEST(DaemonServer, ServesABurstBeyondItsQueueLateInsteadOfClosingIt) {
+    LogCapture errors;
+    HeldEchoHandler handler;
+    DaemonSettings settings = RunningDaemon::TestSettings();
+    settings.threads = 2;
+    settings.queueLength = 1;
+    RunningDaemon daemon({&handler}, settings);
+    constexpr int kClients = 24;
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            Request answer;
+            if (Exchange(daemon.Port(), 200 + i, answer) && answer.GetCode() == 200 + i) ++answered;
+        });
+    }
+    ASSERT_TRUE(handler.WaitInside(2));
+    // Every client has connected and sent its request by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    handler.Release();
+    for (std::thread& client : clients) client.join();
+    EXPECT_EQ(answered, kClients);
+    EXPECT_EQ(daemon.StopAndJoin(), 0);
+    EXPECT_EQ(daemon.Server().ExchangesServed(), kClients);
+}
+
 TEST(DaemonServer, BoundsEachClientWithoutHoldingUpTheOthers) {
     LogCapture errors;
     EchoHandler handler;

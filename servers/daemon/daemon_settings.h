@@ -4,7 +4,7 @@
 //   Port             listening port (brokerd names one port per pool instead)
 //   Threads          connections served at once, default 8 (1 to 256)
 //   QueueLength      accepted connections waiting for a thread, default 64;
-//                    more are closed at once
+//                    more wait unaccepted in the listen backlog
 //   ReceiveTimeout   seconds one receive may wait, default 10
 //   ClientTimeLimit  seconds a whole exchange may take, default 30
 //   MaxRequestBytes  bytes accepted from one client, default 8 MiB

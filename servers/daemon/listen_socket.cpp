@@ -15,7 +15,11 @@
 namespace hodomex {
 
 namespace {
-constexpr int kListenBacklog = 128;
+// Connections the kernel completes and holds for us while the daemon's own
+// queue is full; a burst of hundreds of clients (every CGI process of a busy
+// site at once) must fit, or the kernel drops their handshakes and each
+// waits out a retransmission. The kernel caps it at net.core.somaxconn.
+constexpr int kListenBacklog = 1024;
 }
 
 ListenSocket::ListenSocket(ListenSocket&& other) noexcept

@@ -22,94 +22,13 @@
 #include "protocol/socket_stream.h"
 #include "protocol/trek.h"
 #include "servers/daemon/listen_socket.h"
+#include "servers/exchanges/daemon_process_for_tests.h"
 #include "servers/routing/route_data.h"
 #include "servers/routing/route_data_file.h"
 #include "servers/routed/test_town_for_tests.h"
 
 namespace hodomex {
 namespace {
-
-namespace fs = std::filesystem;
-
-uint16_t FreePort() {
-    ListenSocket socket;
-    socket.Open("127.0.0.1", 0);
-    return socket.Port();
-}
-
-class Scratch {
-public:
-    Scratch() : dir_(fs::temp_directory_path() / ("hodomex-daemons-" + std::to_string(getpid()))) {
-        fs::create_directories(dir_);
-    }
-    ~Scratch() { fs::remove_all(dir_); }
-    std::string Write(const std::string& name, const std::string& text) const {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path) << text;
-        return path;
-    }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-private:
-    fs::path dir_;
-};
-
-// A daemon process; killed if a test leaves it running.
-class DaemonProcess {
-public:
-    DaemonProcess(const char* program, std::vector<std::string> arguments, const std::string& log) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            freopen(log.c_str(), "w", stderr);
-            std::vector<char*> argv{const_cast<char*>(program)};
-            for (std::string& argument : arguments) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(program, argv.data());
-            _exit(127);
-        }
-    }
-    ~DaemonProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    // Waits until the port accepts connections.
-    bool WaitListening(uint16_t port) const {
-        LogCapture quiet;
-        for (int i = 0; i < 250; ++i) {
-            SocketStream probe;
-            if (probe.OpenHost("127.0.0.1", port) == 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    // SIGTERM, then the exit status (-1 when it did not end within 10 s).
-    int Terminate() {
-        kill(pid_, SIGTERM);
-        return WaitExit();
-    }
-    // The exit status once the process ends by itself (-1 after 10 s).
-    int WaitExit() {
-        for (int i = 0; i < 500; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(DaemonProcess, SearchdServesTheDataFileAndStopsOnSigterm) {
     Scratch scratch;
