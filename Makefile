@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench clean
+.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench load clean
 
 all: build
 
@@ -80,6 +80,13 @@ browser-test: build
 # static CGI, then the in-process benchmarks, as one table (not part of test).
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+# Our daemons under LOAD_CLIENTS (200) concurrent clients for LOAD_SECONDS
+# (10) each on the demo's route data: throughput, latencies, wrong answers
+# and peak memory per server (not part of test).
+LOAD_SECONDS ?= 10
+load: build
+	@LOAD_SECONDS=$(LOAD_SECONDS) bash scripts/load.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

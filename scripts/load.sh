@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The load benchmark (make load): each of our daemons on the route data file
+# under LOAD_CLIENTS concurrent clients (200) for LOAD_SECONDS (10), one
+# table per server: requests, requests per second, latency percentiles,
+# lost, failed and crossed answers, and the server process's peak memory
+# (VmHWM) once its data is loaded and after the load.
+#
+#   scripts/load.sh [BUILD]
+#   LOAD_DATA=...     the route data file (default BUILD/data/demo.hrd, which
+#                     make demo builds)
+#   LOAD_PORT=...     the first of four ports (18281)
+#   LOAD_REQUESTS=... distinct requests drawn from the data per server (200)
+#
+# routed and searchd are asked directly; brokerd hands out a signed ticket
+# for every exchange and the trip is then routed at the route server the
+# ticket names (the client checks the ticket's signature). The daemons run
+# with their default pool and queue (DAEMON Threads and QueueLength) and
+# write their exchange lines to standard error, kept in a file, as the demo
+# runs them.
+#
+# The map key service (kxmapgend, a CGI program) runs under lighttpd as in
+# the demo, with its SQLite key store; its clients post forms of 8 map texts
+# each. Its table shows lighttpd's peak memory; the peak memory of one key
+# service process (GNU time) is printed below it.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+bin="$build/bin"
+data=${LOAD_DATA:-$build/data/demo.hrd}
+seconds=${LOAD_SECONDS:-10}
+clients=${LOAD_CLIENTS:-200}
+requests=${LOAD_REQUESTS:-200}
+port=${LOAD_PORT:-18281}
+routed_port=$port searchd_port=$((port + 1)) broker_port=$((port + 2)) web_port=$((port + 3))
+say() { echo "load: $*"; }
+
+for program in routed searchd brokerd load_client; do
+  [ -x "$bin/$program" ] || { say "$bin/$program is not built"; exit 1; }
+done
+if [ ! -s "$data" ]; then
+  say "no route data at $data: run make demo once (it builds it) or set LOAD_DATA"
+  exit 1
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+umask 077
+head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$work/ticket.secret"
+umask 022
+cat > "$work/routed.ini" <<INI
+[DAEMON]
+Port = $routed_port
+[ROUTE]
+DataFile = $data
+[TICKETS]
+TicketSecretFile = $work/ticket.secret
+INI
+cat > "$work/searchd.ini" <<INI
+[DAEMON]
+Port = $searchd_port
+[SEARCH]
+DataFile = $data
+INI
+cat > "$work/brokerd.ini" <<INI
+[BROKER]
+Pool1 = ROUTE_POOL
+[ROUTE_POOL]
+BrokerPort = $broker_port
+Backend1 = 127.0.0.1:$routed_port
+[TICKETS]
+TicketSecretFile = $work/ticket.secret
+INI
+
+# wait_port PORT NAME: waits up to 60 s (a large data file loads slowly).
+wait_port() {
+  for _ in $(seq 600); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  say "$2 did not start on port $1"
+  exit 1
+}
+start() {  # NAME
+  "$bin/$1" --config "$work/$1.ini" 2>> "$work/$1.err" &
+  pids+=($!)
+  eval "${1}_pid=$!"
+}
+start routed
+start searchd
+start brokerd
+wait_port "$routed_port" routed
+wait_port "$searchd_port" searchd
+wait_port "$broker_port" brokerd
+
+say "$clients clients for $seconds s per server on $(basename "$data"), $(nproc) cores"
+failed=0
+run() {  # NAME KIND PORT PID [more]
+  local name=$1 kind=$2 at=$3 pid=$4
+  shift 4
+  "$bin/load_client" --kind "$kind" --port "$at" --pid "$pid" --data "$data" --clients "$clients" \
+    --seconds "$seconds" --requests "$requests" --name "$name (pid $pid)" "$@" || failed=1
+  echo
+}
+run routed route "$routed_port" "$routed_pid"
+run searchd search "$searchd_port" "$searchd_pid"
+run brokerd broker "$broker_port" "$brokerd_pid" --secret "$work/ticket.secret"
+say "routed's peak memory after its own and the broker's run: $(awk '/VmHWM/ {print int(($2 + 512) / 1024) " MiB"}' "/proc/$routed_pid/status")"
+echo
+
+if [ -x "$bin/kxmapgend" ] && command -v lighttpd > /dev/null; then
+  mkdir -p "$work/cgi-bin" "$work/mapgen" "$work/log" "$work/htdocs"
+  cp "$bin/kxmapgend" "$work/cgi-bin/"
+  cat > "$work/cgi-bin/kxmapgen.ini" <<INI
+[GENERAL]
+ErrorFile = $work/log/mapgen.log
+[MAPGEN]
+KeyStore = sqlite
+KeyDatabase = $work/mapgen/mapkeys.sqlite
+INI
+  cat > "$work/lighttpd.conf" <<CONF
+server.modules = ("mod_alias", "mod_cgi")
+server.bind = "127.0.0.1"
+server.port = $web_port
+server.document-root = "$work/htdocs"
+server.errorlog = "$work/log/lighttpd-error.log"
+server.max-connections = 1024
+alias.url = ("/kxmapgend" => "$work/cgi-bin/kxmapgend")
+\$HTTP["url"] =~ "^/kxmapgend\$" { cgi.assign = ("" => "") }
+CONF
+  if [ "$(id -u)" -eq 0 ]; then
+    printf 'server.username = "nobody"\nserver.groupname = "nogroup"\n' >> "$work/lighttpd.conf"
+    chmod 755 "$work"
+    chown -R nobody:nogroup "$work/log" "$work/mapgen"
+  fi
+  lighttpd -D -f "$work/lighttpd.conf" &
+  pids+=($!)
+  lighttpd_pid=$!
+  wait_port "$web_port" lighttpd
+  run "kxmapgend under lighttpd" key "$web_port" "$lighttpd_pid" --url "http://127.0.0.1:$web_port/kxmapgend"
+  if [ -x /usr/bin/time ]; then
+    form="KXMapKeyRequest1=MAP_kxmp_W_kxep_400_kxmp_H_kxep_300_kxmp_LAT_kxep_41.5_kxmp_LNG_kxep_-85.9"
+    kb=$(cd "$work/cgi-bin" && REQUEST_METHOD=POST CONTENT_LENGTH=${#form} \
+      /usr/bin/time -f %M ./kxmapgend <<< "$form" 2>&1 > /dev/null | tail -1)
+    say "one kxmapgend process: peak memory $kb KiB"
+  fi
+  echo
+else
+  say "kxmapgend or lighttpd missing: no key service table"
+fi
+exit $failed
