@@ -18,10 +18,13 @@
 # write their exchange lines to standard error, kept in a file, as the demo
 # runs them.
 #
-# The map key service (kxmapgend, a CGI program) runs under lighttpd as in
-# the demo, with its SQLite key store; its clients post forms of 8 map texts
-# each. Its table shows lighttpd's peak memory; the peak memory of one key
-# service process (GNU time) is printed below it.
+# The map key service (kxmapgend) and image service (kxmapgen), CGI
+# programs, run under lighttpd as in the demo, with the SQLite key store,
+# the background geography and the roads of the route data. Key clients
+# post forms of 8 map texts each; image clients fetch maps around the data's
+# towns as the program's map requests make their URLs. Their tables show
+# lighttpd's peak memory; that of one key service process (GNU time) is
+# printed below.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -117,12 +120,23 @@ echo
 if [ -x "$bin/kxmapgend" ] && command -v lighttpd > /dev/null; then
   mkdir -p "$work/cgi-bin" "$work/mapgen" "$work/log" "$work/htdocs"
   cp "$bin/kxmapgend" "$work/cgi-bin/"
+  [ -x "$bin/kxmapgen" ] && cp "$bin/kxmapgen" "$work/cgi-bin/"
+  # The image service draws the demo's background geography when prepared
+  # (make demo) and the roads of the route data, as in the demo.
+  background_line="" road_line=""
+  [ -s "$build/mapgen/background.hmg" ] && background_line="BackgroundFile = $build/mapgen/background.hmg"
+  if [ -x "$bin/mapgen_roadprep" ] && "$bin/mapgen_roadprep" "$data" "$work/mapgen/roads.hmr" > /dev/null; then
+    road_line="RoadFile = $work/mapgen/roads.hmr"
+  fi
   cat > "$work/cgi-bin/kxmapgen.ini" <<INI
 [GENERAL]
 ErrorFile = $work/log/mapgen.log
 [MAPGEN]
 KeyStore = sqlite
 KeyDatabase = $work/mapgen/mapkeys.sqlite
+$background_line
+$road_line
+MapGenPath = http://127.0.0.1:$web_port/cgi-bin/kxmapgen
 INI
   cat > "$work/lighttpd.conf" <<CONF
 server.modules = ("mod_alias", "mod_cgi")
@@ -131,8 +145,12 @@ server.port = $web_port
 server.document-root = "$work/htdocs"
 server.errorlog = "$work/log/lighttpd-error.log"
 server.max-connections = 1024
-alias.url = ("/kxmapgend" => "$work/cgi-bin/kxmapgend")
-\$HTTP["url"] =~ "^/kxmapgend\$" { cgi.assign = ("" => "") }
+server.http-parseopts = ("url-ctrls-reject" => "disable")
+alias.url = ("/cgi-bin/" => "$work/cgi-bin/", "/kxmapgend" => "$work/cgi-bin/kxmapgend")
+\$HTTP["url"] =~ "^/(cgi-bin/|kxmapgend\$)" {
+  cgi.assign = ("" => "")
+  url.access-deny = (".ini", ".sqlite")
+}
 CONF
   if [ "$(id -u)" -eq 0 ]; then
     printf 'server.username = "nobody"\nserver.groupname = "nogroup"\n' >> "$work/lighttpd.conf"
@@ -151,6 +169,10 @@ CONF
     say "one kxmapgend process: peak memory $kb KiB"
   fi
   echo
+  if [ -x "$work/cgi-bin/kxmapgen" ]; then
+    run "kxmapgen under lighttpd" image "$web_port" "$lighttpd_pid" --data "$data" \
+      --url "http://127.0.0.1:$web_port/cgi-bin/kxmapgen"
+  fi
 else
   say "kxmapgend or lighttpd missing: no key service table"
 fi

@@ -27,11 +27,33 @@ std::vector<std::string> AllDisplayTypes() {
     return types;
 }
 
-std::vector<RouteRequest> TownTrips(const routing::RouteData& data, size_t count, uint32_t seed) {
+namespace {
+
+std::vector<const routing::City*> Towns(const routing::RouteData& data) {
     std::vector<const routing::City*> towns;
     for (const routing::City& city : data.cities) {
         if (city.population > 0 && !data.Text(city.state).empty()) towns.push_back(&city);
     }
+    return towns;
+}
+
+}  // namespace
+
+std::vector<LatLng> TownCentres(const routing::RouteData& data, size_t count, uint32_t seed) {
+    const std::vector<const routing::City*> towns = Towns(data);
+    std::vector<LatLng> centres;
+    if (towns.empty()) return centres;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> pick(0, towns.size() - 1);
+    for (size_t i = 0; i < count; ++i) {
+        const routing::City& town = *towns[pick(random)];
+        centres.emplace_back(town.pos.LatDegrees(), town.pos.LonDegrees());
+    }
+    return centres;
+}
+
+std::vector<RouteRequest> TownTrips(const routing::RouteData& data, size_t count, uint32_t seed) {
+    const std::vector<const routing::City*> towns = Towns(data);
     std::vector<RouteRequest> trips;
     if (towns.size() < 2) return trips;
     std::mt19937 random(seed);

@@ -25,6 +25,10 @@ std::vector<RouteRequest> TownTrips(const routing::RouteData& data, size_t count
 std::vector<SearchRequest> PoiSearches(const routing::RouteData& data, size_t count, float radiusMiles,
                                        uint32_t seed = 1);
 
+// The positions of `count` towns chosen at random (fixed `seed`); none
+// without towns.
+std::vector<LatLng> TownCentres(const routing::RouteData& data, size_t count, uint32_t seed = 1);
+
 // The display types of every POI category (LODGING, FUEL, ...).
 std::vector<std::string> AllDisplayTypes();
 

@@ -9,11 +9,14 @@
 //               [--host ADDR] [--clients 200] [--seconds 10] [--requests 100]
 //               [--timeout 30] [--secret FILE] [--pid PID] [--name TITLE]
 //   load_client --kind key --url http://HOST:PORT/kxmapgend [...]
+//   load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE] [...]
 //
 // route asks routed, search asks searchd, broker asks for a ticket at the
 // broker's port and routes through the back-end it names (with --secret the
 // ticket's signature is checked too), key posts forms of map texts to the
-// map key service (--pid then names the web server). Exit code 0 when every answer was
+// map key service and image asks the map image service for maps around the
+// data's towns (or a grid of places without --data); --pid then names the
+// web server. Exit code 0 when every answer was
 // correct, 1 otherwise, 2 on a usage error.
 #include <sys/types.h>
 
@@ -24,6 +27,7 @@
 
 #include "servers/daemon/ticket_key.h"
 #include "servers/load_client/book_client.h"
+#include "servers/load_client/image_load.h"
 #include "servers/load_client/key_load.h"
 #include "servers/load_client/load_report.h"
 #include "servers/load_client/load_requests.h"
@@ -45,7 +49,8 @@ const char kUsage[] =
     "usage: load_client --kind route|search|broker --port N --data FILE [--host ADDR]\n"
     "       [--clients N] [--seconds S] [--requests N] [--timeout S] [--secret FILE]\n"
     "       [--pid PID] [--name TITLE]\n"
-    "       load_client --kind key --url http://HOST:PORT/kxmapgend [...]\n";
+    "       load_client --kind key --url http://HOST:PORT/kxmapgend [...]\n"
+    "       load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE] [...]\n";
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -67,9 +72,19 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else return false;
     }
     const bool counts = options.clients > 0 && options.requests > 0 && options.seconds > 0;
-    if (options.kind == "key") return counts && options.url.rfind("http://", 0) == 0;
+    if (options.kind == "key" || options.kind == "image") return counts && options.url.rfind("http://", 0) == 0;
     return (options.kind == "route" || options.kind == "search" || options.kind == "broker") && options.port > 0 &&
            options.port < 65536 && !options.data.empty() && counts;
+}
+
+// The centres of the image requests: the data's towns, or a grid of places
+// without data.
+std::vector<LatLng> MapCentres(const routing::RouteData& data, size_t count) {
+    std::vector<LatLng> centres = TownCentres(data, count);
+    for (size_t i = centres.size(); i < count; ++i) {
+        centres.emplace_back(41.90 + 0.01 * static_cast<double>(i / 20), -85.70 + 0.01 * static_cast<double>(i % 20));
+    }
+    return centres;
 }
 
 }  // namespace
@@ -82,7 +97,8 @@ int main(int argc, char** argv) {
     }
     std::string error;
     routing::RouteData data;
-    if (options.kind != "key" && !routing::LoadRouteData(options.data, &data, &error)) {
+    const bool overHttp = options.kind == "key" || options.kind == "image";
+    if ((!overHttp || !options.data.empty()) && !routing::LoadRouteData(options.data, &data, &error)) {
         fprintf(stderr, "load_client: %s\n", error.c_str());
         return 2;
     }
@@ -107,6 +123,7 @@ int main(int argc, char** argv) {
     std::vector<RouteRequest> trips;
     std::vector<SearchRequest> searches;
     std::vector<KeyRequest> keyForms;
+    std::vector<ImageRequest> images;
     const TicketKey* ticketKey = key ? &*key : nullptr;
     const Asker<SearchRequest> askSearch = [&](const SearchRequest& request) {
         return AskSearch(request, address, options.timeout);
@@ -117,6 +134,9 @@ int main(int argc, char** argv) {
     const Asker<KeyRequest> askKeys = [&](const KeyRequest& request) {
         return AskKeys(request, options.url, options.timeout);
     };
+    const Asker<ImageRequest> askImage = [&](const ImageRequest& request) {
+        return AskImage(request, options.timeout);
+    };
     const std::optional<int64_t> idleKb = options.pid > 0 ? PeakMemoryKb(options.pid) : std::nullopt;
     AnswerBook book;
     if (options.kind == "search") {
@@ -125,6 +145,9 @@ int main(int argc, char** argv) {
     } else if (options.kind == "key") {
         keyForms = MapKeyRequests(count, 8);
         book = LearnAnswers(keyForms, askKeys);
+    } else if (options.kind == "image") {
+        images = MapImageRequests(MapCentres(data, count), options.url);
+        book = LearnAnswers(images, askImage);
     } else {
         trips = TownTrips(data, count);
         book = LearnAnswers(trips, askRoute);
@@ -137,6 +160,7 @@ int main(int argc, char** argv) {
         [&](int index) -> std::unique_ptr<LoadClient> {
             if (options.kind == "search") return MakeBookClient(index, searches, book, askSearch);
             if (options.kind == "key") return MakeBookClient(index, keyForms, book, askKeys);
+            if (options.kind == "image") return MakeBookClient(index, images, book, askImage);
             return MakeBookClient(index, trips, book, askRoute);
         },
         load);
