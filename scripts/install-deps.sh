@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages of a package list that are missing: by
+# default scripts/packages.txt (what building and `make test` need); the
+# benchmarks pass their own list (scripts/bench-packages.txt).
+#
+#   scripts/install-deps.sh [LIST]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list=${1:-$here/packages.txt}
+[ -f "$list" ] || { echo "install-deps: no package list $list" >&2; exit 1; }
 # Names that installed packages provide (the machine's nodejs provides npm,
 # and Debian's npm cannot be installed beside it).
 provided=$(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
@@ -15,7 +21,7 @@ while read -r package; do
      ! grep -qxF "$package" <<<"$provided"; then
     missing+=("$package")
   fi
-done < "$here/packages.txt"
+done < "$list"
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
   exit 0

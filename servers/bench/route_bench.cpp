@@ -9,6 +9,10 @@
 //
 // Before timing, every pair is routed with plain Dijkstra and with the
 // hierarchy and the costs are compared; the mismatch count is printed.
+//
+// A pairs file of export_pgrouting (qid,src,tgt,cost: our node numbers + 1)
+// is routed node to node with no avoided classes instead, the graph that
+// pgr_dijkstra is timed on; its costs are checked against the file's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -36,6 +40,10 @@ struct Fixture {
     RouteData data;
     std::unique_ptr<RoadGraph> graph;
     std::vector<SnappedPair> pairs;
+    // Node-to-node pairs of an export_pgrouting file, with its costs.
+    bool node_pairs = false;
+    std::vector<std::pair<SearchEnd, SearchEnd>> nodes;
+    std::vector<uint64_t> costs;
 };
 
 // The weighted search ends of a position on an edge, for the search's metric.
@@ -59,15 +67,25 @@ const Hierarchy* FindHierarchy(Metric metric, uint32_t avoid) {
     return nullptr;
 }
 
-void Queries(benchmark::State& state, Metric metric, bool accelerated) {
-    uint32_t avoid = kAvoidDefault & fixture->data.PresentAvoidBits();
-    const Hierarchy* hierarchy = FindHierarchy(metric, avoid);
-    DijkstraQuery dijkstra(*fixture->graph);
-    HierarchyQuery ch(*fixture->graph, *hierarchy);
-    std::vector<std::pair<std::vector<SearchEnd>, std::vector<SearchEnd>>> ends;
+using EndLists = std::vector<std::pair<std::vector<SearchEnd>, std::vector<SearchEnd>>>;
+
+uint32_t BenchAvoid() { return fixture->node_pairs ? 0 : kAvoidDefault & fixture->data.PresentAvoidBits(); }
+
+EndLists AllEnds(Metric metric, uint32_t avoid) {
+    EndLists ends;
+    for (const auto& [s, t] : fixture->nodes) ends.emplace_back(std::vector<SearchEnd>{s}, std::vector<SearchEnd>{t});
     for (const SnappedPair& pair : fixture->pairs)
         ends.emplace_back(Ends(*fixture->graph, pair.from, true, metric, avoid),
                           Ends(*fixture->graph, pair.to, false, metric, avoid));
+    return ends;
+}
+
+void Queries(benchmark::State& state, Metric metric, bool accelerated) {
+    uint32_t avoid = BenchAvoid();
+    const Hierarchy* hierarchy = FindHierarchy(metric, avoid);
+    DijkstraQuery dijkstra(*fixture->graph);
+    HierarchyQuery ch(*fixture->graph, *hierarchy);
+    EndLists ends = AllEnds(metric, avoid);
     size_t i = 0, settled = 0, queries = 0;
     for (auto _ : state) {
         const auto& [s, t] = ends[i++ % ends.size()];
@@ -99,54 +117,71 @@ int main(int argc, char** argv) {
     std::printf("route_bench: loaded %zu nodes, %zu edges, %zu hierarchies in %.1f ms (graph arrays included)\n",
                 loaded.data.nodes.size(), loaded.data.edges.size(), loaded.data.hierarchies.size(), load_ms);
 
-    Router router(loaded.data);
     std::ifstream in(argv[2]);
     std::string line;
     std::getline(in, line);
-    size_t missing = 0;
-    double snapped_metres = 0;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream row(line);
-        for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
-        if (fields.size() < 9) continue;
-        Coord from = Coord::FromDegrees(std::stod(fields[6]), std::stod(fields[5]));
-        Coord to = Coord::FromDegrees(std::stod(fields[8]), std::stod(fields[7]));
-        auto a = router.SnapToEdge(from, 1000), b = router.SnapToEdge(to, 1000);
-        if (!a || !b) {
-            ++missing;
-            continue;
+    loaded.node_pairs = line.rfind("qid,src,tgt,cost", 0) == 0;
+    if (loaded.node_pairs) {
+        const auto nodes = static_cast<uint32_t>(loaded.data.nodes.size());
+        while (std::getline(in, line)) {
+            unsigned long long q, s, t, cost;
+            if (std::sscanf(line.c_str(), "%llu,%llu,%llu,%llu", &q, &s, &t, &cost) != 4) continue;
+            if (s == 0 || t == 0 || s > nodes || t > nodes) continue;
+            loaded.nodes.push_back({{static_cast<uint32_t>(s - 1), 0}, {static_cast<uint32_t>(t - 1), 0}});
+            loaded.costs.push_back(cost);
         }
-        snapped_metres = std::max({snapped_metres, a->metres, b->metres});
-        loaded.pairs.push_back({*a, *b});
+        std::printf("route_bench: %zu node pairs, no avoided classes\n", loaded.nodes.size());
+        if (loaded.nodes.empty()) return 1;
+    } else {
+        Router router(loaded.data);
+        size_t missing = 0;
+        double snapped_metres = 0;
+        while (std::getline(in, line)) {
+            std::vector<std::string> fields;
+            std::stringstream row(line);
+            for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+            if (fields.size() < 9) continue;
+            Coord from = Coord::FromDegrees(std::stod(fields[6]), std::stod(fields[5]));
+            Coord to = Coord::FromDegrees(std::stod(fields[8]), std::stod(fields[7]));
+            auto a = router.SnapToEdge(from, 1000), b = router.SnapToEdge(to, 1000);
+            if (!a || !b) {
+                ++missing;
+                continue;
+            }
+            snapped_metres = std::max({snapped_metres, a->metres, b->metres});
+            loaded.pairs.push_back({*a, *b});
+        }
+        std::printf("route_bench: %zu pairs, %zu with an end farther than 1 km from our roads; ends at most %.1f m off\n",
+                    loaded.pairs.size(), missing, snapped_metres);
+        if (loaded.pairs.empty()) return 1;
     }
-    std::printf("route_bench: %zu pairs, %zu with an end farther than 1 km from our roads; ends at most %.1f m off\n",
-                loaded.pairs.size(), missing, snapped_metres);
-    if (loaded.pairs.empty()) return 1;
 
-    uint32_t avoid = kAvoidDefault & loaded.data.PresentAvoidBits();
+    uint32_t avoid = BenchAvoid();
     for (Metric metric : {Metric::Time, Metric::Length}) {
         const Hierarchy* hierarchy = FindHierarchy(metric, avoid);
         if (!hierarchy) {
-            std::fprintf(stderr, "route_bench: no hierarchy for the default options\n");
+            std::fprintf(stderr, "route_bench: no hierarchy for the benchmark's avoided classes\n");
             return 1;
         }
         DijkstraQuery dijkstra(*loaded.graph);
         HierarchyQuery ch(*loaded.graph, *hierarchy);
-        size_t differ = 0, unreachable = 0;
+        size_t differ = 0, unreachable = 0, file_differ = 0, i = 0;
         double total = 0;
-        for (const SnappedPair& pair : loaded.pairs) {
-            auto s = Ends(*loaded.graph, pair.from, true, metric, avoid), t = Ends(*loaded.graph, pair.to, false, metric, avoid);
+        for (const auto& [s, t] : AllEnds(metric, avoid)) {
             SearchPath plain = dijkstra.Run(s, t, metric, avoid);
             SearchPath fast = ch.Run(s, t);
             if (plain.found != fast.found || plain.weight != fast.weight) ++differ;
+            // The export's costs are of the fastest metric unless it was told otherwise.
+            if (loaded.node_pairs && metric == Metric::Time && plain.weight != loaded.costs[i]) ++file_differ;
+            ++i;
             if (!plain.found) ++unreachable;
             else total += static_cast<double>(plain.weight & 0xffffffffu) / 10.0;
         }
         std::printf("route_bench: %s: hierarchy and Dijkstra differ on %zu pairs; %zu unreachable; mean optimum %.1f %s\n",
                     metric == Metric::Time ? "fastest" : "shortest", differ, unreachable,
-                    total / static_cast<double>(loaded.pairs.size() - unreachable),
-                    metric == Metric::Time ? "s" : "m");
+                    total / static_cast<double>(i - unreachable), metric == Metric::Time ? "s" : "m");
+        if (loaded.node_pairs && metric == Metric::Time)
+            std::printf("route_bench: fastest: %zu pairs differ from the file's costs\n", file_differ);
     }
     benchmark::RegisterBenchmark("Dijkstra/fastest", Queries, Metric::Time, false);
     benchmark::RegisterBenchmark("Hierarchy/fastest", Queries, Metric::Time, true);

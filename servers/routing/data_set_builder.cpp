@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "servers/routing/contraction_hierarchy.h"
 #include "servers/routing/gazetteer_sources.h"
 #include "servers/routing/intercity_network.h"
 #include "servers/routing/map_sources.h"
+#include "servers/routing/road_components.h"
 #include "servers/routing/road_graph.h"
 
 namespace hodomex::routing {
@@ -50,9 +52,12 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
         builder.Finish(data);
         step("read " + path);
     }
-    KeepLargeComponents(data);
-    step("kept the connected road network: " + std::to_string(data->nodes.size()) + " nodes, " +
-         std::to_string(data->edges.size()) + " edges");
+    DroppedRoads dropped = KeepRoadNetworks(data, source_node_starts);
+    char stranded[96];
+    std::snprintf(stranded, sizeof stranded, "; dropped %zu stranded pieces (%zu edges, %.1f km)", dropped.pieces,
+                  dropped.edges, dropped.metres / 1000);
+    step("kept the road network of every source: " + std::to_string(data->nodes.size()) + " nodes, " +
+         std::to_string(data->edges.size()) + " edges" + stranded);
     if (!sources.postal_codes.empty() && !ReadPostalCodes(sources.postal_codes, data, error)) return false;
     if (!sources.cities.empty() && !ReadCities(sources.cities, data, error)) return false;
     CompleteGazetteer(data);

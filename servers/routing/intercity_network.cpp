@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <set>
 
 #include "servers/routing/point_grid.h"
@@ -127,35 +126,6 @@ void BuildIntercityNetwork(RouteData* data) {
         edge.length_m = std::max(edge.length_m, 1.0f);
         data->edges.push_back(edge);
     }
-}
-
-void KeepLargeComponents(RouteData* data, size_t min_nodes) {
-    const size_t n = data->nodes.size();
-    std::vector<uint32_t> parent(n);
-    std::iota(parent.begin(), parent.end(), 0);
-    auto find = [&](uint32_t x) {
-        while (parent[x] != x) x = parent[x] = parent[parent[x]];
-        return x;
-    };
-    for (const Edge& edge : data->edges) parent[find(edge.from)] = find(edge.to);
-    std::vector<uint32_t> size(n, 0);
-    for (uint32_t node = 0; node < n; ++node) ++size[find(node)];
-    std::vector<uint32_t> renumber(n, kNone);
-    std::vector<Node> nodes;
-    for (uint32_t node = 0; node < n; ++node)
-        if (size[find(node)] >= min_nodes) {
-            renumber[node] = static_cast<uint32_t>(nodes.size());
-            nodes.push_back(data->nodes[node]);
-        }
-    std::vector<Edge> edges;
-    for (Edge edge : data->edges) {
-        if (renumber[edge.from] == kNone) continue;
-        edge.from = renumber[edge.from];
-        edge.to = renumber[edge.to];
-        edges.push_back(edge);
-    }
-    data->nodes = std::move(nodes);
-    data->edges = std::move(edges);
 }
 
 }  // namespace hodomex::routing

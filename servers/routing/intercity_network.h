@@ -16,8 +16,4 @@ inline constexpr double kIntercityDetourFactor = 1.2;
 
 void BuildIntercityNetwork(RouteData* data);
 
-// Drops road pieces that are not connected to any larger part of the network
-// (fewer than `min_nodes` nodes), which would strand a snapped position.
-void KeepLargeComponents(RouteData* data, size_t min_nodes = 50);
-
 }  // namespace hodomex::routing
