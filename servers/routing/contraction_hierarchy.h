@@ -14,8 +14,13 @@
 namespace hodomex::routing {
 
 // Builds on `workers` threads (0: as many as the machine has); the result is
-// the same for any number of them.
-Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid, unsigned workers = 0);
+// the same for any number of them. With `order_of`, the nodes are contracted
+// in the order of that hierarchy's ranks instead of by estimated priorities
+// (the estimates are most of the build's work); any order gives exact
+// routes, and one found for the same roads under a similar metric is nearly
+// as good.
+Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid, unsigned workers = 0,
+                         const Hierarchy* order_of = nullptr);
 
 // One query object per thread over a built hierarchy.
 class HierarchyQuery {

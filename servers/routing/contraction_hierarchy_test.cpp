@@ -30,6 +30,10 @@ void ExpectConnected(const RoadGraph& graph, const SearchPath& path) {
 struct Case {
     Metric metric;
     uint32_t avoid;
+    // Contracted in the order of a hierarchy built for these options first.
+    bool reuse_order = false;
+    Metric order_metric = Metric::Time;
+    uint32_t order_avoid = 0;
 };
 
 class HierarchyAgainstDijkstra : public ::testing::TestWithParam<Case> {};
@@ -39,7 +43,14 @@ TEST_P(HierarchyAgainstDijkstra, SameOptimumOnRandomPairs) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         RouteData data = RandomGridNetwork(25, seed);
         RoadGraph graph(data);
-        Hierarchy hierarchy = BuildHierarchy(graph, c.metric, c.avoid);
+        Hierarchy order = c.reuse_order ? BuildHierarchy(graph, c.order_metric, c.order_avoid) : Hierarchy{};
+        Hierarchy hierarchy = BuildHierarchy(graph, c.metric, c.avoid, 0, c.reuse_order ? &order : nullptr);
+        if (c.reuse_order) {
+            // Neighbours go in the given order (rounds may number them anew).
+            for (uint32_t node = 0; node < graph.NodeCount(); ++node)
+                for (const Arc* arc = graph.OutBegin(node); arc != graph.OutEnd(node); ++arc)
+                    ASSERT_EQ(hierarchy.rank[node] < hierarchy.rank[arc->head], order.rank[node] < order.rank[arc->head]);
+        }
         HierarchyQuery fast(graph, hierarchy);
         DijkstraQuery plain(graph);
         std::mt19937 random(seed * 77);
@@ -66,7 +77,9 @@ TEST_P(HierarchyAgainstDijkstra, SameOptimumOnRandomPairs) {
 INSTANTIATE_TEST_SUITE_P(Options, HierarchyAgainstDijkstra,
                          ::testing::Values(Case{Metric::Time, 0}, Case{Metric::Length, 0},
                                            Case{Metric::Time, kAvoidDefault},
-                                           Case{Metric::Length, kAvoidToll | kAvoidLocal}));
+                                           Case{Metric::Length, kAvoidToll | kAvoidLocal},
+                                           Case{Metric::Time, 0, true, Metric::Time, kAvoidDefault},
+                                           Case{Metric::Length, kAvoidDefault, true, Metric::Time, 0}));
 
 TEST(BuildHierarchy, SameHierarchyWhateverTheNumberOfWorkers) {
     RouteData data = RandomGridNetwork(30, 4);

@@ -22,7 +22,14 @@ void BuildHierarchies(RouteData* data) {
             bool done = std::any_of(built.begin(), built.end(), [&](const Hierarchy& h) {
                 return h.metric == metric && h.avoid_bits == avoid;
             });
-            if (!done) built.push_back(BuildHierarchy(graph, metric, avoid));
+            if (done) continue;
+            // The same metric with other avoided classes differs on a few
+            // arcs only: its order serves again and saves the estimates.
+            const Hierarchy* order_of = nullptr;
+            for (const Hierarchy& h : built)
+                if (h.metric == metric) order_of = &h;
+            Hierarchy hierarchy = BuildHierarchy(graph, metric, avoid, 0, order_of);
+            built.push_back(std::move(hierarchy));
         }
     }
     data->hierarchies = std::move(built);

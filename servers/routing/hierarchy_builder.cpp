@@ -48,8 +48,12 @@ public:
     explicit WitnessSearch(uint32_t nodes) : labels_(nodes) {}
 
     // Distances from `source` over nodes not `blocked` and not `skipped`,
-    // until `targets` marked nodes are settled, the next distance exceeds
-    // `limit`, or `settle_limit` nodes are settled.
+    // until each of the `targets` marked nodes is settled or reached within
+    // its bound, the next distance exceeds `limit`, or `settle_limit` nodes
+    // are settled. A target reached within its bound needs no shortcut
+    // whatever the rest of the search would find, so stopping then gives the
+    // same shortcuts as searching on; in the dense top of a hierarchy most
+    // targets are neighbours of the source and are done after its arcs.
     void Run(const Graph& out, const std::vector<uint8_t>& blocked, uint32_t skipped, uint32_t source,
              uint64_t limit, size_t targets, size_t settle_limit) {
         heap_.clear();
@@ -62,12 +66,22 @@ public:
             Label& label = labels_[node];
             if (key != label.distance) continue;  // a stale entry
             ++settled;
-            if (label.target == round_) --targets;
+            if (label.target == round_) {
+                label.target = 0;
+                --targets;
+            }
             for (const DynamicArc& arc : out[node]) {
                 uint64_t reached = key + arc.weight;
                 // Nothing past the limit can be a witness.
                 if (reached > limit || arc.node == skipped || blocked[arc.node]) continue;
-                if (reached < Distance(arc.node)) Reach(arc.node, reached);
+                if (reached < Distance(arc.node)) {
+                    Reach(arc.node, reached);
+                    Label& head = labels_[arc.node];
+                    if (head.target == round_ && reached <= head.bound) {
+                        head.target = 0;
+                        --targets;
+                    }
+                }
             }
         }
     }
@@ -79,7 +93,12 @@ public:
             round_ = 1;
         }
     }
-    void MarkTarget(uint32_t node) { labels_[node].target = round_; }
+    // A target is witnessed once reached within `bound` (the path over the
+    // contracted node).
+    void MarkTarget(uint32_t node, uint64_t bound) {
+        labels_[node].target = round_;
+        labels_[node].bound = bound;
+    }
     uint64_t Distance(uint32_t node) const {
         return labels_[node].stamp == round_ ? labels_[node].distance : kUnreached;
     }
@@ -89,7 +108,8 @@ private:
     struct Label {
         uint64_t distance = 0;
         uint32_t stamp = 0;   // the round that reached it
-        uint32_t target = 0;  // the round that looks for it
+        uint32_t target = 0;  // the round that looks for it, 0 once it is done
+        uint64_t bound = 0;   // the target's witness bound
     };
     using Entry = std::pair<uint64_t, uint32_t>;
     std::vector<Label> labels_;
@@ -159,7 +179,7 @@ public:
         for (unsigned worker = 0; worker < workers; ++worker) workers_.emplace_back(n_);
     }
 
-    Hierarchy Run(Metric metric, uint32_t avoid) {
+    Hierarchy Run(Metric metric, uint32_t avoid, const Hierarchy* order_of) {
         Hierarchy result;
         result.metric = metric;
         result.avoid_bits = avoid;
@@ -168,7 +188,12 @@ public:
 
         std::vector<uint32_t> remaining(n_);
         for (uint32_t node = 0; node < n_; ++node) remaining[node] = node;
-        UpdatePriorities(remaining);
+        // A given order is fixed: every node keeps its rank as priority.
+        const bool fixed = order_of != nullptr && order_of->rank.size() == n_;
+        if (fixed)
+            for (uint32_t node = 0; node < n_; ++node) priority_[node] = order_of->rank[outer_[node]];
+        else
+            UpdatePriorities(remaining);
         uint32_t next_rank = 0;
         std::vector<uint32_t> touched;
         while (!remaining.empty()) {
@@ -192,7 +217,7 @@ public:
             std::erase_if(remaining, [this](uint32_t node) { return removed_[node] != 0; });
             std::sort(touched.begin(), touched.end());
             touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-            UpdatePriorities(touched);
+            if (!fixed) UpdatePriorities(touched);
         }
         Flatten(up, &result.up_first, &result.up);
         Flatten(down, &result.down_first, &result.down);
@@ -287,7 +312,7 @@ private:
         for (const DynamicArc& out : outs)
             if (out.node != in.node) {
                 max_out = std::max(max_out, out.weight);
-                search.MarkTarget(out.node);
+                search.MarkTarget(out.node, in.weight + out.weight);
                 ++targets;
             }
         if (targets == 0) return;
@@ -360,8 +385,10 @@ private:
 
 }  // namespace
 
-Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid, unsigned workers) {
-    return Contractor(graph, metric, avoid, std::max(1u, workers == 0 ? BuildWorkerCount() : workers)).Run(metric, avoid);
+Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid, unsigned workers,
+                         const Hierarchy* order_of) {
+    return Contractor(graph, metric, avoid, std::max(1u, workers == 0 ? BuildWorkerCount() : workers))
+        .Run(metric, avoid, order_of);
 }
 
 }  // namespace hodomex::routing

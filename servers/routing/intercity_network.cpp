@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "servers/routing/parallel_for.h"
 #include "servers/routing/point_grid.h"
 
 namespace hodomex::routing {
@@ -22,12 +23,17 @@ constexpr Level kLevels[] = {
 };
 constexpr size_t kNeighbourCandidates = 10;
 
-// Gabriel edges over the given cities, as index pairs into `members`.
+// Gabriel edges over the given cities, as index pairs into `members`. The
+// towns are tested in parallel; sorting makes the result independent of the
+// workers.
 std::vector<std::pair<uint32_t, uint32_t>> GabrielEdges(const std::vector<Coord>& points) {
     std::vector<std::pair<uint32_t, uint32_t>> edges;
     if (points.size() < 2) return edges;
     PointGrid grid(points, points.size() > 5000 ? 0.25 : 1.0);
-    for (uint32_t u = 0; u < points.size(); ++u) {
+    const unsigned workers = BuildWorkerCount();
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> found(workers);
+    ParallelFor(points.size(), workers, [&](size_t index, unsigned worker) {
+        const auto u = static_cast<uint32_t>(index);
         // A pair is kept from either side, so that a pair that only one of
         // its towns counts among its nearest is found too.
         for (uint32_t v : grid.Nearest(points[u], kNeighbourCandidates, u)) {
@@ -41,9 +47,10 @@ std::vector<std::pair<uint32_t, uint32_t>> GabrielEdges(const std::vector<Coord>
                     empty = false;
                     break;
                 }
-            if (empty) edges.emplace_back(std::min(u, v), std::max(u, v));
+            if (empty) found[worker].emplace_back(std::min(u, v), std::max(u, v));
         }
-    }
+    });
+    for (const auto& list : found) edges.insert(edges.end(), list.begin(), list.end());
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     return edges;
