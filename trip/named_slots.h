@@ -60,7 +60,11 @@ private:
     struct FoldedHash {
         size_t operator()(const String& name) const {
             size_t h = 14695981039346656037ULL;
-            for (const char c : name.str()) h = (h ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ULL;
+            for (const char c : name.str()) {
+                // ASCII lower case, inline: every look-up hashes its name.
+                const auto folded = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+                h = (h ^ folded) * 1099511628211ULL;
+            }
             return h;
         }
     };

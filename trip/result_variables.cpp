@@ -13,11 +13,15 @@ namespace {
 
 using Handler = ResultVariables::Handler;
 
-Handler Outside(std::function<String()> source) {
+// The sources are small lambdas taken as they are, so that each handler
+// holds its source in place instead of in a second function object.
+template <typename Source>
+Handler Outside(Source source) {
     return [source = std::move(source)](const String&, TemplateValue& value) { value.SetOutsideText(source()); };
 }
 
-Handler Own(std::function<String()> source) {
+template <typename Source>
+Handler Own(Source source) {
     return [source = std::move(source)](const String&, TemplateValue& value) { value.SetText(source()); };
 }
 

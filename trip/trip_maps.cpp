@@ -214,8 +214,13 @@ void TripMaps::AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequ
 
 void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
                                     CKXMapRequest& map, int zoom) {
+    AddShapePointsInArea(points, index, map, AreaOf(map, zoom));
+}
+
+void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
+                                    CKXMapRequest& map, const MapArea& area) {
     std::vector<RoutePointIndex::Run> runs;
-    index.ClippedRuns(AreaOf(map, zoom), runs);
+    index.ClippedRuns(area, runs);
     size_t count = 0;
     for (const auto& run : runs) count += static_cast<size_t>(run.end - run.first);
     std::vector<LatLng> taken;
@@ -323,7 +328,7 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const RoutePointIndex
             }
         }
         AddPOIsToMap(inside, *map, false, -1, options);
-        AddShapePointsInArea(trip.routeShapePoints, route, *map, -1);
+        AddShapePointsInArea(trip.routeShapePoints, route, *map, area);
     }
     for (size_t i = 0; i < routePOIs_.size(); ++i) {
         if (taken[i] || !routePOIs_[i]) continue;

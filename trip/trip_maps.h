@@ -33,6 +33,7 @@
 namespace hodomex {
 
 class ConfiguredProgram;
+class MapArea;
 class RoutePointIndex;
 
 // The configured sizes (each already clamped to 1..640), icons and client
@@ -116,6 +117,9 @@ public:
     // Clipped, with the points indexed already (a RoutePointIndex of `points`).
     static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
                                      CKXMapRequest& map, int zoom);
+    // The same for an area computed already.
+    static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
+                                     CKXMapRequest& map, const MapArea& area);
 
     // The line of a "hidden_..._map" output item: the comment when
     // click-through is off, the hidden KXMapGenRequest field of the link map
