@@ -1,5 +1,10 @@
 #include "trip/result_variables.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "trip/end_checks.h"
 #include "trip/narrative.h"
 #include "trip/nolink_url.h"
@@ -26,8 +31,39 @@ Handler Own(Source source) {
 }
 
 String FormatInt(int32_t number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return String(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+// printf's "%.1f" or "%.2f" followed by `suffix`, without a format string
+// (the page prints many distances). The product with 10 or 100 is within
+// 5e-7 of the exact one below 2^32, so away from a halfway case it rounds
+// as the exact value does; halfway cases, negative, huge and non-finite
+// values are left to printf.
+String FormatFixed(double value, int decimals, const char* suffix) {
+    const uint64_t scale = decimals == 1 ? 10 : 100;
+    const double scaled = value * static_cast<double>(scale);
+    if (value >= 0 && !std::signbit(value) && scaled < 4294967296.0) {
+        const double whole = std::floor(scaled);
+        const double fraction = scaled - whole;
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+            char digits[32];
+            char* end = std::to_chars(digits, digits + sizeof digits, units / scale).ptr;
+            *end++ = '.';
+            uint64_t rest = units % scale;
+            for (uint64_t place = scale / 10; place > 0; place /= 10) {
+                *end++ = static_cast<char>('0' + rest / place);
+                rest %= place;
+            }
+            std::string text(digits, end);
+            text += suffix;
+            return String(std::move(text));
+        }
+    }
     String text;
-    text.Format("%d", number);
+    text.Format(decimals == 1 ? "%.1f%s" : "%.2f%s", value, suffix);
     return text;
 }
 
@@ -64,17 +100,9 @@ int ResultVariables::ProvideFrom(const VariableTable& table) {
     return taken;
 }
 
-String ResultVariables::FormatDistance(double miles) {
-    String text;
-    text.Format("%.1f ", miles);
-    return text;
-}
+String ResultVariables::FormatDistance(double miles) { return FormatFixed(miles, 1, " "); }
 
-String ResultVariables::FormatErrorDistance(double miles) {
-    String text;
-    text.Format("%.2f", miles);
-    return text;
-}
+String ResultVariables::FormatErrorDistance(double miles) { return FormatFixed(miles, 2, ""); }
 
 void ResultVariables::AddPlaceFields() {
     const LocationInput& origin = sources_.origin;

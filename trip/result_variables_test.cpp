@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "trip/result_page_fixture_for_tests.h"
@@ -262,6 +266,25 @@ TEST_F(ResultVariablesTest, NoLinkUrl) {
     for (const Case& c : cases) {
         Request(c.query);
         EXPECT_EQ(Value("$GEO_NOLINK_URL"), c.url) << "line " << c.line;
+    }
+}
+
+TEST(ResultVariableFormats, DistancesAreWrittenAsPrintfWritesThem) {
+    // Halfway cases (0.25, 0.35, 2.675 ...) round as printf rounds the
+    // binary value; large, negative and non-finite values too.
+    std::vector<double> values{0.0, -0.0, 0.05, 0.15, 0.25, 0.35, 0.45, 2.675, 1.005, -1.0, -0.049, 9.95, 99.95,
+                               1e15, 123456789.125, std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 1e300, -1e300, 5e-324};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> miles(0, 3000);
+    for (int i = 0; i < 2000; ++i) values.push_back(miles(random));
+    for (int i = 0; i < 200; ++i) values.push_back(std::round(miles(random) * 20) / 20);  // x.x5 cases
+    char expected[512];
+    for (const double v : values) {
+        std::snprintf(expected, sizeof expected, "%.1f ", v);
+        EXPECT_EQ(ResultVariables::FormatDistance(v).str(), expected) << v;
+        std::snprintf(expected, sizeof expected, "%.2f", v);
+        EXPECT_EQ(ResultVariables::FormatErrorDistance(v).str(), expected) << v;
     }
 }
 
