@@ -27,8 +27,7 @@ public:
     }
     // Appends a name; a name already present keeps its place and handler.
     void Add(const String& name, Handler handler = {}) {
-        if (FindSlot(name)) return;
-        index_.emplace(name, slots_.size());
+        if (!index_.try_emplace(name, slots_.size()).second) return;
         slots_.push_back({name, std::move(handler)});
     }
     // Fills or replaces the handler of a listed name; false (and nothing
