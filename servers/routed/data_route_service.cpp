@@ -37,16 +37,13 @@ void DataRouteService::Answer(CZLTrek& trek) const {
     trek.SetResult(kResultFailed);
     if (trek.GetLocations().Count() < 2) return;
 
-    std::vector<uint32_t> nodes;
+    std::vector<routing::Coord> stops;
     bool allResolved = true, anyAmbiguous = false;
     for (TrekLocation& location : trek.GetLocations()) {
         const routing::GeocodeResult result = geocoder_.Locate(GeocodeInputOf(location));
         ApplyGeocodeResult(result, location);
-        const bool nearRoad = result.place.node != routing::kNone &&
-                              routing::DistanceMetres(result.place.pos, router_.Data().nodes[result.place.node].pos) <=
-                                  kMaxMetresFromRoad;
-        if (result.status == routing::kStatusResolved && nearRoad) {
-            nodes.push_back(result.place.node);
+        if (result.status == routing::kStatusResolved && router_.SnapToEdge(result.place.pos, kMaxMetresFromRoad)) {
+            stops.push_back(result.place.pos);
         } else {
             // Located, but nowhere near a road: not found for routing.
             if (result.status == routing::kStatusResolved) location.SetStatus(routing::kStatusNotFound);
@@ -59,22 +56,29 @@ void DataRouteService::Answer(CZLTrek& trek) const {
         return;
     }
 
-    std::vector<routing::Maneuver> maneuvers;
+    // Each part runs from the point of the road nearest one stop to the
+    // point nearest the next; the parts are told as one drive, so that a
+    // stop on the way starts no new "start out" maneuver.
+    std::vector<routing::ArcPiece> pieces;
+    routing::Coord start;
     {
         RouteQueryPool::Lease query = queries_.Borrow();
-        for (size_t i = 0; i + 1 < nodes.size(); ++i) {
-            routing::RouteAnswer part = query->RouteNodes(nodes[i], nodes[i + 1], trek.GetFlags());
+        for (size_t i = 0; i + 1 < stops.size(); ++i) {
+            routing::RouteAnswer part = query->Route(stops[i], stops[i + 1], trek.GetFlags());
             if (!part.found) return;
-            maneuvers.insert(maneuvers.end(), part.maneuvers.begin(), part.maneuvers.end());
+            if (i == 0) start = part.start;
+            pieces.insert(pieces.end(), part.pieces.begin(), part.pieces.end());
         }
     }
+    std::vector<routing::Maneuver> maneuvers = routing::ExtractManeuvers(router_.Data(), pieces);
     if (maneuvers.empty()) {
-        // Both ends on one road node: a trip of no length that starts there.
-        routing::Maneuver start;
-        start.turn_type = 8;
-        start.street_changed = true;
-        start.shape.push_back(router_.Data().nodes[nodes.front()].pos);
-        maneuvers.push_back(start);
+        // Both ends on one point of the road: a trip of no length that
+        // starts there, the one maneuver the program needs to show it.
+        routing::Maneuver only;
+        only.turn_type = 8;
+        only.street_changed = true;
+        only.shape.push_back(start);
+        maneuvers.push_back(only);
     }
     trek.GetLegs().Append(MakeRouteLeg(maneuvers, trek.GetFlags()));
     trek.SetResult(kResultRouted);

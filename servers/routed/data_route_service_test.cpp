@@ -164,13 +164,83 @@ TEST(DataRouteService, RoutesAnAddressToACityAsOneLegWithTheTripTimeInItsFirstMa
     // The first maneuver holds the whole trip: its own seconds and the others'.
     EXPECT_GT(maneuvers.Head()->GetSeconds(), seconds);
     EXPECT_LT(maneuvers.Head()->GetSeconds(), seconds + 120);
-    // The shape runs from the road node nearest the origin to the one nearest
-    // the destination.
+    // The shape runs from where the origin meets Portage Avenue to where
+    // Centreville's centre meets Clark Street.
     const LatLng first = maneuvers.Head()->GetShape().GetPosition(0);
     const CZLManeuver& last = *maneuvers.At(maneuvers.Count() - 1);
     const LatLng end = last.GetShape().GetPosition(last.GetShape().Count() - 1);
     EXPECT_LT(first.Distance(origin.position), 0.1);
     EXPECT_LT(end.Distance(destination.position), 0.2);
+}
+
+// The great-circle length of a maneuver's shape, in miles.
+double ShapeMiles(const CZLManeuver& maneuver) {
+    double miles = 0;
+    for (int i = 1; i < maneuver.GetShape().Count(); ++i)
+        miles += maneuver.GetShape().GetPosition(i - 1).Distance(maneuver.GetShape().GetPosition(i));
+    return miles;
+}
+
+LatLng LastPoint(const CZLTrek& trek) {
+    const CZLManeuver& last = *Maneuvers(trek).At(Maneuvers(trek).Count() - 1);
+    return last.GetShape().GetPosition(last.GetShape().Count() - 1);
+}
+
+// US 131 runs 6.6 km between its ramps without a node on the way: trips
+// start and end where their ends meet it, not at the nearest node.
+TEST(DataRouteService, RoutesStartAndEndWhereTheEndsMeetTheRoad) {
+    TownServer server;
+    const LatLng onMotorway(41.9255, -85.5800);  // the middle of US 131
+    const LatLng besideClark(41.9236, -85.5275);
+    const CZLTrek trek = server.Trip(At(routing::Coord::FromDegrees(41.9258, -85.5800)),
+                                     At(routing::Coord::FromDegrees(besideClark.Latitude(), besideClark.Longitude())));
+    ASSERT_EQ(trek.GetResult(), 0);
+    const ManeuverList& maneuvers = Maneuvers(trek);
+    EXPECT_LT(maneuvers.Head()->GetShape().GetPosition(0).Distance(onMotorway), 0.005);
+    EXPECT_LT(LastPoint(trek).Distance(LatLng(41.9234, -85.5275)), 0.005);
+    EXPECT_EQ(maneuvers.Head()->GetTurnType(), 8);
+    EXPECT_EQ(maneuvers.Head()->GetStreet().str(), "US 131");
+    EXPECT_EQ(maneuvers.Head()->GetDirection(), 8) << "east, toward Centreville";
+    // Each maneuver's distance is the length of its shape, and has one;
+    // each one's time (the first's holds the trip's) agrees with its length.
+    double miles = 0, seconds = 0;
+    for (const CZLManeuver& maneuver : maneuvers) {
+        EXPECT_NEAR(maneuver.GetDistance(), ShapeMiles(maneuver), 0.002 + 0.002 * ShapeMiles(maneuver));
+        EXPECT_GT(maneuver.GetDistance(), 0.0);
+        miles += maneuver.GetDistance();
+        if (&maneuver != maneuvers.Head()) seconds += maneuver.GetSeconds();
+    }
+    EXPECT_NEAR(miles, 2.06 + 0.54 + 0.13, 0.02) << "half of US 131, the ramp, Clark Street to its middle";
+    // Mostly at the motorway's speed: some two minutes.
+    EXPECT_GT(maneuvers.Head()->GetSeconds(), seconds + 60);
+    EXPECT_LT(maneuvers.Head()->GetSeconds(), 240);
+}
+
+TEST(DataRouteService, BothEndsOnOneEdgeDriveAlongItAlone) {
+    TownServer server;
+    const LatLng west(41.92525, -85.6000), east(41.92575, -85.5600);  // on US 131
+    for (bool eastward : {true, false}) {
+        const LatLng from = eastward ? west : east, to = eastward ? east : west;
+        const CZLTrek trek = server.Trip(At(routing::Coord::FromDegrees(from.Latitude(), from.Longitude())),
+                                         At(routing::Coord::FromDegrees(to.Latitude(), to.Longitude())));
+        ASSERT_EQ(trek.GetResult(), 0);
+        ASSERT_EQ(Maneuvers(trek).Count(), 1);
+        const CZLManeuver& only = *Maneuvers(trek).Head();
+        EXPECT_EQ(only.GetTurnType(), 8);
+        EXPECT_EQ(only.GetStreet().str(), "US 131");
+        EXPECT_EQ(only.GetDirection(), eastward ? 8 : 7);
+        EXPECT_LT(only.GetShape().GetPosition(0).Distance(from), 0.005);
+        EXPECT_LT(LastPoint(trek).Distance(to), 0.005);
+        EXPECT_NEAR(only.GetDistance(), from.Distance(to), 0.01);
+    }
+    // One point twice: a trip of no length, told by its start alone.
+    const CZLTrek still = server.Trip(At(routing::Coord::FromDegrees(41.9255, -85.58)),
+                                      At(routing::Coord::FromDegrees(41.9255, -85.58)));
+    ASSERT_EQ(still.GetResult(), 0);
+    ASSERT_EQ(Maneuvers(still).Count(), 1);
+    EXPECT_EQ(Maneuvers(still).Head()->GetTurnType(), 8);
+    EXPECT_EQ(Maneuvers(still).Head()->GetDistance(), 0.0f);
+    EXPECT_EQ(Maneuvers(still).Head()->GetShape().Count(), 1);
 }
 
 TEST(DataRouteService, EveryLocationStatusAndItsCandidatesReachTheClient) {
@@ -302,10 +372,10 @@ TEST(DataRouteService, NarrativeInTheRequestedLanguageOrEmptyForBriefEnglish) {
         {__LINE__, 0, true, ""},
         {__LINE__, 10, true, ""},
         {__LINE__, 7, true, ""},  // a language without sentences of its own
-        {__LINE__, 1, false, "Start out going east on Portage Avenue toward US 131. Go 0.2 miles."},
-        {__LINE__, 7, false, "Start out going east on Portage Avenue toward US 131. Go 0.2 miles."},
+        {__LINE__, 1, false, "Start out going east on Portage Avenue toward US 131. Go 0.08 miles."},
+        {__LINE__, 7, false, "Start out going east on Portage Avenue toward US 131. Go 0.08 miles."},
         {__LINE__, 2, true, "Partez vers l'est sur Portage Avenue en direction de US 131."},
-        {__LINE__, 2, false, "Partez vers l'est sur Portage Avenue en direction de US 131. Parcourez 0,2 miles."},
+        {__LINE__, 2, false, "Partez vers l'est sur Portage Avenue en direction de US 131. Parcourez 0,08 miles."},
         {__LINE__, 3, true, "Richtung Osten auf Portage Avenue in Richtung US 131 losfahren."},
         {__LINE__, 4, true, "Partire verso est su Portage Avenue in direzione di US 131."},
         {__LINE__, 5, true, "Salga hacia el este por Portage Avenue en dirección a US 131."},

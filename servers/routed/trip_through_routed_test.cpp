@@ -105,9 +105,9 @@ TEST_F(TripThroughRouted, TheServersSentencesInThePageLanguageOrWithDetail) {
         {__LINE__, "&LangOpt=fr", "Partez vers l'est sur Portage Avenue en direction de US 131."},
         {__LINE__, "&LangOpt=de", "Richtung Osten auf Portage Avenue in Richtung US 131 losfahren."},
         {__LINE__, "&LangOpt=es&DetailedNarr=1",
-         "Salga hacia el este por Portage Avenue en dirección a US 131. Recorra 0,2 millas."},
+         "Salga hacia el este por Portage Avenue en dirección a US 131. Recorra 0,08 millas."},
         {__LINE__, "&LangOpt=it", "Partire verso est su Portage Avenue in direzione di US 131."},
-        {__LINE__, "&DetailedNarr=1", "Start out going east on Portage Avenue toward US 131. Go 0.2 miles."},
+        {__LINE__, "&DetailedNarr=1", "Start out going east on Portage Avenue toward US 131. Go 0.08 miles."},
         {__LINE__, "&LangOpt=en", "Start out going East on Portage Avenue toward US 131"},  // the program's own
     };
     for (const auto& c : cases) {
@@ -138,6 +138,22 @@ TEST_F(TripThroughRouted, AmbiguousAndUnknownEndsShowTheirConditions) {
         EXPECT_EQ(Page(std::string("link=trip&") + c.origin + kToCentreville), c.page) << "line " << c.line;
         EXPECT_TRUE(application_->Trip().maneuvers.Count() == 0) << "line " << c.line;
     }
+}
+
+// The lists of candidates name each place once: a city by its name, state
+// and county, a street by its name and town.
+TEST_F(TripThroughRouted, CandidateListsNameEachPlaceOnce) {
+    WriteFile("pages/lists.html",
+              "<!$GEO_OUTPUT origin_city_ambig_list>\n<!$GEO_OUTPUT origin_street_ambig_list>\n");
+    const std::string cities = Page(std::string("link=lists&CITY_ORIGIN=Springfield&OCC=US") + kToCentreville);
+    EXPECT_NE(cities.find(">SPRINGFIELD, IL</OPTION>"), std::string::npos) << cities;
+    EXPECT_NE(cities.find(">SPRINGFIELD, MI, ST. JOSEPH</OPTION>"), std::string::npos) << cities;
+    const std::string streets = Page(std::string("link=lists&ADDR_ORIGIN=5+Main+Street&CITY_ORIGIN=Three+Rivers"
+                                                 "&STATE_ORIGIN=MI") +
+                                     kToCentreville);
+    EXPECT_NE(streets.find(">NORTH MAIN STREET, THREE RIVERS, MI, 49093, ST. JOSEPH, US</OPTION>"), std::string::npos)
+        << streets;
+    EXPECT_NE(streets.find(">SOUTH MAIN STREET, THREE RIVERS, MI,"), std::string::npos) << streets;
 }
 
 }  // namespace

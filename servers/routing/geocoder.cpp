@@ -36,10 +36,30 @@ std::vector<Coord> CityPositions(const RouteData& data) {
     return points;
 }
 
+std::vector<Coord> StreetCentres(const RouteData& data) {
+    std::vector<Coord> points;
+    for (const Street& street : data.streets) points.push_back(street.center);
+    return points;
+}
+
+std::vector<uint32_t> CitiesByKey(const RouteData& data) {
+    std::vector<uint32_t> order(data.cities.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&data](uint32_t a, uint32_t b) {
+        std::string_view ka = data.Text(data.cities[a].key), kb = data.Text(data.cities[b].key);
+        return ka != kb ? ka < kb : a < b;
+    });
+    return order;
+}
+
 }  // namespace
 
 Geocoder::Geocoder(const Router& router)
-    : router_(router), data_(router.Data()), cities_(CityPositions(router.Data()), 0.1) {}
+    : router_(router),
+      data_(router.Data()),
+      cities_(CityPositions(router.Data()), 0.1),
+      cities_by_key_(CitiesByKey(router.Data())),
+      streets_(StreetCentres(router.Data()), 0.1) {}
 
 GeocodeResult Geocoder::Locate(const GeocodeInput& input) const {
     if (input.using_word == kUsingPosition) return LocatePosition(input.pos);
@@ -64,6 +84,21 @@ GeoPlace Geocoder::CityPlace(const City& city) const {
     place.postal = std::string(data_.Text(city.postal));
     place.pos = city.pos;
     Finish(&place);
+    return place;
+}
+
+// The program lists a candidate by its texts in order (name, address,
+// city, state, postal code, county, country) and reads back from the one
+// chosen its position, city, state and postal code. A city is listed as
+// "SPRINGFIELD, MA, HAMPDEN": the name once, as the city, with the county
+// to tell apart towns of one name in one state; one postal code among a
+// town's many, or the country, would only lengthen the list.
+GeoPlace Geocoder::CityCandidate(const City& city) const {
+    GeoPlace place = CityPlace(city);
+    place.name.clear();
+    place.postal.clear();
+    place.country.clear();
+    place.county = Upper(place.county);
     return place;
 }
 
@@ -112,16 +147,38 @@ GeocodeResult Geocoder::LocatePosition(Coord pos) const {
 
 std::vector<const City*> Geocoder::MatchCities(const std::string& name, const std::string& state) const {
     std::string key = PlaceKey(name), wanted_state = Upper(state);
-    std::vector<const City*> exact, prefix;
-    for (const City& city : data_.cities) {
-        if (!wanted_state.empty() && Upper(data_.Text(city.state)) != wanted_state) continue;
+    // The names that begin with the key follow it in the sorted order; in
+    // data order within each list, as a walk of every city would find them.
+    auto begin = std::lower_bound(cities_by_key_.begin(), cities_by_key_.end(), key,
+                                  [this](uint32_t city, const std::string& k) { return data_.Text(data_.cities[city].key) < k; });
+    std::vector<uint32_t> exact, prefix;
+    for (auto it = begin; it != cities_by_key_.end(); ++it) {
+        const City& city = data_.cities[*it];
         std::string_view city_key = data_.Text(city.key);
-        if (city_key == key) exact.push_back(&city);
-        else if (city_key.substr(0, key.size()) == key) prefix.push_back(&city);
+        if (city_key.substr(0, key.size()) != key) break;
+        if (!wanted_state.empty() && Upper(data_.Text(city.state)) != wanted_state) continue;
+        (city_key == key ? exact : prefix).push_back(*it);
     }
-    auto& chosen = exact.empty() ? prefix : exact;
+    std::vector<uint32_t>& indexes = exact.empty() ? prefix : exact;
+    std::sort(indexes.begin(), indexes.end());
+    std::vector<const City*> chosen;
+    chosen.reserve(indexes.size());
+    for (uint32_t index : indexes) chosen.push_back(&data_.cities[index]);
     std::sort(chosen.begin(), chosen.end(), [](const City* a, const City* b) { return a->population > b->population; });
     return chosen;
+}
+
+std::vector<const Street*> Geocoder::StreetsNear(Coord town) const {
+    // The grid measures in the local plane, a little off the great circle:
+    // it is asked a little wider and each street then measured exactly.
+    std::vector<uint32_t> indexes = streets_.Within(town, kTownRadiusMetres * 1.05 / kMetresPerDegreeOfLatitude);
+    std::sort(indexes.begin(), indexes.end());
+    std::vector<const Street*> near;
+    for (uint32_t index : indexes) {
+        const Street& street = data_.streets[index];
+        if (DistanceMetres(street.center, town) <= kTownRadiusMetres) near.push_back(&street);
+    }
+    return near;
 }
 
 GeocodeResult Geocoder::LocateCity(const GeocodeInput& input) const {
@@ -140,7 +197,7 @@ GeocodeResult Geocoder::LocateCity(const GeocodeInput& input) const {
         return result;
     }
     result.status = kStatusCityAmbiguous;
-    for (size_t i = 0; i < found.size() && i < 50; ++i) result.candidates.push_back(CityPlace(*found[i]));
+    for (size_t i = 0; i < found.size() && i < 50; ++i) result.candidates.push_back(CityCandidate(*found[i]));
     return result;
 }
 
@@ -176,20 +233,20 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
     std::string street_text;
     SplitHouseNumber(input.address, &number, &street_text);
     std::string key = StreetKey(street_text);
-    std::vector<const Street*> near, exact, partial;
-    for (const Street& street : data_.streets) {
-        if (DistanceMetres(street.center, town.place.pos) > kTownRadiusMetres) continue;
-        near.push_back(&street);
-        std::string_view street_key = data_.Text(street.key);
-        if (street_key == key) exact.push_back(&street);
+    const std::vector<const Street*> near = StreetsNear(town.place.pos);
+    std::vector<const Street*> exact, partial;
+    for (const Street* street : near) {
+        std::string_view street_key = data_.Text(street->key);
+        if (street_key == key) exact.push_back(street);
         else if (ContainsWords(street_key, key))
-            partial.push_back(&street);
+            partial.push_back(street);
     }
     if (near.empty()) return town;  // no street data here: the town itself, quality "C"
     auto& found = exact.empty() ? partial : exact;
-    auto street_place = [&](const Street& street, Coord pos, const std::string& address) {
+    auto street_place = [&](const Street& street, Coord pos, const std::string& address, bool candidate = false) {
         GeoPlace place = town.place;
-        place.name = address;
+        // A candidate is listed by its address alone, not by a name repeating it.
+        place.name = candidate ? std::string() : address;
         place.address = address;
         if (!data_.Text(street.postal).empty()) place.postal = std::string(data_.Text(street.postal));
         place.pos = pos;
@@ -201,7 +258,7 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
     if (found.size() > 1) {
         result.status = kStatusStreetAmbiguous;
         for (const Street* street : found)
-            result.candidates.push_back(street_place(*street, street->center, Upper(data_.Text(street->name))));
+            result.candidates.push_back(street_place(*street, street->center, Upper(data_.Text(street->name)), true));
         return result;
     }
     const Street& street = *found[0];
@@ -224,7 +281,7 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
             last_block = block;
             std::string range = std::to_string(block);
             range.append("-").append(std::to_string(block + 99)).append(" ").append(name);
-            result.candidates.push_back(street_place(street, numbers[i].pos, range));
+            result.candidates.push_back(street_place(street, numbers[i].pos, range, true));
         }
         return result;
     }

@@ -57,6 +57,10 @@ private:
     const Router& router_;
     const RouteData& data_;
     PointGrid cities_;  // for the town nearest a position
+    // Cities in the order of their normalised names (then of their index),
+    // so that a name and every name it begins are one range.
+    std::vector<uint32_t> cities_by_key_;
+    PointGrid streets_;  // street centres, for the streets of a town
     // Streets farther than this from a town do not belong to it.
     static constexpr double kTownRadiusMetres = 12000;
 
@@ -65,9 +69,12 @@ private:
     GeocodeResult LocatePostal(const std::string& postal) const;
     GeocodeResult LocateAddress(const GeocodeInput& input) const;
     GeoPlace CityPlace(const City& city) const;
+    GeoPlace CityCandidate(const City& city) const;
     GeoPlace PostalPlace(const PostalCode& code) const;
     void Finish(GeoPlace* place) const;
     std::vector<const City*> MatchCities(const std::string& name, const std::string& state) const;
+    // The streets whose centre lies within kTownRadiusMetres, in data order.
+    std::vector<const Street*> StreetsNear(Coord town) const;
 };
 
 }  // namespace hodomex::routing

@@ -72,10 +72,25 @@ std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<
     const Edge* previous = nullptr;
     double previous_bearing = 0;
     std::string current_street;
+    // What the route drives before its first maneuver (a piece too short to
+    // say anything of): the first maneuver starts with it.
+    Maneuver lead;
     for (const ArcPiece& piece : pieces) {
         const Edge& edge = data.edges[piece.road_arc / 2];
         const double share = std::clamp(piece.end - piece.begin, 0.0, 1.0);
         std::vector<Coord> points = ArcPiecePoints(data, piece);
+        const double miles = share * edge.length_m / kMetresPerMile;
+        const double seconds = share * edge.length_m / (std::max<int>(edge.speed_kmh, 1) / 3.6);
+        // A piece of no real length (where a route ends a hair past a
+        // junction, or a joint between two networks) has no bearing and no
+        // street worth naming: it only lengthens the maneuver it falls in.
+        if (share * edge.length_m < kNegligibleMetres) {
+            Maneuver& into = maneuvers.empty() ? lead : maneuvers.back();
+            into.shape.insert(into.shape.end(), points.begin() + (into.shape.empty() ? 0 : 1), points.end());
+            into.miles += miles;
+            into.seconds += seconds;
+            continue;
+        }
         double in_bearing = BearingDegrees(points[0], points[1]);
         std::string street = StreetOf(data, edge);
         int turn = -1;  // -1: the current maneuver goes on
@@ -97,18 +112,19 @@ std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<
         }
         if (turn >= 0) {
             Maneuver maneuver;
+            if (!previous) maneuver = std::move(lead);
             maneuver.turn_type = turn;
             maneuver.street = street;
             maneuver.street_changed = !previous || street != current_street;
             maneuver.direction = CompassCode(in_bearing);
-            maneuver.shape.push_back(points.front());
+            if (maneuver.shape.empty()) maneuver.shape.push_back(points.front());
             maneuvers.push_back(std::move(maneuver));
             current_street = street;
         }
         Maneuver& current = maneuvers.back();
         current.shape.insert(current.shape.end(), points.begin() + 1, points.end());
-        current.miles += share * edge.length_m / kMetresPerMile;
-        current.seconds += share * edge.length_m / (std::max<int>(edge.speed_kmh, 1) / 3.6);
+        current.miles += miles;
+        current.seconds += seconds;
         previous = &edge;
         previous_bearing = BearingDegrees(points[points.size() - 2], points.back());
     }

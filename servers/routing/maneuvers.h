@@ -42,7 +42,13 @@ struct ArcPiece {
 // The points of an arc piece in driving order, cut where it begins and ends.
 std::vector<Coord> ArcPiecePoints(const RouteData& data, const ArcPiece& piece);
 
-// Maneuvers along the road arcs of a route, or along pieces of arcs.
+// Pieces shorter than this start no maneuver of their own: they are driven
+// as part of the maneuver they fall in.
+inline constexpr double kNegligibleMetres = 1.0;
+
+// Maneuvers along the road arcs of a route, or along pieces of arcs. Every
+// maneuver has a length, unless every piece is negligible: then there is
+// none, and the caller says where the trip starts.
 std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs);
 std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<ArcPiece>& pieces);
 

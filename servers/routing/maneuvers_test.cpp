@@ -24,7 +24,7 @@ TEST(Maneuvers, CompassAndTurnTables) {
 }
 
 // North on Main, right (east) onto Elm, onto a ferry, off it onto Oak.
-TEST(Maneuvers, FromGeometry) {
+RouteData Streets() {
     RouteData data;
     const double points[][2] = {{47.00, 9.50}, {47.01, 9.50}, {47.01, 9.52}, {47.01, 9.54}, {47.01, 9.56}};
     for (auto [lat, lon] : points) data.nodes.push_back(Node{Coord::FromDegrees(lat, lon), 0});
@@ -42,6 +42,11 @@ TEST(Maneuvers, FromGeometry) {
     road(1, 2, "Elm St", RoadClass::Residential);
     road(2, 3, "", RoadClass::Ferry);
     road(4, 3, "Oak Ave", RoadClass::Residential);  // driven to-from
+    return data;
+}
+
+TEST(Maneuvers, FromGeometry) {
+    const RouteData data = Streets();
     std::vector<Maneuver> list = ExtractManeuvers(data, {0, 2, 4, 7});
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].turn_type, 8);
@@ -61,6 +66,28 @@ TEST(Maneuvers, FromGeometry) {
     EXPECT_NEAR(seconds, metres / 10.0, 0.01);
     EXPECT_EQ(list[3].shape.back(), data.nodes[4].pos);
     EXPECT_EQ(list[1].shape.front(), data.nodes[1].pos);
+}
+
+// A route that starts a hair before a junction (on the far side of Main
+// Street's south end) and ends a hair past the next one (on Elm Street):
+// those pieces start no maneuver of their own, yet the shape and the
+// distance still run from the very start to the very end.
+TEST(Maneuvers, NegligiblePiecesStartNoManeuver) {
+    const RouteData data = Streets();
+    const double hair = 1e-7;  // of a kilometre and more
+    const std::vector<ArcPiece> pieces = {{1, 1 - hair, 1}, {0, 0, 1}, {2, 0, hair}};
+    std::vector<Maneuver> list = ExtractManeuvers(data, pieces);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].turn_type, 8);
+    EXPECT_EQ(list[0].street, "Main St");
+    EXPECT_EQ(list[0].direction, 1) << "the bearing of Main Street, not of the hair before it";
+    EXPECT_EQ(list[0].shape.front(), ArcPiecePoints(data, pieces.front()).front());
+    EXPECT_EQ(list[0].shape.back(), ArcPiecePoints(data, pieces.back()).back());
+    const double metres = data.edges[0].length_m * (1 + hair) + data.edges[1].length_m * hair;
+    EXPECT_NEAR(list[0].miles * 1609.344, metres, 1e-6);
+
+    // Nothing but a hair: no maneuver at all, the caller says where it starts.
+    EXPECT_TRUE(ExtractManeuvers(data, std::vector<ArcPiece>{{2, 0, hair}}).empty());
 }
 
 }  // namespace
