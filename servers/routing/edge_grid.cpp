@@ -63,6 +63,11 @@ uint64_t Key(int64_t cx, int64_t cy) {
 // which are this many times larger.
 constexpr double kLongPieceCells = 4;
 constexpr double kLargeCellFactor = 25;
+// Coarse cells are this many cells on a side; the rings stop after this many.
+constexpr int64_t kCoarseFactor = 16;
+constexpr int64_t kMaxRings = 12;
+// No point of the globe is farther than this from another.
+constexpr double kHalfWayRound = 2.01e7;
 
 }  // namespace
 
@@ -84,6 +89,17 @@ void EdgeGrid::Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* liste
     }
     listed->clear();
     listed->shrink_to_fit();
+    level->coarse_cell = level->cell * kCoarseFactor;
+    std::unordered_map<uint64_t, size_t> coarse_index;
+    for (const auto& [key, range] : level->cells) {
+        const auto cx = static_cast<int64_t>(key >> 32) - (int64_t{1} << 31);
+        const auto cy = static_cast<int64_t>(key & 0xffffffffu) - (int64_t{1} << 31);
+        const int64_t gx = cx >= 0 ? cx / kCoarseFactor : -((-cx - 1) / kCoarseFactor) - 1;
+        const int64_t gy = cy >= 0 ? cy / kCoarseFactor : -((-cy - 1) / kCoarseFactor) - 1;
+        auto [it, added] = coarse_index.emplace(Key(gx, gy), level->coarse.size());
+        if (added) level->coarse.push_back(CoarseCell{gx, gy, {}});
+        level->coarse[it->second].ranges.push_back(range);
+    }
 }
 
 EdgeGrid::EdgeGrid(const RouteData& data, double cell_degrees) : data_(data) {
@@ -111,6 +127,18 @@ EdgeGrid::EdgeGrid(const RouteData& data, double cell_degrees) : data_(data) {
     Fill(&large_, &large_listed);
 }
 
+void EdgeGrid::Consider(const Piece& piece, const LocalPlane& plane, Best* best) const {
+    const Edge& edge = data_.edges[piece.edge];
+    Coord a = Point(edge, piece.index), b = Point(edge, piece.index + 1);
+    double t = 0;
+    double d = SquaredDistanceToPiece(0, 0, plane.X(a), plane.Y(a), plane.X(b), plane.Y(b), &t);
+    const Piece& held = best->piece;
+    if (d < best->squared ||
+        (d == best->squared && (piece.edge < held.edge || (piece.edge == held.edge && piece.index < held.index)))) {
+        *best = Best{d, t, piece};
+    }
+}
+
 void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* best) const {
     if (level.cells.empty()) return;
     const LocalPlane plane(at);
@@ -120,24 +148,12 @@ void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* bes
     const double ring_width = level.cell / plane.LongitudePerDegree();
     // Rings beyond this one are farther than the limit everywhere (with room
     // for the plane's small error against the real distance).
-    const auto last_ring =
-        static_cast<int64_t>(std::ceil(max_metres * 1.05 / kMetresPerDegreeOfLatitude / ring_width)) + 1;
+    const double reach = std::min(max_metres, kHalfWayRound) * 1.05 / kMetresPerDegreeOfLatitude;
+    const auto last_ring = static_cast<int64_t>(std::ceil(std::min(reach / ring_width, 1e9))) + 1;
     auto visit = [&](int64_t gx, int64_t gy) {
         auto cell = level.cells.find(Key(gx, gy));
         if (cell == level.cells.end()) return;
-        for (uint32_t i = cell->second.first; i < cell->second.second; ++i) {
-            const Piece piece = level.pieces[i];
-            const Edge& edge = data_.edges[piece.edge];
-            Coord a = Point(edge, piece.index), b = Point(edge, piece.index + 1);
-            double t = 0;
-            double d = SquaredDistanceToPiece(0, 0, plane.X(a), plane.Y(a), plane.X(b), plane.Y(b), &t);
-            const Piece& held = best->piece;
-            if (d < best->squared ||
-                (d == best->squared &&
-                 (piece.edge < held.edge || (piece.edge == held.edge && piece.index < held.index)))) {
-                *best = Best{d, t, piece};
-            }
-        }
+        for (uint32_t i = cell->second.first; i < cell->second.second; ++i) Consider(level.pieces[i], plane, best);
     };
     for (int64_t ring = 0; ring <= last_ring; ++ring) {
         // A piece not met yet crosses no cell of the rings so far, which
@@ -145,6 +161,12 @@ void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* bes
         if (ring > 0 && best->piece.edge != kNone) {
             double sure = static_cast<double>(ring - 1) * ring_width;
             if (best->squared <= sure * sure) break;
+        }
+        // Far from every road: on over the coarse cells, which see every
+        // piece these rings would have seen and those beyond.
+        if (ring > kMaxRings) {
+            SearchFar(level, at, max_metres, best);
+            break;
         }
         if (ring == 0) {
             visit(cx, cy);
@@ -158,6 +180,37 @@ void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* bes
                 visit(cx + ring, gy);
             }
         }
+    }
+}
+
+// The coarse cells in the order of the least distance any piece in them can
+// have (a piece's nearest point lies in a cell it crosses), each looked at
+// whole, until the best piece is nearer than every cell left.
+void EdgeGrid::SearchFar(const Level& level, Coord at, double max_metres, Best* best) const {
+    const LocalPlane plane(at);
+    const double coarse = level.coarse_cell, east = 1.0 / plane.LongitudePerDegree();
+    const double lat = at.LatDegrees(), lon = at.LonDegrees();
+    const double reach = std::min(max_metres, kHalfWayRound) * 1.05 / kMetresPerDegreeOfLatitude;
+    std::vector<std::pair<double, size_t>> order;  // least squared distance, cell
+    order.reserve(level.coarse.size());
+    for (size_t c = 0; c < level.coarse.size(); ++c) {
+        const double south = static_cast<double>(level.coarse[c].cy) * coarse;
+        const double west = static_cast<double>(level.coarse[c].cx) * coarse;
+        const double dy = std::max({0.0, south - lat, lat - (south + coarse)});
+        const double off = std::fabs(std::remainder(west + coarse / 2 - lon, 360.0));
+        const double dx = std::max(0.0, off - coarse / 2) * east;
+        const double least = dx * dx + dy * dy;
+        if (least <= reach * reach) order.emplace_back(least, c);
+    }
+    auto nearer_first = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::make_heap(order.begin(), order.end(), nearer_first);
+    while (!order.empty()) {
+        if (best->piece.edge != kNone && best->squared < order.front().first) break;
+        std::pop_heap(order.begin(), order.end(), nearer_first);
+        const CoarseCell& cell = level.coarse[order.back().second];
+        order.pop_back();
+        for (const Range& range : cell.ranges)
+            for (uint32_t i = range.first; i < range.second; ++i) Consider(level.pieces[i], plane, best);
     }
 }
 

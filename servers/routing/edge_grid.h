@@ -8,7 +8,9 @@
 // local plane there (local_plane.h), until no piece outside them can be
 // nearer than the best one. Long pieces (generated highways run for tens of
 // kilometres) are kept apart in a grid of larger cells, where they cross
-// few cells each.
+// few cells each. Far from every road the rings would pass ever more empty
+// cells: after a few the search goes on over the occupied cells of a
+// coarser grid, nearest cell first, as exact.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "servers/routing/local_plane.h"
 #include "servers/routing/route_data.h"
 
 namespace hodomex::routing {
@@ -32,7 +35,8 @@ public:
     // `cell_degrees` is the side of the small cells.
     EdgeGrid(const RouteData& data, double cell_degrees);
 
-    // The nearest point of any edge within `max_metres`, if there is one.
+    // The nearest point of any edge within `max_metres` (which may be
+    // infinite), if there is one.
     std::optional<EdgeSnap> Nearest(Coord at, double max_metres) const;
 
 private:
@@ -40,10 +44,17 @@ private:
         uint32_t edge;
         uint32_t index;  // from shape point `index` to `index + 1` (0 is `from`)
     };
+    using Range = std::pair<uint32_t, uint32_t>;  // of pieces
+    struct CoarseCell {
+        int64_t cx = 0, cy = 0;
+        std::vector<Range> ranges;  // of the cells in it
+    };
     struct Level {
         double cell = 0;
-        std::vector<Piece> pieces;                                          // grouped by cell
-        std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> cells;  // cell -> range of pieces
+        std::vector<Piece> pieces;                     // grouped by cell
+        std::unordered_map<uint64_t, Range> cells;     // cell -> range of pieces
+        double coarse_cell = 0;
+        std::vector<CoarseCell> coarse;                // the occupied cells of the coarse grid
     };
     struct Best {
         double squared = 0;  // in the local plane
@@ -56,6 +67,8 @@ private:
     Coord Point(const Edge& edge, uint32_t index) const;
     void Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* listed) const;
     void Search(const Level& level, Coord at, double max_metres, Best* best) const;
+    void SearchFar(const Level& level, Coord at, double max_metres, Best* best) const;
+    void Consider(const Piece& piece, const LocalPlane& plane, Best* best) const;
 };
 
 }  // namespace hodomex::routing

@@ -77,5 +77,40 @@ TEST(EdgeGrid, FractionRunsAlongTheShapeAndFarPositionsFindNothing) {
     EXPECT_TRUE(grid.Nearest(Coord::FromDegrees(47.2, 9.51), 30000).has_value());
 }
 
+// Far from every road (hundreds of kilometres, or the other side of the
+// globe) a position still snaps onto the truly nearest piece, short or long.
+TEST(EdgeGrid, FarPositionsSnapOntoTheTrulyNearestRoad) {
+    RouteData data = BentNetwork(15, 3);  // a town near 47 N, 9.5 E
+    auto add_edge = [&data](Coord a, Coord b) {
+        data.nodes.push_back(Node{a, 0});
+        data.nodes.push_back(Node{b, 0});
+        Edge edge;
+        edge.from = static_cast<uint32_t>(data.nodes.size() - 2);
+        edge.to = edge.from + 1;
+        edge.shape_begin = static_cast<uint32_t>(data.shape.size());
+        edge.length_m = static_cast<float>(DistanceMetres(a, b));
+        data.edges.push_back(edge);
+    };
+    add_edge(Coord::FromDegrees(45.0, 5.0), Coord::FromDegrees(46.5, 5.5));    // a long highway
+    add_edge(Coord::FromDegrees(52.0, 13.0), Coord::FromDegrees(52.01, 13.01));  // a lone short road
+    add_edge(Coord::FromDegrees(-33.9, 151.2), Coord::FromDegrees(-33.8, 151.3));
+    EdgeGrid grid(data, 0.02);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> lat(35, 60), lon(-10, 30);
+    std::vector<Coord> queries = {Coord::FromDegrees(10, 10), Coord::FromDegrees(-47, -170),
+                                  Coord::FromDegrees(47.0, 12.0), Coord::FromDegrees(70, 100)};
+    for (int i = 0; i < 200; ++i) queries.push_back(Coord::FromDegrees(lat(random), lon(random)));
+    for (Coord at : queries) {
+        uint32_t expected_edge = kNone;
+        const double expected = NearestByScan(data, at, &expected_edge);
+        auto snap = grid.Nearest(at, INFINITY);
+        ASSERT_TRUE(snap.has_value());
+        EXPECT_NEAR(std::sqrt(LocalPlane(at).SquaredDistance(snap->pos)), expected, 2e-7)
+            << at.LatDegrees() << "," << at.LonDegrees();
+        // Within a limit that the nearest road lies beyond: nothing.
+        EXPECT_FALSE(grid.Nearest(at, snap->metres * 0.9).has_value()) << at.LatDegrees() << "," << at.LonDegrees();
+    }
+}
+
 }  // namespace
 }  // namespace hodomex::routing

@@ -5,11 +5,69 @@
 
 namespace hodomex::routing {
 
+namespace {
+
+// Coarse cells are this many cells on a side; the rings stop after this many.
+constexpr int64_t kCoarseFactor = 32;
+constexpr int64_t kMaxRings = 8;
+
+}  // namespace
+
 int64_t PointGrid::Cell(double degrees) const { return static_cast<int64_t>(std::floor(degrees / cell_)); }
 
 PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : points_(points), cell_(cell_degrees) {
-    for (uint32_t i = 0; i < points_.size(); ++i)
+    std::unordered_map<int64_t, size_t> coarse_index;
+    const double coarse = cell_ * kCoarseFactor;
+    for (uint32_t i = 0; i < points_.size(); ++i) {
         cells_[Key(Cell(points_[i].LonDegrees()), Cell(points_[i].LatDegrees()))].push_back(i);
+        const auto cx = static_cast<int64_t>(std::floor(points_[i].LonDegrees() / coarse));
+        const auto cy = static_cast<int64_t>(std::floor(points_[i].LatDegrees() / coarse));
+        auto [it, added] = coarse_index.emplace(Key(cx, cy), coarse_.size());
+        if (added) coarse_.push_back(CoarseCell{cx, cy, {}});
+        coarse_[it->second].points.push_back(i);
+    }
+}
+
+// Coarse cells in the order of the least distance any point of theirs can
+// have, each looked at whole, until the `count` nearest found so far are
+// all nearer than every cell left.
+void PointGrid::NearestFar(Coord at, size_t count, uint32_t skip,
+                           std::vector<std::pair<double, uint32_t>>* found) const {
+    const LocalPlane plane(at);
+    const double coarse = cell_ * kCoarseFactor, east = 1.0 / plane.LongitudePerDegree();
+    const double lat = at.LatDegrees(), lon = at.LonDegrees();
+    std::vector<std::pair<double, size_t>> order;  // least squared distance, cell
+    order.reserve(coarse_.size());
+    for (size_t c = 0; c < coarse_.size(); ++c) {
+        const double south = static_cast<double>(coarse_[c].cy) * coarse, west = static_cast<double>(coarse_[c].cx) * coarse;
+        const double dy = std::max({0.0, south - lat, lat - (south + coarse)});
+        const double off = std::fabs(std::remainder(west + coarse / 2 - lon, 360.0));
+        const double dx = std::max(0.0, off - coarse / 2) * east;
+        order.emplace_back(dx * dx + dy * dy, c);
+    }
+    auto nearer_first = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::make_heap(order.begin(), order.end(), nearer_first);
+    found->clear();
+    std::vector<double> kept;  // distances of the `count` nearest so far, a max-heap
+    while (!order.empty()) {
+        if (kept.size() == count && kept.front() < order.front().first) break;
+        std::pop_heap(order.begin(), order.end(), nearer_first);
+        const CoarseCell& cell = coarse_[order.back().second];
+        order.pop_back();
+        for (uint32_t index : cell.points) {
+            if (index == skip) continue;
+            const double d = plane.SquaredDistance(points_[index]);
+            found->emplace_back(d, index);
+            if (kept.size() < count) {
+                kept.push_back(d);
+                std::push_heap(kept.begin(), kept.end());
+            } else if (d < kept.front()) {
+                std::pop_heap(kept.begin(), kept.end());
+                kept.back() = d;
+                std::push_heap(kept.begin(), kept.end());
+            }
+        }
+    }
 }
 
 std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) const {
@@ -25,14 +83,9 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
             if (index != skip) found.emplace_back(plane.SquaredDistance(points_[index]), index);
     };
     for (int64_t ring = 0; count > 0; ++ring) {
-        // Far from every point the rings would visit ever more empty cells:
-        // once they cover a few times more cells than the grid has filled
-        // ones, looking at every point is cheaper, and as exact.
-        const auto side = static_cast<size_t>(2 * ring + 1);
-        if (side * side > 4 * cells_.size() + 64) {
-            found.clear();
-            for (uint32_t index = 0; index < points_.size(); ++index)
-                if (index != skip) found.emplace_back(plane.SquaredDistance(points_[index]), index);
+        // Far from every point: on over the coarse cells.
+        if (ring > kMaxRings) {
+            NearestFar(at, count, skip, &found);
             break;
         }
         if (ring == 0) {

@@ -1,6 +1,11 @@
 // A bucket grid over points, in cells of whole degrees of latitude and
 // longitude, for nearest-neighbour and radius queries. Distances are those
 // of the local plane at the position asked about (local_plane.h).
+//
+// A nearest search looks at rings of cells around the position. Far from
+// every point the rings would pass ever more empty cells; beyond a few
+// rings the search goes on over the occupied cells of a coarse grid instead,
+// nearest cell first, as exact and with no empty cells to pass.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +28,16 @@ public:
     std::vector<uint32_t> Within(Coord at, double radius) const;
 
 private:
+    struct CoarseCell {
+        int64_t cx = 0, cy = 0;
+        std::vector<uint32_t> points;
+    };
     std::vector<Coord> points_;
     double cell_;
     std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+    std::vector<CoarseCell> coarse_;
+
+    void NearestFar(Coord at, size_t count, uint32_t skip, std::vector<std::pair<double, uint32_t>>* found) const;
     static int64_t Key(int64_t cx, int64_t cy) { return cx * 1000003 + cy; }
     int64_t Cell(double degrees) const;
 };

@@ -36,6 +36,29 @@ TEST(PointGrid, NearestAgreesWithLookingAtEveryPointNearAndFarFromThePoints) {
     }
 }
 
+// Points in towns across a continent, asked about from everywhere: near a
+// town, between towns, out at sea, on the far side of the globe.
+TEST(PointGrid, NearestAgreesWithLookingAtEveryPointAcrossAContinent) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> town_lat(30, 48), town_lon(-120, -75), near(-0.05, 0.05);
+    std::vector<Coord> points;
+    for (int town = 0; town < 40; ++town) {
+        const double lat = town_lat(random), lon = town_lon(random);
+        for (int i = 0; i < 50; ++i) points.push_back(Coord::FromDegrees(lat + near(random), lon + near(random)));
+    }
+    const PointGrid grid(points, 0.01);
+    std::uniform_real_distribution<double> any_lat(-80, 80), any_lon(-180, 180);
+    std::vector<Coord> queries;
+    for (int i = 0; i < 100; ++i) queries.push_back(Coord::FromDegrees(town_lat(random), town_lon(random)));
+    for (int i = 0; i < 100; ++i) queries.push_back(Coord::FromDegrees(any_lat(random), any_lon(random)));
+    for (Coord at : queries) {
+        for (size_t count : {1u, 3u, 60u}) {
+            EXPECT_EQ(grid.Nearest(at, count), BruteNearest(points, at, count))
+                << at.LatDegrees() << "," << at.LonDegrees() << " count " << count;
+        }
+    }
+}
+
 // Also far north, where a cell spans fewer kilometres east than north.
 TEST(PointGrid, WithinAgreesWithLookingAtEveryPoint) {
     std::mt19937 random(8);

@@ -1,5 +1,7 @@
 #include "servers/routing/router.h"
 
+#include <cmath>
+
 namespace hodomex::routing {
 
 namespace {
@@ -51,12 +53,9 @@ RouteQuery::RouteQuery(const Router& router) : router_(router), dijkstra_(router
 
 RouteQuery::RouteEnd RouteQuery::Locate(Coord at) const {
     RouteEnd end;
-    if (auto snap = router_.SnapToEdge(at)) {
+    if (auto snap = router_.SnapToEdge(at, INFINITY)) {
         end.snap = *snap;
         end.pos = snap->pos;
-    } else if (auto node = router_.NearestNode(at)) {
-        end.node = *node;
-        end.pos = router_.Data().nodes[*node].pos;
     }
     return end;
 }
@@ -64,10 +63,7 @@ RouteQuery::RouteEnd RouteQuery::Locate(Coord at) const {
 // A start on an edge reaches the edge's nodes over the rest of the edge in
 // each direction it may be driven; an end on an edge is reached from them.
 std::vector<SearchEnd> RouteQuery::Ends(const RouteEnd& end, bool source, Metric metric, uint32_t avoid) const {
-    if (end.snap.edge == kNone) {
-        if (end.node == kNone) return {};
-        return {{end.node, 0}};
-    }
+    if (end.snap.edge == kNone) return {};  // no edges at all
     const RoadGraph& graph = router_.Graph();
     const Edge& edge = router_.Data().edges[end.snap.edge];
     const uint32_t forward = end.snap.edge * 2, backward = forward + 1;

@@ -52,7 +52,8 @@ public:
 
     // The graph node nearest to a position and its distance in metres.
     std::optional<uint32_t> NearestNode(Coord at, double* metres = nullptr) const;
-    // The nearest point of any edge within `max_metres`.
+    // The nearest point of any edge within `max_metres` (INFINITY: at any
+    // distance).
     std::optional<EdgeSnap> SnapToEdge(Coord at, double max_metres = kSnapMetres) const;
     const Hierarchy* HierarchyFor(Metric metric, uint32_t avoid) const;
     uint32_t EffectiveAvoid(uint32_t option_word) const { return option_word & kAvoidAll & present_avoid_; }
@@ -69,16 +70,16 @@ class RouteQuery {
 public:
     explicit RouteQuery(const Router& router);
 
-    // Between two positions, each snapped onto its nearest edge: the route
-    // starts and ends on those edges, where the positions meet them (a
-    // position with no edge within kSnapMetres starts at its nearest node).
+    // Between two positions, each snapped onto its nearest edge however far
+    // that is: the route starts and ends on those edges, where the positions
+    // meet them. (Callers that must not route from far away check the
+    // distance first, with SnapToEdge.)
     RouteAnswer Route(Coord from, Coord to, uint32_t option_word);
     RouteAnswer RouteNodes(uint32_t from, uint32_t to, uint32_t option_word);
 
 private:
-    // Where a route may begin or end: a node, or a point on an edge.
+    // Where a route begins or ends: a point on an edge.
     struct RouteEnd {
-        uint32_t node = kNone;  // when not on an edge
         EdgeSnap snap;
         Coord pos;
     };
