@@ -36,6 +36,8 @@ requests=${LOAD_REQUESTS:-200}
 port=${LOAD_PORT:-18281}
 routed_port=$port searchd_port=$((port + 1)) broker_port=$((port + 2)) web_port=$((port + 3))
 say() { echo "load: $*"; }
+# shellcheck source=lighttpd-conf.sh
+source "$top/scripts/lighttpd-conf.sh"
 
 for program in routed searchd brokerd load_client; do
   [ -x "$bin/$program" ] || { say "$bin/$program is not built"; exit 1; }
@@ -138,22 +140,9 @@ $background_line
 $road_line
 MapGenPath = http://127.0.0.1:$web_port/cgi-bin/kxmapgen
 INI
-  cat > "$work/lighttpd.conf" <<CONF
-server.modules = ("mod_alias", "mod_cgi")
-server.bind = "127.0.0.1"
-server.port = $web_port
-server.document-root = "$work/htdocs"
-server.errorlog = "$work/log/lighttpd-error.log"
-server.max-connections = 1024
-server.http-parseopts = ("url-ctrls-reject" => "disable")
-alias.url = ("/cgi-bin/" => "$work/cgi-bin/", "/kxmapgend" => "$work/cgi-bin/kxmapgend")
-\$HTTP["url"] =~ "^/(cgi-bin/|kxmapgend\$)" {
-  cgi.assign = ("" => "")
-  url.access-deny = (".ini", ".sqlite")
-}
-CONF
+  write_lighttpd_conf "$work/lighttpd.conf" "$web_port" "$work/htdocs" "$work/log/lighttpd-error.log" \
+    /cgi-bin/ "$work/cgi-bin/" /kxmapgend "$work/cgi-bin/kxmapgend"
   if [ "$(id -u)" -eq 0 ]; then
-    printf 'server.username = "nobody"\nserver.groupname = "nogroup"\n' >> "$work/lighttpd.conf"
     chmod 755 "$work"
     chown -R nobody:nogroup "$work/log" "$work/mapgen"
   fi
@@ -164,8 +153,12 @@ CONF
   run "kxmapgend under lighttpd" key "$web_port" "$lighttpd_pid" --url "http://127.0.0.1:$web_port/kxmapgend"
   if [ -x /usr/bin/time ]; then
     form="KXMapKeyRequest1=MAP_kxmp_W_kxep_400_kxmp_H_kxep_300_kxmp_LAT_kxep_41.5_kxmp_LNG_kxep_-85.9"
-    kb=$(cd "$work/cgi-bin" && REQUEST_METHOD=POST CONTENT_LENGTH=${#form} \
-      /usr/bin/time -f %M ./kxmapgend <<< "$form" 2>&1 > /dev/null | tail -1)
+    # In a folder of its own, so that the served key store stays the web
+    # server user's alone.
+    mkdir -p "$work/once"
+    printf '[MAPGEN]\nKeyStore = sqlite\nKeyDatabase = %s\n' "$work/once/keys.sqlite" > "$work/once/kxmapgen.ini"
+    kb=$(cd "$work/once" && REQUEST_METHOD=POST CONTENT_LENGTH=${#form} \
+      /usr/bin/time -f %M "$bin/kxmapgend" <<< "$form" 2>&1 > /dev/null | tail -1)
     say "one kxmapgend process: peak memory $kb KiB"
   fi
   echo
