@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,7 +43,7 @@ std::atomic<bool> stopping{false};
 void Stop(int) { stopping = true; }
 
 int Listen(uint16_t port) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const int yes = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
@@ -57,17 +58,26 @@ int Listen(uint16_t port) {
     return listener;
 }
 
-// Accepts until stopped; every connection is served on a thread of its own
-// so that one slow client holds up nobody else.
+// Serving threads per port, started once: a connection is answered by a
+// thread already waiting for it, without starting one per connection (which
+// would add the stub's own start-up to every exchange of the page), and a
+// slow client holds up only its own thread.
+constexpr int kServersPerPort = 8;
+constexpr int kSilentClientSeconds = 5;
+
+// Accepts and serves until stopped. The listener does not block, so the
+// threads that lose the race for a connection go back to waiting.
 void AcceptLoop(int listener, const std::function<void(int)>& serve) {
     while (!stopping) {
         pollfd wait{listener, POLLIN, 0};
         if (poll(&wait, 1, 100) != 1) continue;
         const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
-        std::thread([connection, &serve] { serve(connection); }).detach();
+        // A client that goes silent frees its thread after a while.
+        timeval limit{kSilentClientSeconds, 0};
+        setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        serve(connection);
     }
-    close(listener);
 }
 
 void ServeRoute(int connection, const std::string& answer) {
@@ -170,10 +180,12 @@ int main(int argc, char** argv) {
     const int listeners[] = {Listen(PortArgument(argv[1])), Listen(PortArgument(argv[2])),
                              Listen(PortArgument(argv[3]))};
     std::vector<std::thread> loops;
-    loops.emplace_back(AcceptLoop, listeners[0], std::cref(serveRoute));
-    loops.emplace_back(AcceptLoop, listeners[1], std::cref(serveSearch));
-    loops.emplace_back(AcceptLoop, listeners[2], std::cref(serveKeys));
+    for (int i = 0; i < kServersPerPort; ++i) {
+        loops.emplace_back(AcceptLoop, listeners[0], std::cref(serveRoute));
+        loops.emplace_back(AcceptLoop, listeners[1], std::cref(serveSearch));
+        loops.emplace_back(AcceptLoop, listeners[2], std::cref(serveKeys));
+    }
     for (std::thread& loop : loops) loop.join();
-    // Serving threads still running end with the process.
+    for (const int listener : listeners) close(listener);
     return 0;
 }
