@@ -65,7 +65,7 @@ constexpr double kLongPieceCells = 4;
 constexpr double kLargeCellFactor = 25;
 // Coarse cells are this many cells on a side; the rings stop after this many.
 constexpr int64_t kCoarseFactor = 16;
-constexpr int64_t kMaxRings = 12;
+constexpr int64_t kMaxRings = 4;
 // No point of the globe is farther than this from another.
 constexpr double kHalfWayRound = 2.01e7;
 
@@ -89,17 +89,21 @@ void EdgeGrid::Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* liste
     }
     listed->clear();
     listed->shrink_to_fit();
-    level->coarse_cell = level->cell * kCoarseFactor;
-    std::unordered_map<uint64_t, size_t> coarse_index;
+    std::unordered_map<uint64_t, uint32_t> coarse_index;
+    std::vector<std::pair<int64_t, int64_t>> coarse_cells;
     for (const auto& [key, range] : level->cells) {
         const auto cx = static_cast<int64_t>(key >> 32) - (int64_t{1} << 31);
         const auto cy = static_cast<int64_t>(key & 0xffffffffu) - (int64_t{1} << 31);
         const int64_t gx = cx >= 0 ? cx / kCoarseFactor : -((-cx - 1) / kCoarseFactor) - 1;
         const int64_t gy = cy >= 0 ? cy / kCoarseFactor : -((-cy - 1) / kCoarseFactor) - 1;
-        auto [it, added] = coarse_index.emplace(Key(gx, gy), level->coarse.size());
-        if (added) level->coarse.push_back(CoarseCell{gx, gy, {}});
-        level->coarse[it->second].ranges.push_back(range);
+        auto [it, added] = coarse_index.emplace(Key(gx, gy), static_cast<uint32_t>(coarse_cells.size()));
+        if (added) {
+            coarse_cells.emplace_back(gx, gy);
+            level->coarse_cells.emplace_back();
+        }
+        level->coarse_cells[it->second].push_back(Level::Cell{cx, cy, range});
     }
+    level->coarse = CoarseCells(level->cell * static_cast<double>(kCoarseFactor), coarse_cells);
 }
 
 EdgeGrid::EdgeGrid(const RouteData& data, double cell_degrees) : data_(data) {
@@ -183,35 +187,31 @@ void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* bes
     }
 }
 
-// The coarse cells in the order of the least distance any piece in them can
-// have (a piece's nearest point lies in a cell it crosses), each looked at
-// whole, until the best piece is nearer than every cell left.
+// The coarse cells nearest first (a piece's nearest point lies in a cell it
+// crosses), each looked at whole, until the best piece is nearer than every
+// cell left.
 void EdgeGrid::SearchFar(const Level& level, Coord at, double max_metres, Best* best) const {
     const LocalPlane plane(at);
-    const double coarse = level.coarse_cell, east = 1.0 / plane.LongitudePerDegree();
-    const double lat = at.LatDegrees(), lon = at.LonDegrees();
     const double reach = std::min(max_metres, kHalfWayRound) * 1.05 / kMetresPerDegreeOfLatitude;
-    std::vector<std::pair<double, size_t>> order;  // least squared distance, cell
-    order.reserve(level.coarse.size());
-    for (size_t c = 0; c < level.coarse.size(); ++c) {
-        const double south = static_cast<double>(level.coarse[c].cy) * coarse;
-        const double west = static_cast<double>(level.coarse[c].cx) * coarse;
-        const double dy = std::max({0.0, south - lat, lat - (south + coarse)});
-        const double off = std::fabs(std::remainder(west + coarse / 2 - lon, 360.0));
-        const double dx = std::max(0.0, off - coarse / 2) * east;
-        const double least = dx * dx + dy * dy;
-        if (least <= reach * reach) order.emplace_back(least, c);
-    }
-    auto nearer_first = [](const auto& a, const auto& b) { return a.first > b.first; };
-    std::make_heap(order.begin(), order.end(), nearer_first);
-    while (!order.empty()) {
-        if (best->piece.edge != kNone && best->squared < order.front().first) break;
-        std::pop_heap(order.begin(), order.end(), nearer_first);
-        const CoarseCell& cell = level.coarse[order.back().second];
-        order.pop_back();
-        for (const Range& range : cell.ranges)
-            for (uint32_t i = range.first; i < range.second; ++i) Consider(level.pieces[i], plane, best);
-    }
+    const CellDistance least(at);
+    auto limit = [&] { return std::min(best->piece.edge != kNone ? best->squared : INFINITY, reach * reach); };
+    std::vector<std::pair<double, const Level::Cell*>> order;
+    level.coarse.NearestFirst(
+        at,
+        [&](uint32_t coarse) {
+            // Its cells nearest first too: a coarse cell may hold a whole town.
+            order.clear();
+            for (const Level::Cell& cell : level.coarse_cells[coarse]) {
+                const double d = least(cell.cx, cell.cy, level.cell);
+                if (d <= limit()) order.emplace_back(d, &cell);
+            }
+            std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [d, cell] : order) {
+                if (d > limit()) break;
+                for (uint32_t i = cell->range.first; i < cell->range.second; ++i) Consider(level.pieces[i], plane, best);
+            }
+        },
+        limit);
 }
 
 std::optional<EdgeSnap> EdgeGrid::Nearest(Coord at, double max_metres) const {

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "servers/routing/coarse_cells.h"
 #include "servers/routing/local_plane.h"
 #include "servers/routing/route_data.h"
 
@@ -45,16 +46,16 @@ private:
         uint32_t index;  // from shape point `index` to `index + 1` (0 is `from`)
     };
     using Range = std::pair<uint32_t, uint32_t>;  // of pieces
-    struct CoarseCell {
-        int64_t cx = 0, cy = 0;
-        std::vector<Range> ranges;  // of the cells in it
-    };
     struct Level {
         double cell = 0;
         std::vector<Piece> pieces;                     // grouped by cell
         std::unordered_map<uint64_t, Range> cells;     // cell -> range of pieces
-        double coarse_cell = 0;
-        std::vector<CoarseCell> coarse;                // the occupied cells of the coarse grid
+        struct Cell {
+            int64_t cx, cy;
+            Range range;
+        };
+        CoarseCells coarse;                            // the occupied cells of a coarse grid
+        std::vector<std::vector<Cell>> coarse_cells;   // the cells in each
     };
     struct Best {
         double squared = 0;  // in the local plane

@@ -9,52 +9,43 @@ namespace {
 
 // Coarse cells are this many cells on a side; the rings stop after this many.
 constexpr int64_t kCoarseFactor = 32;
-constexpr int64_t kMaxRings = 8;
+constexpr int64_t kMaxRings = 3;
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a - 1) / b) - 1; }
 
 }  // namespace
 
 int64_t PointGrid::Cell(double degrees) const { return static_cast<int64_t>(std::floor(degrees / cell_)); }
 
 PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : points_(points), cell_(cell_degrees) {
-    std::unordered_map<int64_t, size_t> coarse_index;
+    std::unordered_map<int64_t, uint32_t> coarse_index;
+    std::vector<std::pair<int64_t, int64_t>> coarse_cells;
     const double coarse = cell_ * kCoarseFactor;
     for (uint32_t i = 0; i < points_.size(); ++i) {
-        cells_[Key(Cell(points_[i].LonDegrees()), Cell(points_[i].LatDegrees()))].push_back(i);
-        const auto cx = static_cast<int64_t>(std::floor(points_[i].LonDegrees() / coarse));
-        const auto cy = static_cast<int64_t>(std::floor(points_[i].LatDegrees() / coarse));
-        auto [it, added] = coarse_index.emplace(Key(cx, cy), coarse_.size());
-        if (added) coarse_.push_back(CoarseCell{cx, cy, {}});
-        coarse_[it->second].points.push_back(i);
+        const int64_t fx = Cell(points_[i].LonDegrees()), fy = Cell(points_[i].LatDegrees());
+        std::vector<uint32_t>& cell = cells_[Key(fx, fy)];
+        cell.push_back(i);
+        if (cell.size() > 1) continue;  // the cell is listed in its coarse cell already
+        const int64_t cx = FloorDiv(fx, kCoarseFactor), cy = FloorDiv(fy, kCoarseFactor);
+        auto [it, added] = coarse_index.emplace(Key(cx, cy), static_cast<uint32_t>(coarse_cells.size()));
+        if (added) {
+            coarse_cells.emplace_back(cx, cy);
+            coarse_cells_.emplace_back();
+        }
+        coarse_cells_[it->second].emplace_back(fx, fy);
     }
+    coarse_ = CoarseCells(coarse, coarse_cells);
 }
 
-// Coarse cells in the order of the least distance any point of theirs can
-// have, each looked at whole, until the `count` nearest found so far are
-// all nearer than every cell left.
+// Coarse cells nearest first, and the cells in each nearest first, until
+// the `count` nearest found so far are all nearer than every cell left.
 void PointGrid::NearestFar(Coord at, size_t count, uint32_t skip,
                            std::vector<std::pair<double, uint32_t>>* found) const {
     const LocalPlane plane(at);
-    const double coarse = cell_ * kCoarseFactor, east = 1.0 / plane.LongitudePerDegree();
-    const double lat = at.LatDegrees(), lon = at.LonDegrees();
-    std::vector<std::pair<double, size_t>> order;  // least squared distance, cell
-    order.reserve(coarse_.size());
-    for (size_t c = 0; c < coarse_.size(); ++c) {
-        const double south = static_cast<double>(coarse_[c].cy) * coarse, west = static_cast<double>(coarse_[c].cx) * coarse;
-        const double dy = std::max({0.0, south - lat, lat - (south + coarse)});
-        const double off = std::fabs(std::remainder(west + coarse / 2 - lon, 360.0));
-        const double dx = std::max(0.0, off - coarse / 2) * east;
-        order.emplace_back(dx * dx + dy * dy, c);
-    }
-    auto nearer_first = [](const auto& a, const auto& b) { return a.first > b.first; };
-    std::make_heap(order.begin(), order.end(), nearer_first);
     found->clear();
     std::vector<double> kept;  // distances of the `count` nearest so far, a max-heap
-    while (!order.empty()) {
-        if (kept.size() == count && kept.front() < order.front().first) break;
-        std::pop_heap(order.begin(), order.end(), nearer_first);
-        const CoarseCell& cell = coarse_[order.back().second];
-        order.pop_back();
-        for (uint32_t index : cell.points) {
+    auto visit_cell = [&](const std::vector<uint32_t>& cell) {
+        for (uint32_t index : cell) {
             if (index == skip) continue;
             const double d = plane.SquaredDistance(points_[index]);
             found->emplace_back(d, index);
@@ -67,7 +58,26 @@ void PointGrid::NearestFar(Coord at, size_t count, uint32_t skip,
                 std::push_heap(kept.begin(), kept.end());
             }
         }
-    }
+    };
+    const CellDistance least(at);
+    auto limit = [&] { return kept.size() < count ? INFINITY : kept.front(); };
+    std::vector<std::pair<double, int64_t>> order;  // least distance, cell key
+    coarse_.NearestFirst(
+        at,
+        [&](uint32_t coarse) {
+            // Its cells nearest first too: a coarse cell may hold a whole town.
+            order.clear();
+            for (const auto& [fx, fy] : coarse_cells_[coarse]) {
+                const double d = least(fx, fy, cell_);
+                if (d <= limit()) order.emplace_back(d, Key(fx, fy));
+            }
+            std::sort(order.begin(), order.end());
+            for (const auto& [d, key] : order) {
+                if (d > limit()) break;
+                visit_cell(cells_.at(key));
+            }
+        },
+        limit);
 }
 
 std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) const {

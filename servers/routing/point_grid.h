@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "servers/routing/coarse_cells.h"
 #include "servers/routing/local_plane.h"
 #include "servers/routing/route_data.h"
 
@@ -28,14 +29,11 @@ public:
     std::vector<uint32_t> Within(Coord at, double radius) const;
 
 private:
-    struct CoarseCell {
-        int64_t cx = 0, cy = 0;
-        std::vector<uint32_t> points;
-    };
     std::vector<Coord> points_;
     double cell_;
     std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
-    std::vector<CoarseCell> coarse_;
+    std::vector<std::vector<std::pair<int64_t, int64_t>>> coarse_cells_;  // the cells in each coarse cell
+    CoarseCells coarse_;
 
     void NearestFar(Coord at, size_t count, uint32_t skip, std::vector<std::pair<double, uint32_t>>* found) const;
     static int64_t Key(int64_t cx, int64_t cy) { return cx * 1000003 + cy; }
