@@ -8,6 +8,7 @@
 #include "servers/routing/gazetteer_sources.h"
 #include "servers/routing/intercity_network.h"
 #include "servers/routing/map_sources.h"
+#include "servers/routing/parallel_for.h"
 #include "servers/routing/road_components.h"
 #include "servers/routing/road_graph.h"
 
@@ -15,24 +16,32 @@ namespace hodomex::routing {
 
 void BuildHierarchies(RouteData* data) {
     RoadGraph graph(*data);
-    uint32_t present = data->PresentAvoidBits();
-    std::vector<Hierarchy> built;
-    for (uint32_t avoid : {kAvoidDefault & present, 0u}) {
-        for (Metric metric : {Metric::Time, Metric::Length}) {
-            bool done = std::any_of(built.begin(), built.end(), [&](const Hierarchy& h) {
-                return h.metric == metric && h.avoid_bits == avoid;
-            });
-            if (done) continue;
-            // The same metric with other avoided classes differs on a few
-            // arcs only: its order serves again and saves the estimates.
-            const Hierarchy* order_of = nullptr;
-            for (const Hierarchy& h : built)
-                if (h.metric == metric) order_of = &h;
-            Hierarchy hierarchy = BuildHierarchy(graph, metric, avoid, 0, order_of);
-            built.push_back(std::move(hierarchy));
-        }
+    const uint32_t present = data->PresentAvoidBits();
+    // Each metric first with the default avoided classes, its order found
+    // by priority estimates; then with none, in the order found for the
+    // first (the two differ on a few arcs only, and the estimates are most
+    // of the work). Hierarchies of one stage are built side by side: rounds
+    // of a single hierarchy wait for their slowest worker, which on a loaded
+    // machine leaves processors idle.
+    std::vector<std::pair<Metric, uint32_t>> first, second;
+    for (Metric metric : {Metric::Time, Metric::Length}) {
+        first.emplace_back(metric, kAvoidDefault & present);
+        if ((kAvoidDefault & present) != 0) second.emplace_back(metric, 0u);
     }
-    data->hierarchies = std::move(built);
+    const unsigned workers = BuildWorkerCount();
+    auto build_stage = [&](const std::vector<std::pair<Metric, uint32_t>>& stage, const std::vector<Hierarchy>* orders) {
+        std::vector<Hierarchy> built(stage.size());
+        const auto side_by_side = static_cast<unsigned>(std::min<size_t>(stage.size(), workers));
+        const unsigned each = std::max(1u, workers / std::max(1u, side_by_side));
+        ParallelFor(stage.size(), side_by_side, [&](size_t i, unsigned) {
+            built[i] = BuildHierarchy(graph, stage[i].first, stage[i].second, each, orders ? &(*orders)[i] : nullptr);
+        });
+        return built;
+    };
+    std::vector<Hierarchy> hierarchies = build_stage(first, nullptr);
+    std::vector<Hierarchy> more = build_stage(second, &hierarchies);
+    for (Hierarchy& h : more) hierarchies.push_back(std::move(h));
+    data->hierarchies = std::move(hierarchies);
 }
 
 bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* error, const ProgressLine& progress) {

@@ -124,6 +124,7 @@ std::string_view PoiCategoryName(PoiCategory category);
 struct Poi {
     uint32_t name = kNoString;
     uint8_t category = 0;
+    uint8_t reserved[3] = {};  // the bytes before `pos`, zero so that files come out the same
     Coord pos;
     uint32_t street = kNoString;
     uint32_t house_number = kNoString;
