@@ -164,7 +164,18 @@ INI
   echo
   if [ -x "$work/cgi-bin/kxmapgen" ]; then
     run "kxmapgen under lighttpd" image "$web_port" "$lighttpd_pid" --data "$data" \
-      --url "http://127.0.0.1:$web_port/cgi-bin/kxmapgen"
+      --url "http://127.0.0.1:$web_port/cgi-bin/kxmapgen" --first-target "$work/first-map"
+    if [ -x /usr/bin/time ] && [ -s "$work/first-map" ]; then
+      target=$(cat "$work/first-map")
+      kb=$(cd "$work/cgi-bin" && REQUEST_METHOD=GET QUERY_STRING="${target#*\?}" \
+        /usr/bin/time -f %M ./kxmapgen 2>&1 > "$work/first-map.out" < /dev/null | tail -1)
+      if grep -q "PNG" "$work/first-map.out"; then
+        say "one kxmapgen process drawing its map: peak memory $kb KiB"
+      else
+        say "one kxmapgen process did not draw its map: $(head -c 200 "$work/first-map.out")"
+      fi
+    fi
+    echo
   fi
 else
   say "kxmapgend or lighttpd missing: no key service table"

@@ -9,14 +9,16 @@
 //               [--host ADDR] [--clients 200] [--seconds 10] [--requests 100]
 //               [--timeout 30] [--secret FILE] [--pid PID] [--name TITLE]
 //   load_client --kind key --url http://HOST:PORT/kxmapgend [...]
-//   load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE] [...]
+//   load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE]
+//               [--first-target FILE] [...]
 //
 // route asks routed, search asks searchd, broker asks for a ticket at the
 // broker's port and routes through the back-end it names (with --secret the
 // ticket's signature is checked too), key posts forms of map texts to the
 // map key service and image asks the map image service for maps around the
-// data's towns (or a grid of places without --data); --pid then names the
-// web server. Exit code 0 when every answer was
+// data's towns (or a grid of places without --data; --first-target writes
+// the first map's "PATH?QUERY" to a file, for measuring one image process
+// apart); --pid then names the web server. Exit code 0 when every answer was
 // correct, 1 otherwise, 2 on a usage error.
 #include <sys/types.h>
 
@@ -39,7 +41,7 @@ namespace {
 using namespace hodomex;
 
 struct Options {
-    std::string kind, data, secret, name, url, host = "127.0.0.1";
+    std::string kind, data, secret, name, url, firstTarget, host = "127.0.0.1";
     int port = 0, clients = 200, requests = 100, timeout = 30;
     double seconds = 10;
     pid_t pid = 0;
@@ -50,7 +52,8 @@ const char kUsage[] =
     "       [--clients N] [--seconds S] [--requests N] [--timeout S] [--secret FILE]\n"
     "       [--pid PID] [--name TITLE]\n"
     "       load_client --kind key --url http://HOST:PORT/kxmapgend [...]\n"
-    "       load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE] [...]\n";
+    "       load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE]\n"
+    "       [--first-target FILE] [...]\n";
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -63,6 +66,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (option == "--name") options.name = value;
         else if (option == "--host") options.host = value;
         else if (option == "--url") options.url = value;
+        else if (option == "--first-target") options.firstTarget = value;
         else if (option == "--port") options.port = atoi(value);
         else if (option == "--clients") options.clients = atoi(value);
         else if (option == "--requests") options.requests = atoi(value);
@@ -147,6 +151,12 @@ int main(int argc, char** argv) {
         book = LearnAnswers(keyForms, askKeys);
     } else if (options.kind == "image") {
         images = MapImageRequests(MapCentres(data, count), options.url);
+        if (!options.firstTarget.empty() && !images.empty()) {
+            if (FILE* out = fopen(options.firstTarget.c_str(), "w")) {
+                fprintf(out, "%s\n", images.front().path.c_str());
+                fclose(out);
+            }
+        }
         book = LearnAnswers(images, askImage);
     } else {
         trips = TownTrips(data, count);
