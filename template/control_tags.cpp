@@ -29,6 +29,51 @@ bool CZLParser::IsLoopEndLine(std::string_view line, const String& loopName) con
     return Contains(line, "$GEO_LOOP") && Contains(line, "END") && Contains(line, loopName.str());
 }
 
+// The block tags, in the order ProcessLine tests them, each one level
+// deeper; a block beyond the depth bound is passed over.
+void CZLParser::HandleBlock(FILE* input, std::string& line) {
+    if (blockDepth_ >= kMaxBlockDepth) {
+        Trace("<! Block nested too deeply >\n", 2);
+        PassOverBlock(input, line);
+        return;
+    }
+    ++blockDepth_;
+    if (HasInsertTag(line)) {
+        HandleInsert(input, line);
+    } else if (HasListTag(line)) {
+        HandleList(input, line);
+    } else if (HasIfTag(line)) {
+        HandleIf(input, line);
+    } else {
+        HandleLoop(input, line);
+    }
+    --blockDepth_;
+}
+
+// Reads a block to its end line without expanding anything, and leaves that
+// end line in the buffer as the handlers do (nothing, when it never comes).
+// An IF block counts the IF blocks nested in it; a LOOP block ends at its
+// own end line, as a loop without items does.
+void CZLParser::PassOverBlock(FILE* input, std::string& line) {
+    if (HasIfTag(line) && !HasInsertTag(line) && !HasListTag(line)) {
+        SkipFalseNestedIf(input, line);
+        if (!HasIfTag(line)) line.clear();
+        return;
+    }
+    const bool insert = HasInsertTag(line);
+    const bool list = !insert && HasListTag(line);
+    String loopName;
+    if (!insert && !list) GetTagArgument(TextAfter(line, "$GEO_LOOP"), loopName);
+    while (!InputExhausted(input)) {
+        ReadLine(input, line, insert ? kInsertLineLimit : kBlockLineLimit);
+        if (insert ? HasInsertTag(line) && HasEndWord(line)
+                   : list ? HasListTag(line) && HasEndWord(line) : IsLoopEndLine(line, loopName)) {
+            return;
+        }
+    }
+    line.clear();
+}
+
 // `$GEO_IF key` or `$GEO_IF NOT key`, optional $GEO_ELSE lines, up to
 // `$GEO_IF END`. Only the three letters after the blanks decide negation,
 // so "NOTICE" is read as NOT "ICE".

@@ -117,14 +117,8 @@ void CZLParser::ProcessLine(FILE* input, std::string& line) {
         } else if (HasHiddenTag(line)) {
             String unused;
             WriteHidden(String(), unused, 1);
-        } else if (HasInsertTag(line)) {
-            HandleInsert(input, line);
-        } else if (HasListTag(line)) {
-            HandleList(input, line);
-        } else if (HasIfTag(line)) {
-            HandleIf(input, line);
-        } else if (HasLoopTag(line)) {
-            HandleLoop(input, line);
+        } else if (HasInsertTag(line) || HasListTag(line) || HasIfTag(line) || HasLoopTag(line)) {
+            HandleBlock(input, line);
         } else if (HasCheckedTag(line)) {
             HandleChecked(input, line);
         } else if (HasOptionTag(line)) {

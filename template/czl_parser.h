@@ -47,6 +47,10 @@ public:
     // Files included into one page in all: a file that includes itself twice
     // would otherwise be opened 2^16 times within the depth bound.
     static constexpr int kMaxIncludesPerPage = 256;
+    // Blocks (IF, LOOP, INSERT, LIST) nest by recursion; one nested deeper
+    // than this is passed over whole, as a false IF is, so that no template
+    // can exhaust the stack.
+    static constexpr int kMaxBlockDepth = 256;
 
     CZLParser();
     virtual ~CZLParser();
@@ -193,9 +197,12 @@ private:
     // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
     void RewriteLinks(std::string& line);
     void SkipFalseNestedIf(FILE* input, std::string& line);
+    void HandleBlock(FILE* input, std::string& line);
+    void PassOverBlock(FILE* input, std::string& line);
     bool IsLoopEndLine(std::string_view line, const String& loopName) const;
 
     int includeDepth_ = 0;
+    int blockDepth_ = 0;
     int includesOpened_ = 0;  // of the page being expanded
     std::string* capture_ = nullptr;
 };

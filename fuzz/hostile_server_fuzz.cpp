@@ -1,0 +1,217 @@
+// The program's server clients on the answers of a hostile server, over a
+// live connection on 127.0.0.1: the route exchange (CZLTrek::Route through
+// its ServerLink and SocketStream), the map database search (CKXDbSearch
+// with one point or a point array), and a whole trip request whose route
+// server is the hostile one, so that whatever the answer, planning, the
+// narrative, the maps and the page are built from it.
+//
+// Input: one byte choosing the client, one byte choosing how many bytes each
+// send of the server carries (1 to 16, or 0: all at once), then the bytes
+// the server answers. The server closes its side after answering, so no
+// exchange waits for a time-out.
+//
+// Besides not failing: a route that reads is written back in exactly the
+// bytes its GetSize announces; a search that succeeds appends exactly the
+// answer's places; a trip request writes its page behind one header.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/configured_program.h"
+#include "base/log.h"
+#include "base/memory_stream.h"
+#include "driver/process_state.h"
+#include "driver/trip_application.h"
+#include "fuzz/scratch_file.h"
+#include "protocol/server_link.h"
+#include "protocol/trek.h"
+#include "services/ckx_db_search.h"
+
+namespace {
+
+// Answers every connection at once with the reply, in pieces, closes its
+// sending side and then reads the client's request away until the client
+// closes (the answer waits in the client's receive buffer meanwhile).
+class HostileServer {
+public:
+    HostileServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            abort();
+        }
+        port_ = ntohs(address.sin_port);
+        std::thread([this] { Serve(); }).detach();
+    }
+    uint16_t Port() const { return port_; }
+    void SetReply(std::string reply, size_t piece) {
+        std::lock_guard<std::mutex> guard(lock_);
+        reply_ = std::move(reply);
+        piece_ = piece;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) continue;
+            const int on = 1;
+            setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            std::string reply;
+            size_t piece = 0;
+            {
+                std::lock_guard<std::mutex> guard(lock_);
+                reply = reply_;
+                piece = piece_;
+            }
+            if (piece == 0) piece = reply.size();
+            for (size_t sent = 0; sent < reply.size();) {
+                const size_t length = std::min(piece, reply.size() - sent);
+                const ssize_t n = send(connection, reply.data() + sent, length, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            shutdown(connection, SHUT_WR);
+            // Until the client closes, so that closing never resets the
+            // connection under an answer not yet read.
+            char sink[4096];
+            while (recv(connection, sink, sizeof sink, 0) > 0) {
+            }
+            close(connection);
+        }
+    }
+
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::mutex lock_;
+    std::string reply_;
+    size_t piece_ = 0;
+};
+
+HostileServer& Server() {
+    static HostileServer server;
+    return server;
+}
+
+void PointAt(hodomex::ConfiguredProgram& config, const char* section) {
+    config.SetString("ServerIPName", "127.0.0.1", section);
+    config.SetInt("ServerPort", Server().Port(), section);
+    config.SetInt("ClientTimeout", 5, section);
+}
+
+void FuzzRoute() {
+    hodomex::ConfiguredProgram config;
+    PointAt(config, "TREK_CLIENT");
+    hodomex::ServerLink link(config);
+    link.SetSectionName("TREK_CLIENT");
+    if (link.Init() != 0) abort();
+    hodomex::CZLTrek trek;
+    trek.SetServerLink(&link);
+    for (int i = 0; i < 2; ++i) trek.AddLocation(std::make_unique<hodomex::TrekLocation>());
+    if (trek.Route() != 0) return;
+    const std::string written = hodomex::Encode(trek);
+    if (static_cast<int64_t>(written.size()) != trek.GetSize()) abort();
+}
+
+void FuzzSearch(bool severalPoints) {
+    hodomex::ConfiguredProgram config;
+    PointAt(config, "MAPD_CLIENT");
+    PointAt(config, "GEOCODE_CLIENT");
+    hodomex::CKXDbSearch search;
+    if (!search.Init(&config)) abort();
+    search.AddPoints({hodomex::LatLng(39.7, -105.0)});
+    if (severalPoints) search.AddPoints({hodomex::LatLng(39.8, -105.1), hodomex::LatLng(39.9, -105.2)});
+    std::vector<std::unique_ptr<hodomex::Place>> found;
+    const bool searched = search.Search(found);
+    if (!searched && !found.empty()) abort();
+    if (searched && static_cast<int>(found.size()) != search.Client().GetResultPlaces().Count()) abort();
+}
+
+// The scratch folder becomes the working directory once, with a site whose
+// route server is the hostile one; the page shows every part of the trip.
+void PrepareSite() {
+    static const bool prepared = [] {
+        namespace fs = std::filesystem;
+        const fs::path folder = hodomex::fuzzing::ScratchFolder();
+        fs::create_directories(folder / "pages");
+        std::ofstream(folder / "kxhodomex.ini")
+            << "[PARSER]\nHTMLPath = pages\nVerboseLevel = 0\nMapGenPath = /map\n"
+               "[TRIPMAPS]\nBestFitWidth = 400\nBestFitHeight = 300\nPlaceWidth = 100\nPlaceHeight = 100\n"
+               "[URL_REGISTER]\nMaxUrlLength = 100000\n"
+               "[TREK_CLIENT]\nServerIPName = 127.0.0.1\nClientTimeout = 5\nServerPort = "
+            << Server().Port() << "\n";
+        std::ofstream(folder / "pages" / "trip.html")
+            << "<!$GEO_IF results>\n$GEO_TOTAL_DISTANCE $GEO_TOTAL_TIME [$GEO_OVERVIEW_MAP_URL]\n"
+               "<!$GEO_LOOP trip_directions>\n$GEO_MANEUVER_NUMBER $GEO_MANEUVER_NARRATIVE $GEO_MANEUVER_DISTANCE\n"
+               "<!$GEO_LOOP END trip_directions>\n<!$GEO_IF END>\n"
+               "<!$GEO_IF addr2addrFailed>\nfailed\n<!$GEO_IF END>\n"
+               "<!$GEO_OUTPUT origin_city_list>\n<!$GEO_OUTPUT dest_street_list>\n<!$GEO_OUTPUT messages>\n"
+               "<!$GEO_OUTPUT hidden>\nend\n";
+        fs::current_path(folder);
+        setenv("REQUEST_METHOD", "GET", 1);
+        setenv("QUERY_STRING",
+               "link=trip&CITY_ORIGIN=Denver&STATE_ORIGIN=CO&ADDR_ORIGIN=1+Main+St&"
+               "CITY_DESTINATION=Boulder&STATE_DESTINATION=CO&ADDR_DESTINATION=2+Elm+St&results_display_mode=TURNS",
+               1);
+        return true;
+    }();
+    (void)prepared;
+}
+
+void FuzzTripRequest() {
+    PrepareSite();
+    char* page = nullptr;
+    size_t length = 0;
+    FILE* capture = open_memstream(&page, &length);
+    if (!capture) abort();
+    FILE* const saved = stdout;
+    stdout = capture;
+    {
+        hodomex::TripApplication application;
+        application.Run();
+    }
+    fflush(stdout);
+    stdout = saved;
+    fclose(capture);
+    const std::string output(page, length);
+    free(page);
+    hodomex::ResetProcessState();
+    hodomex::SetLogFile(hodomex::LogKind::Error, "");
+    const std::string header = "Content-type: text/html\n\n";
+    if (output.compare(0, header.size(), header) != 0) abort();
+    if (output.find("end\n") == std::string::npos) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    hodomex::SetLogFile(hodomex::LogKind::Error, "");  // failed reads log by design
+    const size_t piece = data[1] % 17;
+    Server().SetReply(std::string(reinterpret_cast<const char*>(data) + 2, size - 2), piece);
+    switch (data[0] % 4) {
+        case 0: FuzzRoute(); break;
+        case 1: FuzzSearch(false); break;
+        case 2: FuzzSearch(true); break;
+        default: FuzzTripRequest(); break;
+    }
+    return 0;
+}
