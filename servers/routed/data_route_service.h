@@ -1,8 +1,9 @@
 // DataRouteService: the route service over a route data set. Each location
 // of the request is located by its USING word (location_geocoding.h); when
-// every one resolved, the route runs through them in order with the option
-// word's metric and avoided classes, and is answered as one leg
-// (route_leg_answer.h).
+// every one resolved within reach of a road, the route runs through them in
+// order, from the point of the road nearest each to the next, with the
+// option word's metric and avoided classes, and is answered as one leg
+// (route_leg_answer.h) whose shape starts and ends at those points.
 //
 // Result of the request: 0 routed; 10 when an end is ambiguous (its STATUS
 // and candidates say how); 1 when an end was not found, no route joins the

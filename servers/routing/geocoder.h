@@ -38,7 +38,7 @@ struct GeocodeInput {
 struct GeoPlace {
     std::string name, address, city, county, state, postal, country;
     Coord pos;
-    uint32_t node = kNone;  // nearest graph node, for routing
+    uint32_t node = kNone;  // nearest graph node
 };
 
 struct GeocodeResult {
