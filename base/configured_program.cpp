@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "base/socket_library.h"
+#include "base/whole_file.h"
 
 namespace hodomex {
 
@@ -29,17 +30,6 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool IsAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// The whole file, read at once; false when it cannot be opened.
-bool ReadWholeFile(const char* fileName, std::string& text) {
-    FILE* file = fopen(fileName, "rb");
-    if (!file) return false;
-    char buffer[8192];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    fclose(file);
-    return true;
 }
 
 // The next line of `text` from `at`: up to kMaxIniLine characters or to
@@ -143,9 +133,9 @@ int ConfiguredProgram::ReadIniFile(const String& fileName) {
 }
 
 bool ConfiguredProgram::GetString(const char* key, String& value, const char* section) const {
-    const StringMap<String>* keys = sections_.Find(section ? section : "");
+    const StringMap<String>* keys = sections_.Find(section);
     if (!keys) return false;
-    return keys->Lookup(key ? key : "", value);
+    return keys->Lookup(key, value);
 }
 
 bool ConfiguredProgram::GetInt(const char* key, int32_t& value, const char* section) const {
@@ -168,8 +158,8 @@ bool ConfiguredProgram::GetBool(const char* key, const char* section) const {
 }
 
 void ConfiguredProgram::SetString(const char* key, const char* value, const char* section) {
-    StringMap<String>& keys = sections_.FindOrInsert(section ? section : "");
-    keys.InsertIfAbsent(key ? key : "", value ? value : "");  // the first value stored wins
+    StringMap<String>& keys = sections_.FindOrInsert(section);
+    if (!keys.Find(key)) keys.InsertIfAbsent(key, String(value));  // the first value stored wins
 }
 
 void ConfiguredProgram::SetInt(const char* key, int32_t value, const char* section) {

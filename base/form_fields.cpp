@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace hodomex {
@@ -84,6 +85,12 @@ std::string PercentDecode(const std::string& text) {
 void FormFields::Clear() {
     raw_ = String();
     fields_.clear();
+    holdsAlias_ = false;
+}
+
+void FormFields::Store(std::string name, String value) {
+    holdsAlias_ = holdsAlias_ || IsAliasName(name);
+    fields_[std::move(name)] = std::move(value);
 }
 
 void FormFields::ParseInput(const String& text) {
@@ -108,11 +115,11 @@ void FormFields::ParseInput(const String& text) {
         std::string_view value = pair.substr(equals + 1);
         value = value.substr(0, value.find('='));
         if (name.empty() || value.empty()) continue;
-        fields_[Lower(std::string(name))] = String(PercentDecode(std::string(value)));
+        Store(Lower(std::string(name)), String(PercentDecode(std::string(value))));
     }
 }
 
-bool FormFields::LookupExact(const std::string& name, String& value) const {
+bool FormFields::LookupExact(std::string_view name, String& value) const {
     const auto it = fields_.find(name);
     if (it == fields_.end()) return false;
     value = it->second;
@@ -121,12 +128,25 @@ bool FormFields::LookupExact(const std::string& name, String& value) const {
 }
 
 bool FormFields::GetField(const char* name, String& value) const {
-    value = String();
-    if (!name) return false;
-    const std::string lower = Lower(name);
+    if (!name) {
+        value = String();
+        return false;
+    }
+    // Field names are short: lower-cased on the stack, looked up in place.
+    char buffer[64];
+    std::string longName;
+    const size_t length = strlen(name);
+    std::string_view lower;
+    if (length <= sizeof buffer) {
+        for (size_t i = 0; i < length; ++i) buffer[i] = AsciiLower(name[i]);
+        lower = std::string_view(buffer, length);
+    } else {
+        longName = Lower(name);
+        lower = longName;
+    }
     if (LookupExact(lower, value)) return true;
     String alias;
-    if (AliasOfLower(lower, alias) && LookupExact(alias.str(), value)) return true;
+    if (holdsAlias_ && AliasOfLower(lower, alias) && LookupExact(alias.str(), value)) return true;
     value = String();
     return false;
 }
@@ -138,7 +158,25 @@ bool FormFields::HasField(const char* name) const {
 
 void FormFields::SetField(const char* name, const String& value) {
     if (!name) return;
-    fields_[Lower(name)] = value;
+    Store(Lower(name), value);
+}
+
+bool FormFields::IsAliasName(std::string_view name) {
+    for (const Alias& entry : kAliases) {
+        if (name == entry.shortName) return true;
+    }
+    // A numbered POI field's code and the number as "%d" writes it.
+    for (const Alias& suffix : kPoiSuffixes) {
+        const std::string_view code = suffix.shortName;
+        if (name.size() <= code.size() || name.substr(0, code.size()) != code) continue;
+        std::string_view number = name.substr(code.size());
+        if (number[0] == '-') number.remove_prefix(1);
+        if (number.empty()) continue;
+        bool digits = true;
+        for (const char c : number) digits = digits && c >= '0' && c <= '9';
+        if (digits) return true;
+    }
+    return false;
 }
 
 bool FormFields::FindAlias(const String& name, String& alias) { return AliasOfLower(Lower(name.str()), alias); }

@@ -30,15 +30,21 @@ public:
     const String& RawText() const { return raw_; }
 
     // Fields in ascending byte order of their (lower-case) names.
-    using Map = std::map<std::string, String>;
+    using Map = std::map<std::string, String, std::less<>>;
     const Map& Fields() const { return fields_; }
 
 private:
-    bool LookupExact(const std::string& name, String& value) const;
+    bool LookupExact(std::string_view name, String& value) const;
     static bool AliasOfLower(std::string_view name, String& alias);
+    // Whether `name` (lower case) is the alias of some long name.
+    static bool IsAliasName(std::string_view name);
+    void Store(std::string name, String value);
 
     String raw_;
     Map fields_;
+    // Whether some stored name is an alias: only then can a look-up by the
+    // long name find anything under its alias.
+    bool holdsAlias_ = false;
 };
 
 // %XX (either case) becomes that byte; any other '%' stays as it is.

@@ -2,6 +2,7 @@
 // ignoring ASCII case), searched linearly. The settings store is built from it.
 #pragma once
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,37 +10,50 @@
 
 namespace hodomex {
 
+// A key as the table's operations take it: a String, a literal or a view,
+// looked at in place, so a look-up builds no String.
+class StringMapKey {
+public:
+    StringMapKey(const String& key) : text_(key.str()) {}  // NOLINT: implicit by design
+    StringMapKey(const char* key) : text_(key ? key : "") {}  // NOLINT
+    StringMapKey(std::string_view key) : text_(key) {}  // NOLINT
+    std::string_view View() const { return text_; }
+
+private:
+    std::string_view text_;
+};
+
 template <typename Value>
 class StringMap {
 public:
     // The slot of the entry with this key; a new entry with a default value
     // is appended when there is none.
-    Value& FindOrInsert(const String& key) {
+    Value& FindOrInsert(StringMapKey key) {
         if (Value* slot = Find(key)) return *slot;
-        entries_.emplace_back(key, Value());
+        entries_.emplace_back(String(key.View()), Value());
         return entries_.back().second;
     }
 
     // Appends the entry unless the key is present (then nothing changes).
-    void InsertIfAbsent(const String& key, Value value) {
-        if (!Find(key)) entries_.emplace_back(key, std::move(value));
+    void InsertIfAbsent(StringMapKey key, Value value) {
+        if (!Find(key)) entries_.emplace_back(String(key.View()), std::move(value));
     }
 
     // Found: the value is copied out. Not found: `value` is left untouched.
-    bool Lookup(const String& key, Value& value) const {
+    bool Lookup(StringMapKey key, Value& value) const {
         const Value* slot = Find(key);
         if (!slot) return false;
         value = *slot;
         return true;
     }
 
-    Value* Find(const String& key) {
+    Value* Find(StringMapKey key) {
         for (auto& entry : entries_) {
-            if (entry.first == key) return &entry.second;
+            if (EqualsIgnoreCase(entry.first.str(), key.View())) return &entry.second;
         }
         return nullptr;
     }
-    const Value* Find(const String& key) const {
+    const Value* Find(StringMapKey key) const {
         return const_cast<StringMap*>(this)->Find(key);
     }
 

@@ -14,17 +14,6 @@ bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 
 }  // namespace
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
-
 String::String(const char* text) {
     if (text) text_ = text;
 }
@@ -150,9 +139,5 @@ int String::Replace(const char* what, const char* replacement, int maximum) {
     text_ = std::move(result);
     return count;
 }
-
-bool operator==(const String& a, const String& b) { return EqualsIgnoreCase(a.text_, b.text_); }
-
-bool operator==(const String& a, const char* b) { return EqualsIgnoreCase(a.text_, b ? b : ""); }
 
 }  // namespace hodomex

@@ -10,6 +10,8 @@
 
 namespace hodomex {
 
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
 class String {
 public:
     // Returned by Find when the text does not occur.
@@ -64,8 +66,8 @@ public:
 
     bool EqualsExactly(const String& other) const { return text_ == other.text_; }
 
-    friend bool operator==(const String& a, const String& b);
-    friend bool operator==(const String& a, const char* b);
+    friend bool operator==(const String& a, const String& b) { return EqualsIgnoreCase(a.text_, b.text_); }
+    friend bool operator==(const String& a, const char* b) { return EqualsIgnoreCase(a.text_, b ? b : ""); }
     friend bool operator!=(const String& a, const String& b) { return !(a == b); }
     friend bool operator!=(const String& a, const char* b) { return !(a == b); }
     friend String operator+(const String& a, const String& b) { String r(a); r += b; return r; }
@@ -78,8 +80,16 @@ private:
 };
 
 // ASCII-only helpers shared by the text code.
-bool EqualsIgnoreCase(std::string_view a, std::string_view b);
-char AsciiLower(char c);
-char AsciiUpper(char c);
+// Inline: names, keys and settings are compared by the hundred per request.
+inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
 
 }  // namespace hodomex

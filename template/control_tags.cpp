@@ -31,7 +31,7 @@ bool CZLParser::IsLoopEndLine(std::string_view line, const String& loopName) con
 
 // The block tags, in the order ProcessLine tests them, each one level
 // deeper; a block beyond the depth bound is passed over.
-void CZLParser::HandleBlock(FILE* input, std::string& line) {
+void CZLParser::HandleBlock(TemplateInput* input, std::string& line) {
     if (blockDepth_ >= kMaxBlockDepth) {
         Trace("<! Block nested too deeply >\n", 2);
         PassOverBlock(input, line);
@@ -54,7 +54,7 @@ void CZLParser::HandleBlock(FILE* input, std::string& line) {
 // end line in the buffer as the handlers do (nothing, when it never comes).
 // An IF block counts the IF blocks nested in it; a LOOP block ends at its
 // own end line, as a loop without items does.
-void CZLParser::PassOverBlock(FILE* input, std::string& line) {
+void CZLParser::PassOverBlock(TemplateInput* input, std::string& line) {
     if (HasIfTag(line) && !HasInsertTag(line) && !HasListTag(line)) {
         SkipFalseNestedIf(input, line);
         if (!HasIfTag(line)) line.clear();
@@ -77,7 +77,7 @@ void CZLParser::PassOverBlock(FILE* input, std::string& line) {
 // `$GEO_IF key` or `$GEO_IF NOT key`, optional $GEO_ELSE lines, up to
 // `$GEO_IF END`. Only the three letters after the blanks decide negation,
 // so "NOTICE" is read as NOT "ICE".
-void CZLParser::HandleIf(FILE* input, std::string& line) {
+void CZLParser::HandleIf(TemplateInput* input, std::string& line) {
     std::string_view rest = TextAfter(line, kIfTag);
     bool negated = false;
     if (Contains(rest, "NOT")) {
@@ -105,7 +105,7 @@ void CZLParser::HandleIf(FILE* input, std::string& line) {
 
 // Skips a nested IF block inside a false branch, its ELSE lines included,
 // and leaves its end line in the buffer.
-void CZLParser::SkipFalseNestedIf(FILE* input, std::string& line) {
+void CZLParser::SkipFalseNestedIf(TemplateInput* input, std::string& line) {
     ++ifSkipDepth_;
     while (!InputExhausted(input)) {
         ReadLine(input, line, kBlockLineLimit);
@@ -122,7 +122,7 @@ void CZLParser::SkipFalseNestedIf(FILE* input, std::string& line) {
 // `$GEO_LOOP name` up to a line holding "$GEO_LOOP", "END" and the name.
 // The outermost loop records its body once (empty lines left out) and every
 // loop, nested ones included, replays it from the recorded lines.
-void CZLParser::HandleLoop(FILE* input, std::string& line) {
+void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     ++loop_.depth;
     String name;
     GetTagArgument(TextAfter(line, "$GEO_LOOP"), name);
@@ -157,7 +157,7 @@ void CZLParser::HandleLoop(FILE* input, std::string& line) {
 
 // `$GEO_INSERT name` up to `$GEO_INSERT END`: expanded in place with the
 // shorter line limit; empty lines are kept.
-void CZLParser::HandleInsert(FILE* input, std::string& line) {
+void CZLParser::HandleInsert(TemplateInput* input, std::string& line) {
     String name;
     GetTagArgument(TextAfter(line, "$GEO_INSERT"), name);
     BeginInsert(name);
@@ -173,7 +173,7 @@ void CZLParser::HandleInsert(FILE* input, std::string& line) {
 // the request value (from the parser's own store) is marked " selected ",
 // with simple condition filtering by "<!$GEO_IF key>" ... "<!$GEO_IF END>"
 // (no NOT, no ELSE, no nesting).
-void CZLParser::HandleList(FILE* input, std::string& line) {
+void CZLParser::HandleList(TemplateInput* input, std::string& line) {
     bool marking = false;
     String selected;
     bool filtering = false;
@@ -222,7 +222,7 @@ void CZLParser::HandleList(FILE* input, std::string& line) {
 
 // `$GEO_READ_HTML name`: the included file is expanded here with the same
 // parser state; no second header is written.
-void CZLParser::HandleReadHtml(FILE*, std::string& line) {
+void CZLParser::HandleReadHtml(TemplateInput*, std::string& line) {
     String name;
     GetTagArgument(TextAfter(line, "$GEO_READ_HTML"), name);
     String path;

@@ -17,11 +17,6 @@ bool FileExists(const String& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Closes the template file when Parse leaves.
-struct FileCloser {
-    void operator()(FILE* file) const { fclose(file); }
-};
-
 }  // namespace
 
 CZLParser::CZLParser() : urlEncodeFunction_(std::make_shared<UrlEncodeFunction>()) { Reset(); }
@@ -33,25 +28,30 @@ int CZLParser::Parse(const String& file) { return Parse(file, String("text/html"
 int CZLParser::Parse(const char* file, const String& mimeType) { return Parse(String(file), mimeType); }
 
 int CZLParser::Parse(const String& file, const String& mimeType) {
-    String unable;
-    unable.Format("<! Unable to open %s >\n", file.c_str());
+    // The trace comments are built only when they are written.
+    const auto traceFile = [&](const char* format) {
+        if (traceLevel_ < 2) return;
+        String comment;
+        comment.Format(format, file.c_str());
+        Trace(comment.str(), 2);
+    };
     // A file nested deeper than the bound (a template that includes itself),
     // or one past the page's budget of includes, is treated as one that
     // cannot be opened, so a cycle ends and a page stays small.
     if (includeDepth_ == 0) includesOpened_ = 0;
     if (includeDepth_ >= kMaxIncludeDepth || (includeDepth_ > 0 && includesOpened_ >= kMaxIncludesPerPage)) {
-        Trace(unable.str(), 2);
+        traceFile("<! Unable to open %s >\n");
         return 0;
     }
-    std::unique_ptr<FILE, FileCloser> input(file.IsEmpty() ? nullptr : fopen(file.c_str(), "rb"));
-    if (!input) {
-        Trace(unable.str(), 2);
+    if (frames_.size() <= static_cast<size_t>(includeDepth_)) frames_.push_back(std::make_unique<ParseFrame>());
+    ParseFrame& frame = *frames_[static_cast<size_t>(includeDepth_)];
+    TemplateInput* input = &frame.input;
+    if (file.IsEmpty() || !input->Load(file.c_str())) {
+        traceFile("<! Unable to open %s >\n");
         return 0;
     }
     if (!headerSent_) headerSent_ = WriteHeader(mimeType);
-    String opening;
-    opening.Format("<! Opening %s >\n", file.c_str());
-    Trace(opening.str(), 2);
+    traceFile("<! Opening %s >\n");
 
     // An included file reads its own lines: a loop that is being replayed
     // around the include must not feed the included file from its recorded
@@ -59,13 +59,12 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     LoopState outerLoop = std::exchange(loop_, LoopState{});
     if (includeDepth_ > 0) ++includesOpened_;
     ++includeDepth_;
-    std::string line;
-    line.reserve(kLineBufferSize);
-    while (!feof(input.get())) {
-        if (ReadLine(input.get(), line, kLineBufferSize) == 0) {
+    std::string& line = frame.line;
+    while (!input->AtEnd()) {
+        if (ReadLine(input, line, kLineBufferSize) == 0) {
             EmitRaw("\n");
         } else {
-            ProcessLine(input.get(), line);
+            ProcessLine(input, line);
         }
     }
     --includeDepth_;
@@ -90,7 +89,7 @@ bool CZLParser::WriteHeader(const String& mimeType) {
     return true;
 }
 
-void CZLParser::ProcessLine(FILE* input, std::string& line) {
+void CZLParser::ProcessLine(TemplateInput* input, std::string& line) {
     SubstituteVariables(line);
     // "<!>" switches tag recognition off for its line.
     if (!HasTextOnlyMarker(line) && HasTagPrefix(line)) {
@@ -141,7 +140,7 @@ void CZLParser::ProcessLine(FILE* input, std::string& line) {
             HandleUserDefined(input, line);
         } else if (HasReturnTag(line)) {
             // The rest of this file is not read; an including file goes on.
-            if (input) fseek(input, 0, SEEK_END);
+            if (input) input->SkipToEnd();
         } else if (HasReadHtmlTag(line)) {
             HandleReadHtml(input, line);
         }
@@ -182,6 +181,12 @@ int CZLParser::LocateInclude(const String&, String&) { return 0; }
 int CZLParser::GetBackFileName(String&) { return 0; }
 
 void CZLParser::OutputLine(std::string_view text) {
+    // Most lines hold no "GEO_": nothing to expand, no link to rewrite and
+    // no conditional tag, so they go out as they are, without a copy.
+    if (text.find("GEO_") == std::string_view::npos) {
+        EmitRaw(text);
+        return;
+    }
     std::string line(text);
     SubstituteVariables(line);
     if (Contains(line, "GEO_BACK_ID") && (Contains(line, "HREF") || Contains(line, "href"))) RewriteLinks(line);
@@ -210,15 +215,21 @@ void CZLParser::EmitRaw(std::string_view text) {
         AppendNoBreak(text);
         return;
     }
-    WritePage(text);
-    WritePage("\n");
+    if (capture_) {
+        capture_->append(text);
+        capture_->push_back('\n');
+    } else {
+        // One thread writes the page: the stream needs no locking per call.
+        fwrite_unlocked(text.data(), 1, text.size(), stdout);
+        putc_unlocked('\n', stdout);
+    }
 }
 
 void CZLParser::WritePage(std::string_view text) {
     if (capture_) {
         capture_->append(text);
     } else {
-        fwrite(text.data(), 1, text.size(), stdout);
+        fwrite_unlocked(text.data(), 1, text.size(), stdout);
     }
 }
 

@@ -12,6 +12,7 @@
 // recursion. Where each part lives:
 //   czl_parser.cpp       Parse, the page header and stamp, ProcessLine, output
 //   line_reader.cpp      ReadLine: file lines, no-break blank skipping, loop replay
+//   template_input.cpp   a template file read whole, cut into lines
 //   substitution.cpp     @GEO_ calls and $GEO_ references in a line
 //   control_tags.cpp     $GEO_IF, $GEO_LOOP, $GEO_INSERT, $GEO_LIST, $GEO_READ_HTML
 //   form_tags.cpp        $GEO_CHECKED, $GEO_SELECTED, $GEO_USERDEF, $GEO_INPUT
@@ -29,6 +30,7 @@
 #include "base/form_fields.h"
 #include "base/text_string.h"
 #include "template/function_registry.h"
+#include "template/template_input.h"
 #include "template/template_value.h"
 #include "template/variable_table.h"
 
@@ -64,21 +66,21 @@ public:
     virtual int Parse(const char* file, const String& mimeType);
     virtual int Parse(const String& file, const String& mimeType);
 
-    virtual void ProcessLine(FILE* input, std::string& line);
+    virtual void ProcessLine(TemplateInput* input, std::string& line);
     virtual void SubstituteVariables(std::string& line);
     virtual bool ResolveVariable(const String& name, TemplateValue& value);
     virtual bool ApplyFunction(const String& name, const std::vector<String>& arguments, String& result);
     virtual void NoOperation();
 
     // Tag handlers, each called with the input and the line that holds the tag.
-    virtual void HandleChecked(FILE* input, std::string& line);
-    virtual void HandleIf(FILE* input, std::string& line);
-    virtual void HandleInsert(FILE* input, std::string& line);
-    virtual void HandleList(FILE* input, std::string& line);
-    virtual void HandleLoop(FILE* input, std::string& line);
-    virtual void HandleSelected(FILE* input, std::string& line);
-    virtual void HandleUserDefined(FILE* input, std::string& line);
-    virtual void HandleReadHtml(FILE* input, std::string& line);
+    virtual void HandleChecked(TemplateInput* input, std::string& line);
+    virtual void HandleIf(TemplateInput* input, std::string& line);
+    virtual void HandleInsert(TemplateInput* input, std::string& line);
+    virtual void HandleList(TemplateInput* input, std::string& line);
+    virtual void HandleLoop(TemplateInput* input, std::string& line);
+    virtual void HandleSelected(TemplateInput* input, std::string& line);
+    virtual void HandleUserDefined(TemplateInput* input, std::string& line);
+    virtual void HandleReadHtml(TemplateInput* input, std::string& line);
     // Replaces $GEO_SRCFILE in the line by the text in double quotes.
     virtual void SubstituteSrcFile(std::string& line, const String& text);
 
@@ -163,9 +165,9 @@ public:
 protected:
     // Reads one line into `line`; answers its length (0 for an empty line or
     // none). Lines come from the recorded loop body while one is replayed.
-    size_t ReadLine(FILE* input, std::string& line, size_t limit);
+    size_t ReadLine(TemplateInput* input, std::string& line, size_t limit);
     // True when ReadLine has nothing more to give on this input.
-    bool InputExhausted(FILE* input) const;
+    bool InputExhausted(TemplateInput* input) const;
     // Writes bytes to the page (standard output or the capture), unbuffered
     // by no-break mode.
     void WritePage(std::string_view text);
@@ -196,14 +198,21 @@ private:
     bool WriteHeader(const String& mimeType);
     // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
     void RewriteLinks(std::string& line);
-    void SkipFalseNestedIf(FILE* input, std::string& line);
-    void HandleBlock(FILE* input, std::string& line);
-    void PassOverBlock(FILE* input, std::string& line);
+    void SkipFalseNestedIf(TemplateInput* input, std::string& line);
+    void HandleBlock(TemplateInput* input, std::string& line);
+    void PassOverBlock(TemplateInput* input, std::string& line);
     bool IsLoopEndLine(std::string_view line, const String& loopName) const;
 
     int includeDepth_ = 0;
     int blockDepth_ = 0;
     int includesOpened_ = 0;  // of the page being expanded
+    // The input and line buffer of each include depth, kept from one file
+    // to the next so that a page's includes reuse their memory.
+    struct ParseFrame {
+        TemplateInput input;
+        std::string line;
+    };
+    std::vector<std::unique_ptr<ParseFrame>> frames_;
     std::string* capture_ = nullptr;
 };
 

@@ -23,7 +23,7 @@ bool AttributeValue(std::string_view line, std::string_view upper, std::string_v
 
 }  // namespace
 
-void CZLParser::HandleChecked(FILE*, std::string& line) {
+void CZLParser::HandleChecked(TemplateInput*, std::string& line) {
     std::string name;
     std::string value;
     const bool checked = AttributeValue(line, "NAME", "name", name) && AttributeValue(line, "VALUE", "value", value) &&
@@ -31,14 +31,14 @@ void CZLParser::HandleChecked(FILE*, std::string& line) {
     ReplaceTag(line, kCheckedTag, checked ? "CHECKED" : "");
 }
 
-void CZLParser::HandleSelected(FILE*, std::string& line) {
+void CZLParser::HandleSelected(TemplateInput*, std::string& line) {
     std::string value;
     const bool selected = AttributeValue(line, "VALUE", "value", value) && !optionListName_.IsEmpty() &&
                           GetSelectedState(String(value), String(line), optionListName_) != 0;
     ReplaceTag(line, kSelectedTag, selected ? "SELECTED" : "");
 }
 
-void CZLParser::HandleUserDefined(FILE*, std::string& line) {
+void CZLParser::HandleUserDefined(TemplateInput*, std::string& line) {
     String name;
     GetTagArgument(TextAfter(line, "$GEO_USERDEF"), name);
     std::optional<String> text;
