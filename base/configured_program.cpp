@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -39,14 +40,20 @@ bool IsAsciiAlnum(char c) {
 bool NextIniLine(std::string_view text, size_t& at, std::string& line) {
     if (at >= text.size()) return false;
     const size_t limit = std::min(text.size(), at + static_cast<size_t>(kMaxIniLine));
-    size_t end = at;
-    while (end < limit && text[end] != '\n' && !(text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')) {
-        ++end;
+    const void* found = memchr(text.data() + at, '\n', limit - at);
+    size_t end = limit;
+    size_t next = limit;  // a line cut at the length limit leaves its line end for the next call
+    if (found) {
+        const size_t newline = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+        end = newline > at && text[newline - 1] == '\r' ? newline - 1 : newline;
+        next = newline + 1;
+    } else if (limit < text.size() && limit > at && text[limit] == '\n' && text[limit - 1] == '\r') {
+        // The carriage return fits, its line feed lies just past the limit.
+        end = limit - 1;
+        next = limit + 1;
     }
     line.assign(text.substr(at, end - at));
-    // A line cut at the length limit leaves its line end for the next call.
-    at = end;
-    if (end < limit) at += text[end] == '\n' ? 1 : 2;
+    at = next;
     return true;
 }
 

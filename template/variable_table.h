@@ -7,7 +7,8 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "base/text_string.h"
 #include "template/template_value.h"
@@ -18,25 +19,37 @@ class VariableTable {
 public:
     using Handler = std::function<void(const String& name, TemplateValue& value)>;
 
-    VariableTable();
+    VariableTable() = default;
 
     // A name registered twice keeps its first handler; answers whether added.
     bool Register(const String& name, Handler handler);
-    // Null when the name has no handler.
+    // Null when the name has no handler. Valid until the next Register.
     const Handler* Find(const String& name) const;
-    size_t Size() const { return handlers_.size(); }
-    void Clear() { handlers_.clear(); }
+    size_t Size() const { return entries_.size(); }
+    void Clear();
 
     static uint32_t HashName(const String& name);
 
 private:
-    struct NameHash {
-        size_t operator()(const String& name) const { return HashName(name); }
+    // The table is filled once per request with about a hundred names and
+    // then searched: the names lie one after another in one text, the
+    // entries in one array and the index is open addressing over positions,
+    // so filling it costs no allocation per name.
+    struct Entry {
+        uint32_t hash;
+        uint32_t nameStart;
+        uint32_t nameLength;
+        Handler handler;
     };
-    struct NameEqual {
-        bool operator()(const String& a, const String& b) const { return a == b; }
-    };
-    std::unordered_map<String, Handler, NameHash, NameEqual> handlers_;
+    static uint32_t HashText(std::string_view text);
+    std::string_view NameOf(const Entry& entry) const { return {names_.data() + entry.nameStart, entry.nameLength}; }
+    // The index slot that holds `name` or the empty slot where it belongs.
+    size_t SlotOf(std::string_view name, uint32_t hash) const;
+    void GrowIndex();
+
+    std::string names_;
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> index_;  // entry position + 1; 0 marks an empty slot
 };
 
 }  // namespace hodomex
