@@ -21,6 +21,8 @@
 #                 a data file the broker hands out the stub servers instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lighttpd-conf.sh
+source "$top/scripts/lighttpd-conf.sh"
 build=$(cd "${1:-$top/build}" && pwd)
 bin="$build/bin"
 port=${PORT:-18181}
@@ -118,19 +120,9 @@ $tickets
 INI
 done
 
-cat > "$work/lighttpd.conf" <<CONF
-server.modules = ("mod_alias", "mod_cgi")
-server.bind = "127.0.0.1"
-server.port = $port
-server.document-root = "$top/site/htdocs"
-server.errorlog = "$work/log/lighttpd-error.log"
-server.http-parseopts = ("url-ctrls-reject" => "disable")
-alias.url = ("/cgi-bin/" => "$work/cgi-bin/", "/cgi-ours/" => "$work/cgi-ours/",
-             "/kxmapgend" => "$work/cgi-ours/kxmapgend")
-\$HTTP["url"] =~ "^/(cgi-bin/|cgi-ours/|kxmapgend\$)" { cgi.assign = ("" => "") }
-CONF
+write_lighttpd_conf "$work/lighttpd.conf" "$port" "$top/site/htdocs" "$work/log/lighttpd-error.log" \
+  /cgi-bin/ "$work/cgi-bin/" /cgi-ours/ "$work/cgi-ours/" /kxmapgend "$work/cgi-ours/kxmapgend"
 if [ "$(id -u)" -eq 0 ]; then
-  printf 'server.username = "nobody"\nserver.groupname = "nogroup"\n' >> "$work/lighttpd.conf"
   chown -R nobody:nogroup "$work/log" "$work/mapgen"
 fi
 

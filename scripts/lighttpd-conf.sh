@@ -1,5 +1,5 @@
 # Sourced by the scripts that start lighttpd on 127.0.0.1 in front of our
-# CGI programs (scripts/demo.sh; scripts/bench.sh writes its own so far).
+# CGI programs (scripts/demo.sh, scripts/bench.sh, scripts/load.sh).
 #
 #   write_lighttpd_conf FILE PORT DOCUMENT_ROOT ERROR_LOG URL PATH [URL PATH ...]
 #
