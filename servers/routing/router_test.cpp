@@ -99,6 +99,13 @@ TEST(RouteQuery, StartsAndEndsWhereThePositionsMeetTheRoad) {
     EXPECT_EQ(answer.maneuvers.front().street, "One Way");
     EXPECT_EQ(answer.maneuvers.front().shape.front(), answer.start);
     EXPECT_EQ(answer.maneuvers.back().shape.back(), answer.end);
+
+    // From 200 km due south, far beyond the snapping limit of the geocoder:
+    // still from the nearest point of the nearest road.
+    RouteAnswer far = query.Route(Coord::FromDegrees(45.2, 9.5066), Coord::FromDegrees(47.0045, 9.5139), 0);
+    ASSERT_TRUE(far.found);
+    EXPECT_LT(DistanceMetres(far.start, Coord::FromDegrees(47.0, 9.5066)), 2.0);
+    EXPECT_EQ(far.maneuvers.front().shape.front(), far.start);
 }
 
 TEST(RouteQuery, OnOneEdgeAlongItUnlessItIsOneWayTheOtherWay) {
