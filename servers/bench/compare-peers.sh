@@ -67,14 +67,19 @@ row() { printf '%-52s %10s %10s %10s\n' "$@" >> "$results"; }
 say "building our route data from the extract"
 "$build/bin/build_route_data" -o "$work/li.hrd" --osm "$pbf" > "$work/build.log"
 say "timing our router"
-taskset -c "$cpu" "$build/bin/route_bench" "$work/li.hrd" "$pairs" --benchmark_min_time=1 \
-  --benchmark_format=csv > "$work/ours.csv" 2> "$work/ours.log"
-grep '^route_bench' "$work/ours.csv" >&2 || true
-while IFS=, read -r name iterations real cpu_time unit rest; do
-  name=${name//\"/}
-  case $name in Dijkstra/*|Hierarchy/*) ;; *) continue ;; esac
-  row "ours, $name (in process)" "$(awk -v t="$real" 'BEGIN { printf "%.4f", t / 1e6 }')" "-" "-"
-done < <(grep -E '^"(Dijkstra|Hierarchy)' "$work/ours.csv")
+# ours_rows LABEL OUTPUT: rows from route_bench's single-query times.
+ours_rows() {
+  sed -n 's/^route_bench: per query \([^:]*\): mean \([^ ]*\) p50 \([^ ]*\) p95 \([^ ]*\) ms.*/\1 \2 \3 \4/p' "$2" |
+    while read -r name mean p50 p95; do
+      row "$1, $name" "$mean" "$p50" "$p95"
+    done
+}
+# The single-query times are what the table shows; listing the benchmarks
+# instead of running them keeps the run short.
+taskset -c "$cpu" "$build/bin/route_bench" "$work/li.hrd" "$pairs" --benchmark_list_tests=true \
+  > "$work/ours.txt" 2> "$work/ours.log"
+grep '^route_bench' "$work/ours.txt" >&2 || true
+ours_rows "ours, snapped ends" "$work/ours.txt"
 
 # percentiles NAME FILE: a row of mean, p50 and p95 of the milliseconds in FILE.
 percentiles() {
@@ -192,16 +197,13 @@ SQL
     psql -q -d routing -c "\\copy ${table}_pairs FROM '$work/$table/pairs.csv' WITH (FORMAT csv, HEADER)"
     psql -q -d routing -c "VACUUM ANALYZE ${table}_edges"
     say "timing ours and pgr_dijkstra on our $label graph, node to node, fastest"
-    taskset -c "$cpu" "$build/bin/route_bench" "$hrd" "$work/$table/pairs.csv" --benchmark_min_time=1 \
-      --benchmark_filter=fastest --benchmark_format=csv > "$work/$table.csv" 2> "$work/$table.log"
-    grep '^route_bench' "$work/$table.csv" >&2 || true
-    grep '^route_bench: fastest: .* differ from the file' "$work/$table.csv" | sed "s/^route_bench: /ours on $label: /" >> "$notes" || true
-    while IFS=, read -r name iterations real rest; do
-      name=${name//\"/}
-      row "ours on our $label graph, $name" "$(awk -v t="$real" 'BEGIN { printf "%.4f", t / 1e6 }')" "-" "-"
-    done < <(grep -E '^"(Dijkstra|Hierarchy)' "$work/$table.csv")
+    taskset -c "$cpu" "$build/bin/route_bench" "$hrd" "$work/$table/pairs.csv" --benchmark_list_tests=true \
+      > "$work/$table.txt" 2> "$work/$table.log"
+    grep '^route_bench' "$work/$table.txt" >&2 || true
+    grep '^route_bench: fastest: .* differ from the file' "$work/$table.txt" | sed "s/^route_bench: /ours on $label: /" >> "$notes" || true
+    ours_rows "ours on our $label graph" "$work/$table.txt"
     pg_time "${table}_dijkstra" "SELECT id, source, target, cost, reverse_cost FROM ${table}_edges" "${table}_pairs" false
-    percentiles "pgr_dijkstra on our $label graph" "$work/${table}_dijkstra.ms"
+    percentiles "pgr_dijkstra on our $label graph, fastest" "$work/${table}_dijkstra.ms"
     psql -qAt -d routing -F ' ' -c "SELECT count(*) FILTER (WHERE d.q_cost = p.cost), count(*),
         (SELECT count(*) FROM ${table}_edges)
         FROM ${table}_pairs p JOIN ${table}_dijkstra d ON d.q_id = p.qid" |

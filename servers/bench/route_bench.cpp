@@ -10,6 +10,10 @@
 // Before timing, every pair is routed with plain Dijkstra and with the
 // hierarchy and the costs are compared; the mismatch count is printed.
 //
+// Before the benchmarks, every query is also timed singly (one warm-up pass
+// and four timed passes over all pairs) for its mean, median and 95th
+// percentile, printed as "route_bench: per query NAME: mean M p50 P p95 Q ms".
+//
 // A pairs file of export_pgrouting (qid,src,tgt,cost: our node numbers + 1)
 // is routed node to node with no avoided classes instead, the graph that
 // pgr_dijkstra is timed on; its costs are checked against the file's.
@@ -95,6 +99,31 @@ void Queries(benchmark::State& state, Metric metric, bool accelerated) {
         ++queries;
     }
     state.counters["settled"] = static_cast<double>(settled) / static_cast<double>(queries);
+}
+
+// Each query timed on its own, so that the spread is seen and not only the
+// mean of a loop.
+void SingleQueryTimes(Metric metric, bool accelerated) {
+    uint32_t avoid = BenchAvoid();
+    const Hierarchy* hierarchy = FindHierarchy(metric, avoid);
+    DijkstraQuery dijkstra(*fixture->graph);
+    HierarchyQuery ch(*fixture->graph, *hierarchy);
+    EndLists ends = AllEnds(metric, avoid);
+    std::vector<double> ms;
+    for (int pass = 0; pass < 5; ++pass)
+        for (const auto& [s, t] : ends) {
+            auto started = std::chrono::steady_clock::now();
+            SearchPath path = accelerated ? ch.Run(s, t) : dijkstra.Run(s, t, metric, avoid);
+            benchmark::DoNotOptimize(path.weight);
+            if (pass > 0)
+                ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    std::printf("route_bench: per query %s/%s: mean %.4f p50 %.4f p95 %.4f ms (%zu queries)\n",
+                accelerated ? "Hierarchy" : "Dijkstra", metric == Metric::Time ? "fastest" : "shortest",
+                sum / static_cast<double>(ms.size()), ms[(ms.size() - 1) / 2], ms[(ms.size() - 1) * 95 / 100], ms.size());
 }
 
 }  // namespace
@@ -183,6 +212,8 @@ int main(int argc, char** argv) {
         if (loaded.node_pairs && metric == Metric::Time)
             std::printf("route_bench: fastest: %zu pairs differ from the file's costs\n", file_differ);
     }
+    for (Metric metric : {Metric::Time, Metric::Length})
+        for (bool accelerated : {false, true}) SingleQueryTimes(metric, accelerated);
     benchmark::RegisterBenchmark("Dijkstra/fastest", Queries, Metric::Time, false);
     benchmark::RegisterBenchmark("Hierarchy/fastest", Queries, Metric::Time, true);
     benchmark::RegisterBenchmark("Dijkstra/shortest", Queries, Metric::Length, false);
