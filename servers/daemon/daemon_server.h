@@ -4,10 +4,9 @@
 // and serves it over a blocking socket with the limits of ClientStream.
 // Accepted connections wait in a bounded queue for a free thread. While the
 // queue is full the daemon accepts nothing more: further clients wait in the
-// kernel's listen backlog until a thread takes a connection from the queue
-// (and beyond the backlog the kernel refuses them), so a flood of clients
-// cannot exhaust the process, and a burst of clients is served late rather
-// than turned away.
+// kernel's listen backlog until a thread finishes a connection (beyond the
+// backlog the kernel refuses them), so a flood of clients cannot exhaust the
+// process, and a burst of clients is served late rather than turned away.
 //
 // Stop() (safe from a signal handler) ends Run(): the ports close, the
 // connections already accepted are served to their end, the threads are
