@@ -5,6 +5,8 @@
 // server is the hostile one, so that whatever the answer, planning, the
 // narrative, the maps and the page are built from it.
 //
+// The broker's ticket answer is read too (but not followed).
+//
 // Input: one byte choosing the client, one byte choosing how many bytes each
 // send of the server carries (1 to 16, or 0: all at once), then the bytes
 // the server answers. The server closes its side after answering, so no
@@ -12,7 +14,8 @@
 //
 // Besides not failing: a route that reads is written back in exactly the
 // bytes its GetSize announces; a search that succeeds appends exactly the
-// answer's places; a trip request writes its page behind one header.
+// answer's places; a trip request writes its page behind one header; a
+// ticket that reads is written back in the bytes its GetSize announces.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -131,6 +134,22 @@ void FuzzRoute() {
     if (static_cast<int64_t>(written.size()) != trek.GetSize()) abort();
 }
 
+// The broker's answer alone: its ticket names the server to connect to,
+// which the fuzzer must not reach out to, so only the ticket is read.
+void FuzzBroker() {
+    hodomex::ConfiguredProgram config;
+    config.SetInt("UseBroker", 1, "TREK_CLIENT");
+    config.SetString("BrokerIPName", "127.0.0.1", "TREK_CLIENT");
+    config.SetInt("BrokerPort", Server().Port(), "TREK_CLIENT");
+    config.SetInt("ClientTimeout", 5, "TREK_CLIENT");
+    hodomex::ServerLink link(config);
+    link.SetSectionName("TREK_CLIENT");
+    if (link.Init() != 0) abort();
+    if (link.LocateServer() != 0) return;
+    const std::string written = hodomex::Encode(link.GetTicket());
+    if (static_cast<int64_t>(written.size()) != link.GetTicket().GetSize()) abort();
+}
+
 void FuzzSearch(bool severalPoints) {
     hodomex::ConfiguredProgram config;
     PointAt(config, "MAPD_CLIENT");
@@ -145,10 +164,10 @@ void FuzzSearch(bool severalPoints) {
     if (searched && static_cast<int>(found.size()) != search.Client().GetResultPlaces().Count()) abort();
 }
 
-// The scratch folder becomes the working directory once, with a site whose
-// route server is the hostile one; the page shows every part of the trip.
-void PrepareSite() {
-    static const bool prepared = [] {
+// A site in the scratch folder whose route server is the hostile one; the
+// page shows every part of the trip. The trip request runs there.
+const std::filesystem::path& Site() {
+    static const std::filesystem::path site = [] {
         namespace fs = std::filesystem;
         const fs::path folder = hodomex::fuzzing::ScratchFolder();
         fs::create_directories(folder / "pages");
@@ -165,19 +184,31 @@ void PrepareSite() {
                "<!$GEO_IF addr2addrFailed>\nfailed\n<!$GEO_IF END>\n"
                "<!$GEO_OUTPUT origin_city_list>\n<!$GEO_OUTPUT dest_street_list>\n<!$GEO_OUTPUT messages>\n"
                "<!$GEO_OUTPUT hidden>\nend\n";
-        fs::current_path(folder);
         setenv("REQUEST_METHOD", "GET", 1);
         setenv("QUERY_STRING",
                "link=trip&CITY_ORIGIN=Denver&STATE_ORIGIN=CO&ADDR_ORIGIN=1+Main+St&"
                "CITY_DESTINATION=Boulder&STATE_DESTINATION=CO&ADDR_DESTINATION=2+Elm+St&results_display_mode=TURNS",
                1);
-        return true;
+        return folder;
     }();
-    (void)prepared;
+    return site;
 }
 
+// The program looks for its configuration in the working directory, which
+// the fuzzer's own paths are relative to: it moves there for the request only.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous_); }
+
+private:
+    std::filesystem::path previous_;
+};
+
 void FuzzTripRequest() {
-    PrepareSite();
+    const InFolder inSite(Site());
     char* page = nullptr;
     size_t length = 0;
     FILE* capture = open_memstream(&page, &length);
@@ -207,11 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hodomex::SetLogFile(hodomex::LogKind::Error, "");  // failed reads log by design
     const size_t piece = data[1] % 17;
     Server().SetReply(std::string(reinterpret_cast<const char*>(data) + 2, size - 2), piece);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0: FuzzRoute(); break;
         case 1: FuzzSearch(false); break;
         case 2: FuzzSearch(true); break;
-        default: FuzzTripRequest(); break;
+        case 3: FuzzTripRequest(); break;
+        default: FuzzBroker(); break;
     }
     return 0;
 }

@@ -31,7 +31,11 @@ struct NumberedText {
 };
 
 constexpr size_t kMaxKeyRequests = 64;
-constexpr size_t kMaxKeyTextLength = 256 * 1024;
+// A link text carries every shape point of its route (a route of 100,000
+// points makes some 400 kB), so one text may take the whole request body the
+// service reads; a text refused here would fail the keys of every map of its
+// page, which travel in the same request.
+constexpr size_t kMaxKeyTextLength = 4 * 1024 * 1024;
 
 // The texts of the form, sorted by number, with "_kxmp_" and "_kxep_" turned
 // back into "&" and "=". False with a reason for a piece that is not a

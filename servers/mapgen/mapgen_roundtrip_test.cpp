@@ -386,3 +386,33 @@ TEST_F(MapRoundTrip, BadRequestsGetClearHttpErrors) {
 
 }  // namespace
 }  // namespace hodomex
+
+namespace hodomex {
+namespace {
+
+// A route of 100,000 shape points: its map text is thinned, its link text
+// carries every point (some 400 kB). Both get their keys in the page's
+// one exchange, with the short map beside them, and the map and the link's
+// page are served.
+TEST_F(MapRoundTrip, ARouteOfAHundredThousandShapePointsKeepsEveryKey) {
+    const LatLng centre(40.0, -100.0);
+    auto longRoute = TripMap(centre, 400, 300, 5, 100000, 2.0);
+    longRoute->wantLink = true;
+    auto shortMap = TripMap(centre, 300, 200, 5, 500, 2.0);
+    ASSERT_GT(longRoute->BuildLinkRequest().Length(), 300000);
+    CKXMapRequest::FetchAllMapKeys();
+    for (CKXMapGenRequest* map : {longRoute.get(), shortMap.get()}) {
+        SCOPED_TRACE(map->width);
+        const Fetched fetched = Fetch(map->mapUrl);
+        ASSERT_EQ(fetched.status, 200) << fetched.body;
+        const Surface picture = DecodePng(fetched.body);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(cairo_image_surface_get_width(picture.get()), map->width);
+    }
+    ASSERT_EQ(longRoute->linkKey.Find("BorvelUrlKey:"), 0u) << longRoute->linkKey.str().substr(0, 200);
+    const HttpReply page = HttpGet(server_->Port(), "/kxmapgen?KXMapGenRequest=" + UrlEncode(longRoute->linkKey).str());
+    EXPECT_EQ(page.status, 200) << page.body.substr(0, 300);
+}
+
+}  // namespace
+}  // namespace hodomex
