@@ -5,9 +5,9 @@
 // plug their handlers into the names they own. Names ignore ASCII case.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,12 +23,16 @@ public:
     // Room for `count` names without regrowing the list or its index.
     void Reserve(size_t count) {
         slots_.reserve(count);
-        index_.reserve(count);
+        if (index_.size() < 2 * count) Rehash(IndexSizeFor(count));
     }
     // Appends a name; a name already present keeps its place and handler.
-    void Add(const String& name, Handler handler = {}) {
-        if (!index_.try_emplace(name, slots_.size()).second) return;
-        slots_.push_back({name, std::move(handler)});
+    void Add(String name, Handler handler = {}) {
+        const uint32_t hash = Hash(name);
+        if (index_.size() < 2 * (slots_.size() + 1)) Rehash(IndexSizeFor(slots_.size() + 1));
+        const size_t at = IndexSlotOf(name, hash);
+        if (index_[at] != 0) return;
+        slots_.push_back({std::move(name), hash, std::move(handler)});
+        index_[at] = static_cast<uint32_t>(slots_.size());
     }
     // Fills or replaces the handler of a listed name; false (and nothing
     // changed) for a name that is not listed, so a misspelt name shows.
@@ -41,8 +45,8 @@ public:
     // Null for a name that is not listed; otherwise its handler, which is
     // empty until provided.
     const Handler* Find(const String& name) const {
-        const auto found = index_.find(name);
-        return found == index_.end() ? nullptr : &slots_[found->second].handler;
+        const Slot* slot = FindSlot(name);
+        return slot ? &slot->handler : nullptr;
     }
     bool IsListed(const String& name) const { return Find(name) != nullptr; }
 
@@ -53,31 +57,56 @@ public:
 private:
     struct Slot {
         String name;
+        uint32_t hash;
         Handler handler;
     };
-    // Hash and equality that ignore ASCII case, as the names do.
-    struct FoldedHash {
-        size_t operator()(const String& name) const {
-            size_t h = 14695981039346656037ULL;
-            for (const char c : name.str()) {
-                // ASCII lower case, inline: every look-up hashes its name.
-                const auto folded = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-                h = (h ^ folded) * 1099511628211ULL;
-            }
-            return h;
+    // A hash that ignores ASCII case, as the names do.
+    static uint32_t Hash(const String& name) {
+        uint32_t h = 2166136261u;
+        for (const char c : name.str()) {
+            // ASCII lower case, inline: every look-up hashes its name.
+            const auto folded = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            h = (h ^ folded) * 16777619u;
         }
-    };
-    struct FoldedEqual {
-        bool operator()(const String& a, const String& b) const { return a == b; }
-    };
-    Slot* FindSlot(const String& name) {
-        const auto found = index_.find(name);
-        return found == index_.end() ? nullptr : &slots_[found->second];
+        return h;
     }
+    static size_t IndexSizeFor(size_t count) {
+        size_t size = 16;
+        while (size < 2 * count) size *= 2;
+        return size;
+    }
+    // The index position that holds `name` or the empty one where it
+    // belongs. The index is never more than half full.
+    size_t IndexSlotOf(const String& name, uint32_t hash) const {
+        const size_t mask = index_.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint32_t entry = index_[at];
+            if (entry == 0) return at;
+            const Slot& slot = slots_[entry - 1];
+            if (slot.hash == hash && slot.name == name) return at;
+        }
+    }
+    void Rehash(size_t size) {
+        index_.assign(size, 0);
+        const size_t mask = size - 1;
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            size_t at = slots_[i].hash & mask;
+            while (index_[at] != 0) at = (at + 1) & mask;
+            index_[at] = static_cast<uint32_t>(i + 1);
+        }
+    }
+    const Slot* FindSlot(const String& name) const {
+        if (index_.empty()) return nullptr;
+        const uint32_t entry = index_[IndexSlotOf(name, Hash(name))];
+        return entry == 0 ? nullptr : &slots_[entry - 1];
+    }
+    Slot* FindSlot(const String& name) { return const_cast<Slot*>(std::as_const(*this).FindSlot(name)); }
+
     std::vector<Slot> slots_;
-    // Name to position in slots_, so that a page's many look-ups do not
-    // walk the whole list.
-    std::unordered_map<String, size_t, FoldedHash, FoldedEqual> index_;
+    // Open addressing over positions in slots_ (position + 1; 0 marks an
+    // empty place), so that a page's many look-ups do not walk the whole
+    // list and filling it costs no allocation per name.
+    std::vector<uint32_t> index_;
 };
 
 }  // namespace hodomex

@@ -1,20 +1,38 @@
 #include "trip/nolink_url.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "base/html_escape.h"
 #include "base/url_encode.h"
 
 namespace hodomex {
 
+namespace {
+
+// Appends `text` HTML-escaped. Most names and encoded values hold none of
+// the characters that escaping changes, and go in without a copy.
+void AppendEscaped(std::string& query, std::string_view text) {
+    if (text.find_first_of("&<>\"'$@") == std::string_view::npos) {
+        query += text;
+    } else {
+        query += EscapeHtml(String(text)).str();
+    }
+}
+
+}  // namespace
+
 String NoLinkQuery(const FormFields& fields) {
-    String query;
+    std::string query;
     for (const auto& [name, value] : fields.Fields()) {
         if (EqualsIgnoreCase(name, "link") || EqualsIgnoreCase(name, "linktype")) continue;
-        if (!query.IsEmpty()) query += "&";
-        query += EscapeHtml(String(name));
-        query += "=";
-        query += EscapeHtml(UrlEncode(value));
+        if (!query.empty()) query += '&';
+        AppendEscaped(query, name);
+        query += '=';
+        AppendEscaped(query, UrlEncode(value).str());
     }
-    return query;
+    return String(std::move(query));
 }
 
 }  // namespace hodomex

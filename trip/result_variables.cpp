@@ -83,7 +83,8 @@ ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(so
 void ResultVariables::RegisterIn(VariableTable& table) const {
     for (size_t i = 0; i < slots_.Size(); ++i) {
         table.Register(slots_.NameAt(i), [this, i](const String& name, TemplateValue& value) {
-            value.SetText("");
+            static const String kEmpty;  // no text made from "" on every look-up
+            value.SetText(kEmpty);
             if (const Handler& handler = slots_.HandlerAt(i)) handler(name, value);
         });
     }
