@@ -15,6 +15,7 @@
 #include "template/include_name.h"
 #include "trip/end_checks.h"
 #include "trip/end_poi_search.h"
+#include "trip/nolink_url.h"
 #include "trip/poi_form_fields.h"
 #include "trip/poi_request.h"
 #include "trip/poi_variables.h"
@@ -54,53 +55,106 @@ void SetKindFromPosition(LocationInput& end) {
 
 }  // namespace
 
-TripApplication::TripApplication()
-    : resultVariables_(ResultPageSources{trip_, origin_, destination_, fields_, flags_, directions_,
-                                         {bestFitWidth_, bestFitHeight_, placeWidth_, placeHeight_}}),
-      outputItems_(FormFieldSources{
-          *this, TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, 0, {}}, dictionary_,
-          [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }}) {
+// The POI items the application writes itself.
+constexpr const char* kPoiItems[] = {"origin_poi_ambig_list", "dest_poi_ambig_list", "origin_poi_cat_list",
+                                     "dest_poi_cat_list",     "origin_poi",          "dest_poi"};
+
+struct TripApplication::Entries {
+    Entries(const ResultPageSources& results, FormFieldSources items)
+        : resultVariables(results), outputItems(std::move(items)) {}
+    ResultVariables resultVariables;
+    TripOutputItems outputItems;
+    // "trip_directions", "map_poi_descriptors_loop", "maneuver_poi_nested_loop".
+    NamedSlots<bool()> loops;
+};
+
+TripApplication::TripApplication() {
+    SetRouteOptionDefaults(trip_.trek);
+    configFileName_ = FileExists("kxhodomex.ini") ? "kxhodomex.ini" : "hodomex.ini";
+}
+
+TripApplication::Entries& TripApplication::PageEntries() {
+    if (entries_) return *entries_;
+    entries_ = std::make_unique<Entries>(
+        ResultPageSources{trip_, origin_, destination_, fields_, flags_, directions_,
+                          {bestFitWidth_, bestFitHeight_, placeWidth_, placeHeight_}},
+        FormFieldSources{*this, TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, 0, {}},
+                         dictionary_,
+                         [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }});
+    ResultVariables& resultVariables = entries_->resultVariables;
     // The maps layer's variables take their places among the result
     // variables, which then fill the parser's table in their order.
     VariableTable mapVariables;
     RegisterMapVariables(mapVariables, [this]() -> const TripMaps& { return Maps(); }, trip_);
-    resultVariables_.ProvideFrom(mapVariables);
-    for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) resultVariables_.Provide(name, std::move(handler));
-    resultVariables_.RegisterIn(VariableHandlers());
+    resultVariables.ProvideFrom(mapVariables);
+    for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) resultVariables.Provide(name, std::move(handler));
+    resultVariables.RegisterIn(VariableHandlers());
 
-    // The POI lists, category lists and chosen POIs of the ends.
-    for (const char* item : {"origin_poi_ambig_list", "dest_poi_ambig_list", "origin_poi_cat_list",
-                             "dest_poi_cat_list", "origin_poi", "dest_poi"}) {
-        outputItems_.Provide(item, [this, item] {
-            if (std::optional<String> text = WritePoiFormField(item, TripView(), dictionary_)) OutputLine(text->str());
-        });
-    }
+    TripOutputItems& outputItems = entries_->outputItems;
+    for (const char* item : kPoiItems) outputItems.Provide(item, [this, item] { WritePoiItem(item); });
 
     // The hidden fields of the maps' click-through links.
     using LinkOf = CKXMapGenRequest* (TripMaps::*)() const;
     for (const auto& [item, link] : {std::pair<const char*, LinkOf>{"hidden_overview_map", &TripMaps::OverviewLink},
                                      std::pair<const char*, LinkOf>{"hidden_origin_map", &TripMaps::OriginLink},
                                      std::pair<const char*, LinkOf>{"hidden_dest_map", &TripMaps::DestinationLink}}) {
-        outputItems_.Provide(item, [this, link = link] {
+        outputItems.Provide(item, [this, link = link] {
             const String field = Maps().ClickThroughField((Maps().*link)());
             if (!field.IsEmpty()) OutputLine(field.str());
         });
     }
 
-    loops_.Add("trip_directions", [this] { return directions_.Next(trip_); });
-    loops_.Add(kPoiDescriptorsLoop, [this] { return poiLoops_.NextDescriptor(trip_.poiCategories.get()); });
-    loops_.Add(kManeuverPoiLoop, [this] {
+    NamedSlots<bool()>& loops = entries_->loops;
+    loops.Add("trip_directions", [this] { return directions_.Next(trip_); });
+    loops.Add(kPoiDescriptorsLoop, [this] { return poiLoops_.NextDescriptor(trip_.poiCategories.get()); });
+    loops.Add(kManeuverPoiLoop, [this] {
         return poiLoops_.NextManeuverPoi(
             directions_.CurrentNumber(), [this](int maneuver) { return FirstManeuverMapPOI(maneuver); },
             [this](int maneuver) { return NextManeuverMapPOI(maneuver); });
     });
-    SetRouteOptionDefaults(trip_.trek);
-    configFileName_ = FileExists("kxhodomex.ini") ? "kxhodomex.ini" : "hodomex.ini";
+    return *entries_;
+}
+
+ResultVariables& TripApplication::ResultPage() { return PageEntries().resultVariables; }
+TripOutputItems& TripApplication::OutputItems() { return PageEntries().outputItems; }
+NamedSlots<bool()>& TripApplication::Loops() { return PageEntries().loops; }
+
+void TripApplication::WritePoiItem(const char* item) {
+    if (std::optional<String> text = WritePoiFormField(item, TripView(), dictionary_)) OutputLine(text->str());
+}
+
+// Before the entries exist, the answers they would give are known without
+// them for the names the entry form asks: the base's variables (no result
+// variable has a base variable's name), the reserved tag names the parser
+// asks about (none is a result variable), the link-back query and the POI
+// items. Once anything has made the entries, they answer as always.
+std::optional<int> TripApplication::VariableWithoutEntries(const String& name, TemplateValue& value) {
+    if (name == "$GEO_NOLINK_URL") {
+        value.SetText(NoLinkQuery(fields_));
+        return 1;
+    }
+    if (CgiApplication::GetVariable(name, value) == 1) return 1;
+    if (IsReservedTagName(name)) return 0;
+    return std::nullopt;
+}
+
+bool TripApplication::WritePoiItemWithoutEntries(const String& item) {
+    for (const char* poiItem : kPoiItems) {
+        if (item == poiItem) {
+            WritePoiItem(poiItem);
+            return true;
+        }
+    }
+    return false;
 }
 
 TripApplication::~TripApplication() = default;
 
 int TripApplication::GetVariable(const String& name, TemplateValue& value) {
+    if (!entries_) {
+        if (std::optional<int> answer = VariableWithoutEntries(name, value)) return *answer;
+        PageEntries();
+    }
     if (const VariableTable::Handler* handler = VariableHandlers().Find(name)) {
         (*handler)(name, value);
         return 1;
@@ -122,12 +176,13 @@ int TripApplication::EvaluateCondition(const String& key) {
 }
 
 int TripApplication::NextLoopItem(const String& loopName) {
-    if (const NamedSlots<bool()>::Handler* loop = loops_.Find(loopName)) return *loop && (*loop)() ? 1 : 0;
+    if (const NamedSlots<bool()>::Handler* loop = Loops().Find(loopName)) return *loop && (*loop)() ? 1 : 0;
     return CgiApplication::NextLoopItem(loopName);
 }
 
 int TripApplication::WriteOutput(const String& itemName) {
-    if (std::optional<bool> written = outputItems_.Write(itemName)) return *written ? 1 : 0;
+    if (!entries_ && WritePoiItemWithoutEntries(itemName)) return 1;
+    if (std::optional<bool> written = OutputItems().Write(itemName)) return *written ? 1 : 0;
     return CgiApplication::WriteOutput(itemName);
 }
 

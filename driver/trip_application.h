@@ -52,14 +52,26 @@ public:
     // The request's maps, made on first use with the configured sizes.
     TripMaps& Maps();
 
-    // The result page's variables, output items and loops. The maps and
-    // points-of-interest layers fill the entries they own with Provide.
-    ResultVariables& ResultPage() { return resultVariables_; }
-    TripOutputItems& OutputItems() { return outputItems_; }
-    NamedSlots<bool()>& Loops() { return loops_; }
+    // The result page's variables, output items and loops, made on first
+    // use. The maps and points-of-interest layers fill the entries they own
+    // with Provide.
+    ResultVariables& ResultPage();
+    TripOutputItems& OutputItems();
+    NamedSlots<bool()>& Loops();
+    // Whether the entries have been made (the entry form needs none).
+    bool HasPageEntries() const { return entries_ != nullptr; }
     const DirectionsLoop& Directions() const { return directions_; }
 
 private:
+    struct Entries;
+    Entries& PageEntries();
+    // The POI lists, category lists and chosen POIs of the ends.
+    void WritePoiItem(const char* item);
+    // The answers of a hook that the entry form asks before anything has made
+    // the entries; nullopt when only the entries can answer.
+    std::optional<int> VariableWithoutEntries(const String& name, TemplateValue& value);
+    bool WritePoiItemWithoutEntries(const String& item);
+
     // Steps of ReadRequestParameters and InitFromConfig that the route and
     // points-of-interest layers fill.
     void ReadRouteOptions();
@@ -85,10 +97,10 @@ private:
     std::unique_ptr<TripMaps> maps_;
     PoiLoops poiLoops_;
     DirectionsLoop directions_;
-    ResultVariables resultVariables_;
-    TripOutputItems outputItems_;
-    // "trip_directions", "map_poi_descriptors_loop", "maneuver_poi_nested_loop".
-    NamedSlots<bool()> loops_;
+    // Building the result page's hundred-odd entries costs more than the
+    // whole entry form, which uses none of them: they are made when a hook
+    // first needs one (declared last, so they go before what they refer to).
+    std::unique_ptr<Entries> entries_;
 };
 
 }  // namespace hodomex

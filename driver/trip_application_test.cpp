@@ -163,6 +163,57 @@ TEST_F(TripParameters, AddressMessagesOriginWins) {
     }
 }
 
+// The entry form is answered before the result page's entries are made: the
+// answers must be the ones the entries give, and no result variable may be
+// a name the base or the parser answers first.
+TEST_F(TripParameters, AnswersWithoutThePageEntriesAreTheEntriesOwn) {
+    const std::string query = "link=hodomex&LangOpt=usen&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Three+Rivers&OPC=12&"
+                              "DPC=null&ADDR_DESTINATION=2+Elm&OPL=" + OptionValue("Museum", 419437, -856325);
+    ReadTrip lazy(query);
+    ReadTrip built(query);
+    ResultVariables& results = built.application.ResultPage();
+    ASSERT_TRUE(built.application.HasPageEntries());
+    ASSERT_GT(results.Size(), 50u);
+    for (size_t i = 0; i < results.Size(); ++i) {
+        TemplateValue value;
+        EXPECT_EQ(built.application.CgiApplication::GetVariable(results.NameAt(i), value), 0) << results.NameAt(i);
+        EXPECT_EQ(built.application.IsReservedTagName(results.NameAt(i)), 0) << results.NameAt(i);
+    }
+
+    for (const char* name : {"$GEO_NOLINK_URL", "$geo_nolink_url", "$GEO_PGM_PATH", "$GEO_ECHO_CITY_ORIGIN",
+                             "$GEO_IF", "$GEO_OUTPUT"}) {
+        TemplateValue lazyValue, builtValue;
+        EXPECT_EQ(lazy.application.GetVariable(name, lazyValue), built.application.GetVariable(name, builtValue))
+            << name;
+        EXPECT_EQ(lazyValue.Raw().str(), builtValue.Raw().str()) << name;
+        EXPECT_EQ(lazyValue.PageText().str(), builtValue.PageText().str()) << name;
+    }
+    TemplateValue link;
+    lazy.application.GetVariable("$GEO_NOLINK_URL", link);
+    EXPECT_NE(link.Raw().str().find("langopt=usen"), std::string::npos) << link.Raw().str();
+    EXPECT_EQ(link.Raw().str().find("link="), std::string::npos) << link.Raw().str();
+    for (const char* item : {"origin_poi_cat_list", "DEST_POI_CAT_LIST", "origin_poi", "dest_poi_ambig_list"}) {
+        testing::internal::CaptureStdout();
+        const int lazyWritten = lazy.application.WriteOutput(item);
+        const std::string lazyText = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        const int builtWritten = built.application.WriteOutput(item);
+        EXPECT_EQ(lazyText, testing::internal::GetCapturedStdout()) << item;
+        EXPECT_EQ(lazyWritten, builtWritten) << item;
+    }
+    EXPECT_FALSE(lazy.application.HasPageEntries());
+
+    // A name nothing else answers makes the entries, and the table answers
+    // from then on.
+    TemplateValue unknown;
+    EXPECT_EQ(lazy.application.GetVariable("$GEO_NO_SUCH_NAME", unknown), 0);
+    EXPECT_TRUE(lazy.application.HasPageEntries());
+    TemplateValue lazyValue, builtValue;
+    EXPECT_EQ(lazy.application.GetVariable(results.NameAt(0), lazyValue), 1);
+    built.application.GetVariable(results.NameAt(0), builtValue);
+    EXPECT_EQ(lazyValue.Raw().str(), builtValue.Raw().str());
+}
+
 TEST_F(TripRun, ConfigurationFileChoice) {
     {
         TripApplication application;
