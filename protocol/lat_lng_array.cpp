@@ -1,5 +1,7 @@
 #include "protocol/lat_lng_array.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 #include "base/log.h"
@@ -18,10 +20,8 @@ void PutLong(int32_t value, unsigned char* out) {
     out[3] = static_cast<unsigned char>(u);
 }
 
-int32_t GetLong(const unsigned char* in) {
-    return static_cast<int32_t>((uint32_t{in[0]} << 24) | (uint32_t{in[1]} << 16) | (uint32_t{in[2]} << 8) |
-                                uint32_t{in[3]});
-}
+// A slice of pairs is read straight into the points.
+static_assert(sizeof(std::array<int32_t, 2>) == 8);
 
 }  // namespace
 
@@ -33,6 +33,10 @@ void CZLLatLngArray::AddPosition(const LatLng& position) {
 LatLng CZLLatLngArray::GetPosition(int index) const {
     const auto& point = points_.at(static_cast<size_t>(index));
     return LatLng(point[0] * 0.00001, point[1] * 0.00001);
+}
+
+void CZLLatLngArray::AppendPositionsTo(std::vector<LatLng>& out) const {
+    for (const auto& point : points_) out.emplace_back(point[0] * 0.00001, point[1] * 0.00001);
 }
 
 int CZLLatLngArray::SaveMe(RecordStream& stream) const {
@@ -61,15 +65,21 @@ int CZLLatLngArray::LoadMe(RecordStream& stream) {
     int32_t count = 0;
     if (stream.ReadLong(count)) return 1;
     if (count < 0 || count > kMaxWireElements) return 1;
-    // Read in slices so that memory follows the bytes that really arrive.
+    // Read in slices so that memory follows the bytes that really arrive;
+    // each slice lands in the points themselves and is turned from network
+    // order in place.
     constexpr int kSlice = 8192;
-    std::vector<unsigned char> block;
     while (Count() < count) {
+        const size_t done = points_.size();
         const int pairs = std::min(kSlice, count - Count());
-        block.resize(static_cast<size_t>(pairs) * 8);
-        if (stream.Read(block.data(), pairs * 8) != pairs * 8) return 1;
-        points_.reserve(points_.size() + static_cast<size_t>(pairs));
-        for (int i = 0; i < pairs; ++i) points_.push_back({GetLong(&block[i * 8u]), GetLong(&block[i * 8u + 4])});
+        points_.resize(done + static_cast<size_t>(pairs));
+        if (stream.Read(points_[done].data(), pairs * 8) != pairs * 8) {
+            points_.resize(done);
+            return 1;
+        }
+        for (size_t i = done; i < points_.size(); ++i) {
+            for (int32_t& value : points_[i]) value = static_cast<int32_t>(ntohl(static_cast<uint32_t>(value)));
+        }
     }
     return 0;
 }

@@ -34,6 +34,10 @@ public:
     // Stores degrees x 100000, each truncated toward zero.
     void AddPosition(const LatLng& position);
     LatLng GetPosition(int index) const;
+    // Every position, as GetPosition gives it, appended to `out`.
+    void AppendPositionsTo(std::vector<LatLng>& out) const;
+    // Room for `count` positions in all.
+    void Reserve(int count) { points_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
     int Count() const { return static_cast<int>(points_.size()); }
 
 private:

@@ -52,6 +52,7 @@ bool CKXDbSearch::Search(std::vector<std::unique_ptr<Place>>& results) {
             client_.AddDisptype(std::make_unique<Disptype>(ggax->DisplayTypeName(), ggax->DisplayTypeValue(), 1));
         }
     }
+    pointArray_.Reserve(static_cast<int>(points_.size()));
     for (const LatLng& point : points_) pointArray_.AddPosition(point);
     client_.SetSearchRadius(static_cast<float>(radius_));
     client_.SetResultLimit(resultLimit_);

@@ -161,7 +161,7 @@ void CollectRouteShapePoints(const TrekLegList& legs, std::vector<LatLng>& point
     for (const TrekLeg& leg : legs) {
         for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
             const CZLLatLngArray& shape = maneuver.GetShape();
-            for (int i = 0; i < shape.Count(); ++i) points.push_back(shape.GetPosition(i));
+            shape.AppendPositionsTo(points);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "trip/trip_conditions.h"
 
+#include <string_view>
+
 #include "trip/end_checks.h"
 #include "trip/geocode_quality.h"
 
@@ -10,9 +12,10 @@ namespace {
 using EndTest = bool (*)(const TripContext& context, int end);
 
 // Keys that come in an origin and a destination form.
+// The keys as views, so that trying one costs no strlen.
 struct EndCondition {
-    const char* originKey;
-    const char* destinationKey;
+    std::string_view originKey;
+    std::string_view destinationKey;
     EndTest test;
 };
 
@@ -58,8 +61,8 @@ template <size_t N>
 std::optional<bool> EvaluateEndConditions(const String& key, const TripContext& context,
                                           const EndCondition (&table)[N]) {
     for (const EndCondition& condition : table) {
-        if (key == condition.originKey) return condition.test(context, 0);
-        if (key == condition.destinationKey) return condition.test(context, 1);
+        if (EqualsIgnoreCase(key.str(), condition.originKey)) return condition.test(context, 0);
+        if (EqualsIgnoreCase(key.str(), condition.destinationKey)) return condition.test(context, 1);
     }
     return std::nullopt;
 }

@@ -75,7 +75,7 @@ void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flag
             ++n;
             const CZLLatLngArray& shape = maneuver.GetShape();
             const size_t first = shapePoints.size();
-            for (int i = 0; i < shape.Count(); ++i) shapePoints.push_back(shape.GetPosition(i));
+            shape.AppendPositionsTo(shapePoints);
             maneuverShapes_.emplace_back(first, static_cast<size_t>(shape.Count()));
             // A maneuver without shape points keeps its map, at the point
             // where the route stands.
