@@ -16,11 +16,6 @@
 // bytes its GetSize announces; a search that succeeds appends exactly the
 // answer's places; a trip request writes its page behind one header; a
 // ticket that reads is written back in the bytes its GetSize announces.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/configured_program.h"
@@ -39,6 +32,7 @@
 #include "base/memory_stream.h"
 #include "driver/process_state.h"
 #include "driver/trip_application.h"
+#include "fuzz/reply_server.h"
 #include "fuzz/scratch_file.h"
 #include "protocol/server_link.h"
 #include "protocol/trek.h"
@@ -46,71 +40,8 @@
 
 namespace {
 
-// Answers every connection at once with the reply, in pieces, closes its
-// sending side and then reads the client's request away until the client
-// closes (the answer waits in the client's receive buffer meanwhile).
-class HostileServer {
-public:
-    HostileServer() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            abort();
-        }
-        port_ = ntohs(address.sin_port);
-        std::thread([this] { Serve(); }).detach();
-    }
-    uint16_t Port() const { return port_; }
-    void SetReply(std::string reply, size_t piece) {
-        std::lock_guard<std::mutex> guard(lock_);
-        reply_ = std::move(reply);
-        piece_ = piece;
-    }
-
-private:
-    void Serve() {
-        for (;;) {
-            const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0) continue;
-            const int on = 1;
-            setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            std::string reply;
-            size_t piece = 0;
-            {
-                std::lock_guard<std::mutex> guard(lock_);
-                reply = reply_;
-                piece = piece_;
-            }
-            if (piece == 0) piece = reply.size();
-            for (size_t sent = 0; sent < reply.size();) {
-                const size_t length = std::min(piece, reply.size() - sent);
-                const ssize_t n = send(connection, reply.data() + sent, length, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-            shutdown(connection, SHUT_WR);
-            // Until the client closes, so that closing never resets the
-            // connection under an answer not yet read.
-            char sink[4096];
-            while (recv(connection, sink, sizeof sink, 0) > 0) {
-            }
-            close(connection);
-        }
-    }
-
-    int listener_ = -1;
-    uint16_t port_ = 0;
-    std::mutex lock_;
-    std::string reply_;
-    size_t piece_ = 0;
-};
-
-HostileServer& Server() {
-    static HostileServer server;
+hodomex::fuzz::ReplyServer& Server() {
+    static hodomex::fuzz::ReplyServer server;
     return server;
 }
 

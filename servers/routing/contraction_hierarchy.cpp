@@ -12,7 +12,7 @@ using MinQueue = std::priority_queue<Entry, std::vector<Entry>, std::greater<>>;
 }  // namespace
 
 HierarchyQuery::HierarchyQuery(const RoadGraph& graph, const Hierarchy& hierarchy)
-    : graph_(graph), hierarchy_(hierarchy) {
+    : hierarchy_(hierarchy) {
     for (Side* side : {&forward_, &backward_}) {
         side->distance.assign(graph.NodeCount(), kUnreached);
         side->parent.assign(graph.NodeCount(), kNone);

@@ -38,7 +38,6 @@ private:
         std::vector<uint32_t> parent_node;
         std::vector<uint32_t> stamp;
     };
-    const RoadGraph& graph_;
     const Hierarchy& hierarchy_;
     Side forward_, backward_;
     uint32_t round_ = 0;
