@@ -18,6 +18,10 @@ namespace hodomex {
 
 namespace {
 
+// Room reserved in the settings store (see SetString).
+constexpr size_t kSectionsReserved = 16;
+constexpr size_t kKeysReservedPerSection = 8;
+
 constexpr int kMaxIniLine = 1023;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -165,8 +169,12 @@ bool ConfiguredProgram::GetBool(const char* key, const char* section) const {
 }
 
 void ConfiguredProgram::SetString(const char* key, const char* value, const char* section) {
+    // A few sections of a few settings each: room for them at once spares
+    // the store most of its regrowing (and the copies each regrowth makes).
+    if (sections_.Count() == 0) sections_.Reserve(kSectionsReserved);
     StringMap<String>& keys = sections_.FindOrInsert(section);
-    if (!keys.Find(key)) keys.InsertIfAbsent(key, String(value));  // the first value stored wins
+    if (keys.Count() == 0) keys.Reserve(kKeysReservedPerSection);
+    if (!keys.Find(key)) keys.Append(key, String(value));  // the first value stored wins
 }
 
 void ConfiguredProgram::SetInt(const char* key, int32_t value, const char* section) {

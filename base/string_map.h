@@ -36,8 +36,11 @@ public:
 
     // Appends the entry unless the key is present (then nothing changes).
     void InsertIfAbsent(StringMapKey key, Value value) {
-        if (!Find(key)) entries_.emplace_back(String(key.View()), std::move(value));
+        if (!Find(key)) Append(key, std::move(value));
     }
+    // Appends an entry whose key the caller knows to be absent.
+    void Append(StringMapKey key, Value value) { entries_.emplace_back(String(key.View()), std::move(value)); }
+    void Reserve(size_t count) { entries_.reserve(count); }
 
     // Found: the value is copied out. Not found: `value` is left untouched.
     bool Lookup(StringMapKey key, Value& value) const {

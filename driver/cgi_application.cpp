@@ -118,6 +118,7 @@ String CgiApplication::ReadCgiInput() {
 
 void CgiApplication::ReadRequestParameters() {
     fields_.ParseInput(ReadCgiInput());
+    languageNumber_ = 0;
     String value;
     if (fields_.GetField("STATIC_DESTINATION", value) && value == "1") destination_.isStatic = 1;
     if (fields_.GetField("STATIC_ORIGIN", value) && value == "1") origin_.isStatic = 1;
@@ -177,8 +178,10 @@ void CgiApplication::ResetRoute() {
 }
 
 TripContext CgiApplication::TripView() {
-    return TripContext{trip_,     origin_, destination_, flags_, fields_, config_, errorText_,
-                       paths_.GetLanguageNumber(), {}};
+    // The page's conditions and items take a view each: the language is
+    // looked up once per reading of the request.
+    if (languageNumber_ == 0) languageNumber_ = paths_.GetLanguageNumber();
+    return TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, languageNumber_, {}};
 }
 
 }  // namespace hodomex

@@ -94,6 +94,9 @@ protected:
     int32_t destinationIcon_ = 0;
 
 private:
+    // The page language's number (never 0 once known), kept by TripView.
+    int languageNumber_ = 0;
+
     bool ReadEndParameters(LocationInput& end, const char* countyField, const char* serializedField,
                            const char* cityField, const char* stateField, const char* countryField,
                            const char* missingCity, const char* missingState);

@@ -1,6 +1,7 @@
 // The tag tests and tag utilities of the parser. Each test is a plain
 // case-sensitive substring search, so a tag is found anywhere on its line.
 #include <array>
+#include <string_view>
 
 #include "template/czl_parser.h"
 #include "template/tag_text.h"
@@ -11,7 +12,7 @@ namespace {
 
 // Tag names that have a meaning of their own (kept as one table; none is
 // longer than 20 characters).
-constexpr std::array<const char*, 20> kReservedTagNames{
+constexpr std::array<std::string_view, 20> kReservedTagNames{
     "$GEO_PATH",   "$GEO_IMAGE",    "$GEO_SRCFILE", "$GEO_HIDDEN",  "$GEO_INSERT",
     "$GEO_BACK",   "$GEO_BROWSER_BACK", "$GEO_LIST", "$GEO_IF",     "$GEO_ELSE",
     "$GEO_LOOP",   "$GEO_OUTPUT",   "$GEO_CHECKED", "$GEO_SELECTED", "$GEO_OPTION",
@@ -40,8 +41,11 @@ bool CZLParser::HasSelectedTag(std::string_view line) { return Contains(line, "$
 bool CZLParser::HasUserDefinedTag(std::string_view line) { return Contains(line, "$GEO_USERDEF"); }
 
 int CZLParser::IsReservedTagName(const String& name) {
-    for (const char* reserved : kReservedTagNames) {
-        if (name == reserved) return 1;
+    // Every line holding a tag asks about its name: the lengths are compared
+    // first, so most names are passed over without a comparison of letters.
+    const std::string_view text = name.str();
+    for (const std::string_view reserved : kReservedTagNames) {
+        if (text.size() == reserved.size() && EqualsIgnoreCase(text, reserved)) return 1;
     }
     return 0;
 }
