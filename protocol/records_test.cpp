@@ -119,5 +119,20 @@ TEST(Records, TruncationsAlsoFailWhenTheBytesComeOneByOne) {
     }
 }
 
+TEST(Records, PositionsAppendedAsEachIsRead) {
+    // The maps and the route's points take all positions in one call; they
+    // must be the very values GetPosition gives, after what `out` held.
+    CZLLatLngArray array;
+    for (const LatLng& position : {LatLng(42.35839844, -71.0589), LatLng(-33.8688, 151.2093), LatLng(89.99999, -179.99999),
+                                   LatLng(0.000004, -0.000004)}) {
+        array.AddPosition(position);
+    }
+    std::vector<LatLng> out{LatLng(1, 2)};
+    array.AppendPositionsTo(out);
+    ASSERT_EQ(out.size(), 5u);
+    EXPECT_EQ(out[0], LatLng(1, 2));
+    for (int i = 0; i < array.Count(); ++i) EXPECT_EQ(out[static_cast<size_t>(i) + 1], array.GetPosition(i)) << i;
+}
+
 }  // namespace
 }  // namespace hodomex

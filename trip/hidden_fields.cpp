@@ -1,5 +1,9 @@
 #include "trip/hidden_fields.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "base/html_escape.h"
 #include "base/poi_place_field.h"
 #include "trip/route_options.h"
@@ -8,14 +12,29 @@ namespace hodomex {
 
 namespace {
 
+// "<INPUT ...NAME=" + name + "\" VALUE=\"" + value + "\">\n" in one text
+// (these fields are many, and a chain of + makes a text per step).
+String HiddenInput(std::string_view start, std::string_view name, const String& value) {
+    constexpr std::string_view kValue = "\" VALUE=\"";
+    constexpr std::string_view kEnd = "\">\n";
+    std::string text;
+    text.reserve(start.size() + name.size() + kValue.size() + value.str().size() + kEnd.size());
+    text += start;
+    text += name;
+    text += kValue;
+    text += value.str();
+    text += kEnd;
+    return String(std::move(text));
+}
+
 // <INPUT TYPE = "hidden" NAME = "name" VALUE="value">
 String SpacedHidden(const char* name, const String& value) {
-    return String("<INPUT TYPE = \"hidden\" NAME = \"") + name + "\" VALUE=\"" + value + "\">\n";
+    return HiddenInput("<INPUT TYPE = \"hidden\" NAME = \"", name, value);
 }
 
 // <INPUT TYPE="HIDDEN" NAME="name" VALUE="value">
 String UpperHidden(const char* name, const String& value) {
-    return String("<INPUT TYPE=\"HIDDEN\" NAME=\"") + name + "\" VALUE=\"" + value + "\">\n";
+    return HiddenInput("<INPUT TYPE=\"HIDDEN\" NAME=\"", name, value);
 }
 
 struct EndFieldNames {
@@ -35,9 +54,10 @@ constexpr EndFieldNames kDestinationNames{"DPC", "DPL", "ADDR_DESTINATION", "CIT
 
 // ZO, OCC and OLL as the static-end fields write them.
 String PostalCountryPosition(const EndFieldNames& names, const LocationInput& end) {
-    return SpacedHidden(names.postalCode, EscapeHtml(end.place.postalCode)) +
-           SpacedHidden(names.country, EscapeHtml(end.place.country)) +
-           UpperHidden(names.position, PositionField(end.place.position));
+    String text = SpacedHidden(names.postalCode, EscapeHtml(end.place.postalCode));
+    text += SpacedHidden(names.country, EscapeHtml(end.place.country));
+    text += UpperHidden(names.position, PositionField(end.place.position));
+    return text;
 }
 
 String StaticEndFields(const EndFieldNames& names, const LocationInput& end) {
@@ -52,9 +72,11 @@ String HiddenEnd(const EndFieldNames& names, const LocationInput& end) {
         return UpperHidden(names.category, EscapeHtml(end.poiCategory)) +
                UpperHidden(names.poiPlace, EscapeHtml(WritePoiPlaceField(poi)));
     }
-    return UpperHidden(names.address, EscapeHtml(end.place.address1)) +
-           UpperHidden(names.city, EscapeHtml(end.place.city)) + UpperHidden(names.state, EscapeHtml(end.place.state)) +
-           PostalCountryPosition(names, end);
+    String text = UpperHidden(names.address, EscapeHtml(end.place.address1));
+    text += UpperHidden(names.city, EscapeHtml(end.place.city));
+    text += UpperHidden(names.state, EscapeHtml(end.place.state));
+    text += PostalCountryPosition(names, end);
+    return text;
 }
 
 }  // namespace
