@@ -1,8 +1,9 @@
 #include "services/message_dictionary.h"
 
 #include <cctype>
-#include <cstdio>
 #include <string_view>
+
+#include "base/whole_file.h"
 
 namespace hodomex {
 
@@ -15,58 +16,66 @@ bool IsWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // The next line of `text` from `at`, without its line feed (and a carriage
 // return before it). False at the end of the text, and for a line that
 // reaches kLineLimit characters: reading stops there.
-bool NextLine(std::string_view text, size_t& at, std::string& line) {
+bool NextLine(std::string_view text, size_t& at, std::string_view& line) {
     if (at >= text.size()) return false;
     const size_t feed = text.find('\n', at);
     const size_t end = feed == std::string_view::npos ? text.size() : feed;
     if (end - at >= kLineLimit) return false;
-    line.assign(text.substr(at, end - at));
+    line = text.substr(at, end - at);
     at = feed == std::string_view::npos ? text.size() : feed + 1;
-    if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
     return true;
 }
 
-void TrimTrailing(std::string& line) {
+void TrimTrailing(std::string_view& line) {
     while (!line.empty() && IsWhite(line.back()) && (line.size() == 1 || IsWhite(line[line.size() - 2]))) {
-        line.pop_back();
+        line.remove_suffix(1);
     }
 }
 
 }  // namespace
 
-void MessageDictionary::Clear() { entries_.clear(); }
+void MessageDictionary::Clear() {
+    texts_.clear();
+    entries_.clear();
+}
 
 void MessageDictionary::Load(const char* fileName) {
     Clear();
     loaded_ = false;
     if (!fileName) return;
     // Read whole, in one go: the file is a few kilobytes.
-    FILE* file = fopen(fileName, "r");
-    if (!file) return;
-    std::string text;
-    char buffer[8192];
-    for (size_t n = 0; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-    fclose(file);
+    std::string file;
+    if (!ReadWholeFile(fileName, file)) return;
     loaded_ = true;
+    // The entries' texts lie one after another in texts_; a continuation
+    // line always belongs to the last entry, so it is appended at the end.
+    texts_.reserve(file.size());
     bool expectingHeader = true;
-    std::string line;
-    for (size_t at = 0; NextLine(text, at, line);) {
+    std::string_view line;
+    for (size_t at = 0; NextLine(file, at, line);) {
         TrimTrailing(line);
         if (line.empty()) {
             expectingHeader = true;
-        } else if (expectingHeader) {
-            const size_t colon = line.find(':');
-            entries_.push_back(colon == std::string::npos ? line : line.substr(colon + 1));
-            expectingHeader = false;
-        } else {
-            entries_.back() += line;
+            continue;
         }
+        if (expectingHeader) {
+            const size_t colon = line.find(':');
+            if (colon != std::string_view::npos) line.remove_prefix(colon + 1);
+            entries_.push_back(Entry{texts_.size(), 0});
+            expectingHeader = false;
+        }
+        texts_.append(line);
+        entries_.back().size += line.size();
     }
 }
 
 String MessageDictionary::GetMessage(int32_t number) const {
     if (!loaded_) return String("The message dictionary FILE was not found!");
-    if (number >= 0 && number < Count()) return String(entries_[static_cast<size_t>(number)]);
+    if (number >= 0 && number < Count()) {
+        const Entry& entry = entries_[static_cast<size_t>(number)];
+        return String(std::string_view(texts_).substr(entry.begin, entry.size));
+    }
     String text;
     text.Format("The following message was not found:  %d", number);
     return text;

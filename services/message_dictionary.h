@@ -39,8 +39,14 @@ public:
     bool IsLoaded() const { return loaded_; }
 
 private:
+    // Where each entry's text lies in texts_.
+    struct Entry {
+        size_t begin;
+        size_t size;
+    };
     bool loaded_ = false;
-    std::vector<std::string> entries_;
+    std::string texts_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace hodomex
