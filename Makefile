@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench load clean
+.PHONY: all deps build test gazetteer-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench load clean
 
 all: build
 
@@ -29,6 +29,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory site-check
 	$(MAKE) --no-print-directory browser-test
+	$(MAKE) --no-print-directory gazetteer-check
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-replay
 	$(MAKE) --no-print-directory fuzz-smoke
@@ -75,6 +76,11 @@ pages:
 # The demo stack in headless chromium (Debian's; playwright-core from npm).
 browser-test: build
 	bash tests/browser/run.sh $(BUILD)
+
+# Every postal code and city of the demo's route data (which the browser
+# tests build) looked up through the route server's geocoder.
+gazetteer-check: build
+	$(BUILD)/bin/gazetteer_check $(BUILD)/data/demo.hrd
 
 # The benchmark suite: whole-process and lighttpd figures against a trivial
 # static CGI, then the in-process benchmarks, as one table (not part of test).
