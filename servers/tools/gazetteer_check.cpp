@@ -12,6 +12,7 @@
 // one town) or be answered as ambiguous with itself among the candidates.
 // Prints the counts, the first failures and how many places lie more than
 // 50 km from the nearest road node; exits 1 when any place fails.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -51,17 +52,13 @@ void CountRoadDistance(const Router& router, Coord pos, Tally* tally) {
 }
 
 bool AnyAt(const std::vector<Coord>& positions, Coord pos) {
-    for (Coord at : positions) {
-        if (DistanceMetres(at, pos) <= kSamePlaceMetres) return true;
-    }
-    return false;
+    return std::any_of(positions.begin(), positions.end(),
+                       [pos](Coord at) { return DistanceMetres(at, pos) <= kSamePlaceMetres; });
 }
 
 bool CityAmong(const std::vector<GeoPlace>& candidates, Coord pos) {
-    for (const GeoPlace& candidate : candidates) {
-        if (DistanceMetres(candidate.pos, pos) <= kSamePlaceMetres) return true;
-    }
-    return false;
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [pos](const GeoPlace& candidate) { return DistanceMetres(candidate.pos, pos) <= kSamePlaceMetres; });
 }
 
 }  // namespace
