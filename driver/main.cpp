@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "driver/memory_warmup.h"
 #include "driver/trip_application.h"
 
 namespace {
@@ -17,6 +18,8 @@ namespace {
 }  // namespace
 
 int main() {
+    hodomex::PrefaultStaticData();
+    hodomex::PrefaultHeap(hodomex::kStartHeapBytes);
     std::set_new_handler(OutOfMemory);
     // The page leaves in a few large writes rather than one per pipe-sized
     // piece; the buffer is flushed on every normal exit and by OutOfMemory.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "driver/memory_warmup.h"
 #include "driver/page_name.h"
 #include "base/html_escape.h"
 #include "base/poi_place_field.h"
@@ -426,7 +427,12 @@ void TripApplication::Run() {
     if (linkType == "route") {
         origin_.fieldsAbsent = AnyPresent(fields_, kOriginFields) ? 0 : 1;
         destination_.fieldsAbsent = AnyPresent(fields_, kDestinationFields) ? 0 : 1;
-        if (!origin_.fieldsAbsent && !destination_.fieldsAbsent && PlanTrip()) CompleteTrip();
+        if (!origin_.fieldsAbsent && !destination_.fieldsAbsent) {
+            // A planned trip's route, maps, POIs and page take a few hundred
+            // KiB of heap (about 370 KiB for 50 maneuvers and 10 POIs).
+            PrefaultHeap(kTripHeapBytes);
+            if (PlanTrip()) CompleteTrip();
+        }
     }
 
     String file;

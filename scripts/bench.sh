@@ -7,6 +7,9 @@
 #
 #   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 8 ports
 #   RUNS=... (300) hyperfine runs per case; WRK_SECONDS=... (5)
+#   HOT_FUNCTIONS=FILE: instead of measuring, write the functions the entry
+#   form and the trip page (stub) execute, in that order, for the linker to
+#   place side by side (driver/hot-functions.txt; make hot-functions)
 #
 # The pages:
 #   entry form    link=hodomex, no server contacted
@@ -180,6 +183,19 @@ for entry in "${cases[@]}"; do
     echo "bench: $name has no maps"; exit 1
   fi
 done
+
+if [ -n "${HOT_FUNCTIONS:-}" ]; then
+  profiles=()
+  for entry in "${cases[@]:0:2}"; do
+    IFS='|' read -r name folder program query <<<"$entry"
+    profiles+=("$work/${#profiles[@]}.callgrind")
+    (cd "$work/$folder" && REQUEST_METHOD=GET QUERY_STRING="$query" valgrind --tool=callgrind --demangle=no \
+      --callgrind-out-file="${profiles[-1]}" "./$program" >/dev/null 2>&1)
+  done
+  python3 "$top/scripts/hot-functions.py" "${profiles[@]}" > "$HOT_FUNCTIONS"
+  echo "bench: $(wc -l < "$HOT_FUNCTIONS") functions written to $HOT_FUNCTIONS"
+  exit 0
+fi
 
 machine=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)
 echo "machine: ${machine:-unknown}, $(nproc) CPUs, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,0 +1,55 @@
+#include "driver/memory_warmup.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+// The start of .data (the C library's start-up code defines it) and the end
+// of .bss (the linker defines it): the whole of the program's writable data.
+extern "C" char __data_start[];
+extern "C" char _end[];
+
+namespace hodomex {
+namespace {
+
+constexpr std::uintptr_t kPageSize = 4096;
+// The heap serves blocks up to this size from below the program break, like
+// the allocator's own default; larger ones get mappings of their own.
+constexpr std::size_t kDefaultMmapThreshold = 128 * 1024;
+
+// Kernels before 5.14 refuse the request, and the pages then fault in one at
+// a time as they would have anyway.
+void PopulateForWriting(std::uintptr_t from, std::uintptr_t to) {
+#ifdef MADV_POPULATE_WRITE
+    from &= ~(kPageSize - 1);
+    to = (to + kPageSize - 1) & ~(kPageSize - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+}  // namespace
+
+void PrefaultStaticData() {
+    PopulateForWriting(reinterpret_cast<std::uintptr_t>(__data_start), reinterpret_cast<std::uintptr_t>(_end));
+}
+
+void PrefaultHeap(std::size_t bytes) {
+    // The heap grows by at least `bytes` beyond what it is asked for, keeps
+    // that much when it trims, and a block of `bytes` still comes from it:
+    // the block taken and freed here is the room later allocations use.
+    mallopt(M_TOP_PAD, static_cast<int>(bytes));
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::max(2 * bytes, kDefaultMmapThreshold)));
+    void* block = std::malloc(bytes);
+    if (block == nullptr) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    PopulateForWriting(start, start + bytes);
+    std::free(block);
+}
+
+}  // namespace hodomex

@@ -1,0 +1,104 @@
+#include "driver/memory_warmup.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace hodomex {
+namespace {
+
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+bool KernelPopulates() {
+#ifdef MADV_POPULATE_WRITE
+    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const bool populates = page != MAP_FAILED && madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
+    if (page != MAP_FAILED) munmap(page, 4096);
+    return populates;
+#else
+    return false;
+#endif
+}
+
+// Under AddressSanitizer the heap is its own and every write also touches
+// shadow memory, so the page counts say nothing.
+bool Unsanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#endif
+#endif
+    return true;
+}
+
+// Blocks of the sizes a page's strings and records have, written whole.
+std::vector<std::unique_ptr<char[]>> AllocateAndWrite(std::size_t total) {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(total / 100 + 1);
+    const std::size_t sizes[] = {24, 72, 200, 504, 1000};
+    for (std::size_t used = 0, i = 0; used < total; ++i) {
+        const std::size_t size = sizes[i % 5];
+        blocks.emplace_back(new char[size]);
+        std::memset(blocks.back().get(), 'x', size);
+        used += size + 16;
+    }
+    return blocks;
+}
+
+TEST(MemoryWarmup, HeapAllocationsAfterPrefaultTouchNoNewPage) {
+    if (!KernelPopulates() || !Unsanitized()) GTEST_SKIP() << "kernel or allocator cannot map ahead";
+    // Cold: the same allocations without warming fault in page by page.
+    {
+        const long before = MinorFaults();
+        auto blocks = AllocateAndWrite(160 * 1024);
+        EXPECT_GT(MinorFaults() - before, 8);
+    }
+    PrefaultHeap(512 * 1024);
+    // The freed cold blocks are reused first; the rest comes from the room
+    // mapped ahead.
+    const long before = MinorFaults();
+    auto blocks = AllocateAndWrite(320 * 1024);
+    EXPECT_LE(MinorFaults() - before, 2);
+}
+
+// A long-lived process warms the heap for every request: once the first
+// requests have settled the heap's layout, warming maps nothing new and the
+// heap does not keep growing.
+TEST(MemoryWarmup, RepeatedWarmingSettles) {
+    if (!KernelPopulates() || !Unsanitized()) GTEST_SKIP() << "kernel or allocator cannot map ahead";
+    auto request = [] {
+        PrefaultHeap(256 * 1024);
+        AllocateAndWrite(200 * 1024);
+    };
+    for (int i = 0; i < 3; ++i) request();
+    const long before = MinorFaults();
+    const void* top = sbrk(0);
+    for (int i = 0; i < 10; ++i) request();
+    EXPECT_LE(MinorFaults() - before, 2);
+    EXPECT_EQ(sbrk(0), top);
+}
+
+char staticArea[256 * 1024];
+
+TEST(MemoryWarmup, StaticDataIsMappedAhead) {
+    if (!KernelPopulates() || !Unsanitized()) GTEST_SKIP() << "kernel cannot map ahead, or sanitized";
+    PrefaultStaticData();
+    const long before = MinorFaults();
+    std::memset(staticArea, 1, sizeof staticArea);
+    EXPECT_LE(MinorFaults() - before, 1);
+    EXPECT_EQ(staticArea[sizeof staticArea - 1], 1);
+}
+
+}  // namespace
+}  // namespace hodomex
