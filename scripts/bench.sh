@@ -7,6 +7,7 @@
 #
 #   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 8 ports
 #   RUNS=... (300) hyperfine runs per case; WRK_SECONDS=... (5)
+#   (page faults are counted with perf when it is allowed to count)
 #   HOT_FUNCTIONS=FILE: instead of measuring, write the functions the entry
 #   form and the trip page (stub) execute, in that order, for the linker to
 #   place side by side (driver/hot-functions.txt; make hot-functions)
@@ -205,25 +206,29 @@ else
   echo "trip (ours): no route data ($route_data); brokerd hands out the stub servers, keys at kxmapgend"
 fi
 echo
-echo "== whole process (hyperfine $runs runs, callgrind, GNU time)"
-printf '%-12s %9s %9s %8s %13s %8s %8s\n' case "wall ms" "cpu ms" "x floor" instructions "x floor" "peak KB"
-declare -A wall cpu instr peak
+echo "== whole process (hyperfine $runs runs: median wall, mean CPU; callgrind; GNU time)"
+printf '%-12s %9s %9s %8s %13s %8s %7s %8s\n' case "wall ms" "cpu ms" "x floor" instructions "x floor" faults "peak KB"
+declare -A wall cpu instr faults peak
 for entry in "${cases[@]}"; do
   IFS='|' read -r name folder program query <<<"$entry"
   cd "$work/$folder"
   export REQUEST_METHOD=GET QUERY_STRING="$query"
   hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/hf.json" "./$program" >/dev/null 2>&1
-  read -r mean cpu_ms < <(python3 -c "import json; r=json.load(open('$work/hf.json'))['results'][0]; print(r['mean']*1000, (r['user']+r['system'])*1000)")
-  wall[$name]=$mean cpu[$name]=$cpu_ms
+  read -r median cpu_ms < <(python3 -c "import json; r=json.load(open('$work/hf.json'))['results'][0]; print(r['median']*1000, (r['user']+r['system'])*1000)")
+  wall[$name]=$median cpu[$name]=$cpu_ms
   instr[$name]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "./$program" 2>&1 >/dev/null |
     sed -n 's/.*Collected : *//p')
   peak[$name]=$(/usr/bin/time -f %M "./$program" 2>&1 >/dev/null | tail -1)
+  # Page faults taken (a page mapped ahead in one call is not a fault);
+  # perf may be missing or not allowed to count.
+  faults[$name]=$(perf stat -x, -e page-faults -r 20 "./$program" 2>&1 >/dev/null | awk -F, '/page-faults/{print $1}')
+  [[ ${faults[$name]} =~ ^[0-9]+$ ]] || faults[$name]=-
   unset REQUEST_METHOD QUERY_STRING
 done
 for entry in "${cases[@]}"; do
   IFS='|' read -r name _ _ _ <<<"$entry"
-  python3 -c "print('%-12s %9.3f %9.3f %7.2fx %13d %7.1fx %8d' % ('$name', ${wall[$name]}, ${cpu[$name]},
-    ${wall[$name]} / ${wall[floor]}, ${instr[$name]}, ${instr[$name]} / ${instr[floor]}, ${peak[$name]}))"
+  python3 -c "print('%-12s %9.3f %9.3f %7.2fx %13d %7.1fx %7s %8d' % ('$name', ${wall[$name]}, ${cpu[$name]},
+    ${wall[$name]} / ${wall[floor]}, ${instr[$name]}, ${instr[$name]} / ${instr[floor]}, '${faults[$name]}', ${peak[$name]}))"
 done
 
 echo
