@@ -25,13 +25,28 @@ def functions(path):
                 yield symbol
 
 
+# The C library picks its string and memory functions by what the processor
+# offers, and callgrind's virtual processor lacks AVX-512: next to each AVX
+# variant it ran go the variants a real processor may pick instead (names
+# the program lacks are passed over by the linker).
+AVX = re.compile(r"_avx2?(?=_|$)")
+
+
+def variants(symbol):
+    yield symbol
+    if symbol.startswith("__") and AVX.search(symbol):
+        for other in ("_evex", "_avx512"):
+            yield AVX.sub(other, symbol, count=1)
+
+
 def main():
     seen = set()
     for path in sys.argv[1:]:
         for symbol in functions(path):
-            if symbol not in seen:
-                seen.add(symbol)
-                print(symbol)
+            for name in variants(symbol):
+                if name not in seen:
+                    seen.add(name)
+                    print(name)
 
 
 if __name__ == "__main__":
