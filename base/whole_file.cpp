@@ -1,22 +1,25 @@
 #include "base/whole_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace hodomex {
+namespace {
+
+// Room for a template, a dictionary or an INI file of the usual size, so
+// that one read meets the end: a read that comes back short has found it.
+// Asking the size first would cost every file one more system call.
+constexpr size_t kFirstRead = 8192;
+
+}  // namespace
 
 bool ReadWholeFile(const char* path, std::string& text) {
     text.clear();
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
-    // One byte more than the size: a read that comes back short has met the
-    // end, so a file of known size takes a single read.
-    size_t capacity = 4096;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) capacity = static_cast<size_t>(info.st_size) + 1;
+    size_t capacity = kFirstRead;
     size_t length = 0;
     for (;;) {
         text.resize(capacity);
