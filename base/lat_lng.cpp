@@ -10,9 +10,6 @@ namespace {
 constexpr double kEarthRadiusMiles = 3959.0;
 constexpr double kPi = 3.14159265359;
 
-// x - 2m * floor((x + m) / 2m): brings x into [-m, m).
-double Wrap(double x, double m) { return x - 2 * m * std::floor((x + m) / (2 * m)); }
-
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
 int32_t RoundHalfAway(double x) { return static_cast<int32_t>(std::lround(x)); }
@@ -31,24 +28,7 @@ int32_t TruncateUnits(float degrees) {
 
 }  // namespace
 
-LatLng::LatLng(double latitude, double longitude) { Set(Wrap(latitude, 90), Wrap(longitude, 180)); }
-
-LatLng LatLng::FromIntegers(int32_t latitude, int32_t longitude) {
-    return LatLng(latitude * 0.0001, longitude * 0.0001);
-}
-
-LatLng& LatLng::operator=(const LatLng& other) {
-    if (this != &other) Set(other.Latitude(), other.Longitude());
-    return *this;
-}
-
-float LatLng::Latitude() const {
-    return mirror_ ? static_cast<float>((*mirror_)[0] * 0.0001) : lat_;
-}
-
-float LatLng::Longitude() const {
-    return mirror_ ? static_cast<float>((*mirror_)[1] * 0.0001) : lng_;
-}
+double LatLng::Wrap(double x, double m) { return x - 2 * m * std::floor((x + m) / (2 * m)); }
 
 // Each setter writes only its own integer: recomputing the other one from
 // its float could lose a unit to truncation.
@@ -70,12 +50,6 @@ void LatLng::AttachMirror(Integers* mirror) {
         lat_ = static_cast<float>((*mirror_)[0] * 0.0001);
         lng_ = static_cast<float>((*mirror_)[1] * 0.0001);
     }
-}
-
-void LatLng::Set(double latitude, double longitude) {
-    lat_ = static_cast<float>(latitude);
-    lng_ = static_cast<float>(longitude);
-    UpdateMirror();
 }
 
 void LatLng::UpdateMirror() {

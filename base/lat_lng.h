@@ -15,13 +15,25 @@ public:
 
     LatLng() = default;
     LatLng(const LatLng& other) : lat_(other.Latitude()), lng_(other.Longitude()) {}
-    LatLng(double latitude, double longitude);
-    static LatLng FromIntegers(int32_t latitude, int32_t longitude);
+    // Inline with a quick path for a position already in range: routes are
+    // converted by the thousand points per request.
+    LatLng(double latitude, double longitude)
+        : lat_(static_cast<float>(Normalised(latitude, 90))), lng_(static_cast<float>(Normalised(longitude, 180))) {}
+    static LatLng FromIntegers(int32_t latitude, int32_t longitude) {
+        return LatLng(latitude * 0.0001, longitude * 0.0001);
+    }
 
-    LatLng& operator=(const LatLng& other);
+    LatLng& operator=(const LatLng& other) {
+        if (this != &other) {
+            lat_ = other.Latitude();
+            lng_ = other.Longitude();
+            if (mirror_) UpdateMirror();
+        }
+        return *this;
+    }
 
-    float Latitude() const;
-    float Longitude() const;
+    float Latitude() const { return mirror_ ? static_cast<float>((*mirror_)[0] * 0.0001) : lat_; }
+    float Longitude() const { return mirror_ ? static_cast<float>((*mirror_)[1] * 0.0001) : lng_; }
     void SetLatitude(float degrees);
     void SetLongitude(float degrees);
 
@@ -48,7 +60,10 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const LatLng& p);
 
 private:
-    void Set(double latitude, double longitude);
+    // x brought into [-m, m) as x - 2m * floor((x + m) / 2m). Below m - 1 no
+    // rounding of x + m can reach 2m, so there the formula gives x itself.
+    static double Normalised(double x, double m) { return x >= -m && x < m - 1 ? x : Wrap(x, m); }
+    static double Wrap(double x, double m);
     void UpdateMirror();
 
     float lat_ = 0;

@@ -1,6 +1,7 @@
 #include "base/record_stream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,7 +135,7 @@ int RecordStream::WriteShort(int16_t value) {
     return Write(bytes, 2) == 2 ? 0 : 1;
 }
 
-int RecordStream::ReadShort(int16_t& value) {
+int RecordStream::ReadShortThroughRead(int16_t& value) {
     unsigned char bytes[2];
     if (Read(bytes, 2) != 2) return 1;
     value = static_cast<int16_t>(GetBigEndian(bytes, 2));
@@ -147,7 +148,7 @@ int RecordStream::WriteLong(int32_t value) {
     return Write(bytes, 4) == 4 ? 0 : 1;
 }
 
-int RecordStream::ReadLong(int32_t& value) {
+int RecordStream::ReadLongThroughRead(int32_t& value) {
     unsigned char bytes[4];
     if (Read(bytes, 4) != 4) return 1;
     value = static_cast<int32_t>(GetBigEndian(bytes, 4));
@@ -163,7 +164,34 @@ int RecordStream::WriteString(const String& text, bool counted) {
     return Write(text.c_str(), length + 1) == length + 1 ? 0 : 1;
 }
 
+int RecordStream::TerminatedInReadAhead() const {
+    if (pendingOutput_ != 0 || readAheadCount_ <= 0) return -1;
+    const char* start = readAhead_.data() + readAheadPosition_;
+    const void* zero = memchr(start, 0, static_cast<size_t>(readAheadCount_));
+    return zero ? static_cast<int>(static_cast<const char*>(zero) - start) : -1;
+}
+
 int RecordStream::ReadString(String& text, bool counted) {
+    // A string that lies whole in the read-ahead is copied into the text
+    // once, reusing its room (a read-ahead is far below kMaxWireBytes).
+    if (counted) {
+        int32_t length = 0;
+        if (HasReadAhead(4)) {
+            const unsigned char* bytes = ReadAheadBytes();
+            length = static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) |
+                                          (static_cast<uint32_t>(bytes[1]) << 16) |
+                                          (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3]);
+            if (length >= 0 && length <= readAheadCount_ - 4) {
+                text.str().assign(readAhead_.data() + readAheadPosition_ + 4, static_cast<size_t>(length));
+                ConsumeReadAhead(4 + length);
+                return 0;
+            }
+        }
+    } else if (const int length = TerminatedInReadAhead(); length >= 0) {
+        text.str().assign(readAhead_.data() + readAheadPosition_, static_cast<size_t>(length));
+        ConsumeReadAhead(length + 1);
+        return 0;
+    }
     std::string read;
     if (counted ? ReadCounted(read) : ReadTerminated(read)) return 1;
     text = String(std::move(read));
@@ -224,6 +252,23 @@ int RecordStream::ReadLatLng(LatLng& position) {
     return 0;
 }
 
+int32_t RecordStream::FloatSize(float value) {
+    // "%f" prints an optional '-', the whole part and six decimals. While the
+    // fraction stays below 0.999999, rounding it to six decimals cannot carry
+    // into the whole part, whose digits are then those of the value.
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (magnitude < 1e9 && magnitude - std::floor(magnitude) < 0.999999) {
+        auto whole = static_cast<uint32_t>(magnitude);
+        int32_t digits = 1;
+        while (whole >= 10) {
+            whole /= 10;
+            ++digits;
+        }
+        return (std::signbit(value) ? 1 : 0) + digits + 7 + 1;
+    }
+    return static_cast<int32_t>(FloatText(value).size()) + 1;
+}
+
 std::string RecordStream::FloatText(float value) {
     char text[512];  // "%f" of the largest float has 46 characters
     snprintf(text, sizeof text, "%f", static_cast<double>(value));
@@ -233,6 +278,13 @@ std::string RecordStream::FloatText(float value) {
 int RecordStream::WriteFloat(float value) { return WriteString(String(FloatText(value)), false); }
 
 int RecordStream::ReadFloat(float& value, int* textLength) {
+    if (const int length = TerminatedInReadAhead(); length >= 0) {
+        // The terminating zero ends the number text in place.
+        value = static_cast<float>(atof(readAhead_.data() + readAheadPosition_));
+        if (textLength) *textLength = length;
+        ConsumeReadAhead(length + 1);
+        return 0;
+    }
     std::string text;
     if (ReadTerminated(text)) return 1;
     value = static_cast<float>(atof(text.c_str()));

@@ -60,10 +60,25 @@ public:
     void SetEndOfDataFails(bool fails) { endOfDataFails_ = fails; }
     bool EndOfDataFails() const { return endOfDataFails_; }
 
+    // The readers take bytes that are read ahead already in place (a whole
+    // route answer is thousands of them); the rest goes through Read.
     int WriteShort(int16_t value);
-    int ReadShort(int16_t& value);
+    int ReadShort(int16_t& value) {
+        if (!HasReadAhead(2)) return ReadShortThroughRead(value);
+        const unsigned char* bytes = ReadAheadBytes();
+        value = static_cast<int16_t>((bytes[0] << 8) | bytes[1]);
+        ConsumeReadAhead(2);
+        return 0;
+    }
     int WriteLong(int32_t value);
-    int ReadLong(int32_t& value);
+    int ReadLong(int32_t& value) {
+        if (!HasReadAhead(4)) return ReadLongThroughRead(value);
+        const unsigned char* bytes = ReadAheadBytes();
+        value = static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+                                     (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3]);
+        ConsumeReadAhead(4);
+        return 0;
+    }
     // counted false: terminated string; true: counted string. A read fails
     // on a length above kMaxWireBytes (or negative, for counted strings).
     int WriteString(const String& text, bool counted);
@@ -82,10 +97,26 @@ public:
     static int32_t StringSize(const String& text, bool counted) {
         return text.Length() + (counted ? 4 : 1);
     }
-    static int32_t FloatSize(float value) { return static_cast<int32_t>(FloatText(value).size()) + 1; }
+    // FloatText's length + 1, counted without printing where that is sure.
+    static int32_t FloatSize(float value);
     static std::string FloatText(float value);
 
 private:
+    // Whether `count` bytes can be taken straight from the read-ahead: none
+    // of the output waits to be sent first (Read would send it).
+    bool HasReadAhead(int count) const { return readAheadCount_ >= count && pendingOutput_ == 0; }
+    const unsigned char* ReadAheadBytes() const {
+        return reinterpret_cast<const unsigned char*>(readAhead_.data() + readAheadPosition_);
+    }
+    void ConsumeReadAhead(int count) {
+        readAheadPosition_ += count;
+        readAheadCount_ -= count;
+        if (readAheadCount_ == 0) readAheadPosition_ = 0;
+    }
+    // The length of a terminated string lying whole in the read-ahead, or -1.
+    int TerminatedInReadAhead() const;
+    int ReadShortThroughRead(int16_t& value);
+    int ReadLongThroughRead(int32_t& value);
     int ReadTerminated(std::string& text);
     int ReadCounted(std::string& text);
 

@@ -77,6 +77,57 @@ TEST(RecordStreamPrimitives, ReadBack) {
     EXPECT_EQ(stream.ReadShort(s), 1) << "nothing left";
 }
 
+// Buffered, the readers take what is read ahead in place; values straddling
+// the end of the read-ahead buffer go through Read. Both give the same.
+TEST(RecordStreamPrimitives, ReadBackFromTheReadAheadAndAcrossItsEnd) {
+    const std::string nearlyFull(RecordStream::kBufferSize - 4 - 6 - 2, 'n');  // "hi" ends past it
+    const std::string across(300, 'x');
+    MemoryStream stream(Short(-2) + Long(-250) + Counted(nearlyFull) + Z("hi") + Counted(across) + Z("7.25") +
+                        Long(0x01020304) + Z("") + Counted("") + Z("word") + Short(7));
+    ScopedBuffering buffering(stream);
+    int16_t s = 0;
+    int32_t l = 0;
+    String a, b, c, d, e, f;
+    float value = 0;
+    int valueLength = 0;
+    ASSERT_EQ(stream.ReadShort(s), 0);
+    ASSERT_EQ(stream.ReadLong(l), 0);
+    ASSERT_EQ(stream.ReadString(a, true), 0);
+    ASSERT_EQ(stream.ReadString(b, false), 0);
+    ASSERT_EQ(stream.ReadString(c, true), 0);
+    ASSERT_EQ(stream.ReadFloat(value, &valueLength), 0);
+    EXPECT_EQ(s, -2);
+    EXPECT_EQ(l, -250);
+    EXPECT_EQ(a.str(), nearlyFull);
+    EXPECT_EQ(b.str(), "hi");
+    EXPECT_EQ(c.str(), across);
+    EXPECT_FLOAT_EQ(value, 7.25f);
+    EXPECT_EQ(valueLength, 4);
+    d = "old text that the read replaces";
+    ASSERT_EQ(stream.ReadLong(l), 0);
+    ASSERT_EQ(stream.ReadString(d, false), 0);
+    ASSERT_EQ(stream.ReadString(e, true), 0);
+    ASSERT_EQ(stream.ReadString(f, false), 0);
+    ASSERT_EQ(stream.ReadShort(s), 0);
+    EXPECT_EQ(l, 0x01020304);
+    EXPECT_EQ(d.str(), "");
+    EXPECT_EQ(e.str(), "");
+    EXPECT_EQ(f.str(), "word");
+    EXPECT_EQ(s, 7);
+    EXPECT_EQ(stream.ReadShort(s), 1) << "nothing left";
+}
+
+// FloatSize counts the printed text without printing it where it can.
+TEST(RecordStreamPrimitives, FloatSizeIsThePrintedLengthPlusOne) {
+    for (const float value :
+         {0.0f, -0.0f, 2.5f, -2.5f, 0.5f, 9.999999f, 9.9999995f, 9.99999f, 99.99999f, 0.9999994f, 0.9999996f,
+          -0.0000001f, 1e-8f, 123456.7f, 999999.94f, 1e9f - 64, 1e9f, 4294967296.0f, 1e20f, -3.4e38f, 1.0f / 0.0f,
+          -1.0f / 0.0f, 0.0f / 0.0f, 10.0f, 100.0f, 39.7392f, -104.9903f, 0.0000005f}) {
+        EXPECT_EQ(RecordStream::FloatSize(value), static_cast<int32_t>(RecordStream::FloatText(value).size()) + 1)
+            << value;
+    }
+}
+
 TEST(RecordStreamPrimitives, HostileCountedLengthsFailWithoutAllocating) {
     for (int64_t length : {int64_t{-1}, int64_t{16 * 1024 * 1024 + 1}, int64_t{0x7fffffff}}) {
         MemoryStream stream(Long(length) + "abc");

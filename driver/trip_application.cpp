@@ -206,7 +206,7 @@ int TripApplication::InitFromConfig() {
 
 int TripApplication::PlanTrip() {
     TripContext trip = TripView();
-    trip.prepareManeuverMaps = [this] { Maps().BuildManeuverMaps(trip_, flags_, trip_.routeShapePoints); };
+    trip.prepareManeuverMaps = [this] { Maps().BuildManeuverMapsOnRoutePoints(trip_, flags_); };
     return hodomex::PlanTrip(trip, {[this] { ResetRoute(); }, [this] { return ApplyRouteServerOptions(); },
                                     [this] { return CollectManeuvers(); }});
 }

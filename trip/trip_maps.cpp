@@ -52,6 +52,17 @@ CKXMapGenRequest* TripMaps::ManeuverMap(int index) const {
 void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>& shapePoints) {
     if (flags.routeStatus != kRouteSuccess) return;
     shapePoints.clear();
+    LayOutManeuverMaps(trip, flags, &shapePoints);
+}
+
+void TripMaps::BuildManeuverMapsOnRoutePoints(const TripState& trip, const RequestFlags& flags) {
+    if (flags.routeStatus != kRouteSuccess) return;
+    LayOutManeuverMaps(trip, flags, nullptr);
+}
+
+// With `collect`, each maneuver's points are appended to it and read from
+// there; without, trip.routeShapePoints holds them already.
+void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>* collect) {
     maneuverMaps_.clear();
     maneuverShapes_.clear();
     const TrekLegList* legs = trip.ResultLegs();
@@ -66,22 +77,28 @@ void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flag
     }
     maneuverMaps_.reserve(maneuvers);
     maneuverShapes_.reserve(maneuvers);
-    shapePoints.reserve(points);
+    // Points that are not those of the legs are not relied on.
+    std::vector<LatLng> ownPoints;
+    if (!collect && trip.routeShapePoints.size() != points) collect = &ownPoints;
+    if (collect) collect->reserve(points);
+    const std::vector<LatLng>& shapePoints = collect ? *collect : trip.routeShapePoints;
 
+    size_t routed = 0;  // points of the maneuvers so far
     for (const TrekLeg& leg : *legs) {
         const size_t legStart = maneuverMaps_.size();
         int n = 0;
         for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
             ++n;
             const CZLLatLngArray& shape = maneuver.GetShape();
-            const size_t first = shapePoints.size();
-            shape.AppendPositionsTo(shapePoints);
-            maneuverShapes_.emplace_back(first, static_cast<size_t>(shape.Count()));
+            const size_t first = routed;
+            const auto count = static_cast<size_t>(shape.Count());
+            if (collect) shape.AppendPositionsTo(*collect);
+            routed += count;
+            maneuverShapes_.emplace_back(first, count);
             // A maneuver without shape points keeps its map, at the point
             // where the route stands.
-            const LatLng start = shape.Count() > 0 ? shapePoints[first]
-                                 : shapePoints.empty() ? LatLng() : shapePoints.back();
-            const LatLng end = shape.Count() > 0 ? shapePoints.back() : start;
+            const LatLng start = count > 0 ? shapePoints[first] : first == 0 ? LatLng() : shapePoints[first - 1];
+            const LatLng end = count > 0 ? shapePoints[routed - 1] : start;
 
             auto map = NewMap(settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
             // Maneuver maps are only shown in turn-by-turn display.

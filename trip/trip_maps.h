@@ -78,6 +78,9 @@ public:
     // One map per maneuver of every leg, in route order, while `shapePoints`
     // is refilled with every shape point of the route. Only for route status 0.
     void BuildManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>& shapePoints);
+    // The same maps on the points that CollectRouteShapePoints has put into
+    // trip.routeShapePoints from the same legs, which are not converted again.
+    void BuildManeuverMapsOnRoutePoints(const TripState& trip, const RequestFlags& flags);
 
     // The result locations' icons, the overview map, in display mode 1 the
     // origin and destination maps, click-through, and the maneuver maps'
@@ -156,6 +159,7 @@ private:
     CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
                                   std::unique_ptr<CKXMapGenRequest>& map, const RoutePointIndex& route);
     void AttachToManeuverMaps(const TripState& trip, const RoutePointIndex& route);
+    void LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>* collect);
     void AddEndIcons(const TripState& trip, CKXMapRequest& map) const;
     std::unique_ptr<CKXMapGenRequest> NewMap(int32_t width, int32_t height, const LatLng& centre, int zoom) const;
     int NearestManeuver(const Place& poi, const std::vector<LatLng>& shapePoints) const;
