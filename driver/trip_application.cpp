@@ -83,13 +83,14 @@ TripApplication::Entries& TripApplication::PageEntries() {
                          dictionary_,
                          [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }});
     ResultVariables& resultVariables = entries_->resultVariables;
-    // The maps layer's variables take their places among the result
-    // variables, which then fill the parser's table in their order.
-    VariableTable mapVariables;
-    RegisterMapVariables(mapVariables, [this]() -> const TripMaps& { return Maps(); }, trip_);
-    resultVariables.ProvideFrom(mapVariables);
+    // The maps and points-of-interest layers' variables take their places
+    // among the result variables, which GetVariable asks directly (the
+    // parser's table would only copy their names and forward to them).
+    ForEachMapVariable([this]() -> const TripMaps& { return Maps(); }, trip_,
+                       [&resultVariables](const char* name, VariableTable::Handler handler) {
+                           resultVariables.Provide(name, std::move(handler));
+                       });
     for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) resultVariables.Provide(name, std::move(handler));
-    resultVariables.RegisterIn(VariableHandlers());
 
     TripOutputItems& outputItems = entries_->outputItems;
     for (const char* item : kPoiItems) outputItems.Provide(item, [this, item] { WritePoiItem(item); });
@@ -156,6 +157,7 @@ int TripApplication::GetVariable(const String& name, TemplateValue& value) {
         if (std::optional<int> answer = VariableWithoutEntries(name, value)) return *answer;
         PageEntries();
     }
+    if (ResultPage().Resolve(name, value)) return 1;
     if (const VariableTable::Handler* handler = VariableHandlers().Find(name)) {
         (*handler)(name, value);
         return 1;

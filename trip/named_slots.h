@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -60,15 +61,31 @@ private:
         uint32_t hash;
         Handler handler;
     };
-    // A hash that ignores ASCII case, as the names do.
+    // A hash that ignores ASCII case, as the names do: eight bytes at a time,
+    // each with bit 5 set (which maps an upper-case letter onto its lower
+    // case), then mixed so that the low bits the index uses depend on all.
     static uint32_t Hash(const String& name) {
-        uint32_t h = 2166136261u;
-        for (const char c : name.str()) {
-            // ASCII lower case, inline: every look-up hashes its name.
-            const auto folded = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-            h = (h ^ folded) * 16777619u;
+        const std::string& text = name.str();
+        constexpr uint64_t kCaseBits = 0x2020202020202020ull;
+        uint64_t h = text.size() * 0x9e3779b97f4a7c15ull;
+        size_t at = 0;
+        for (; at + 8 <= text.size(); at += 8) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            h = (h ^ (word | kCaseBits)) * 0x100000001b3ull;
+            h ^= h >> 29;
         }
-        return h;
+        uint64_t tail = 0;
+        std::memcpy(&tail, text.data() + at, text.size() - at);
+        h = (h ^ (tail | kCaseBits)) * 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 33;
+        return static_cast<uint32_t>(h);
+    }
+    // Names are mostly asked in the case they were listed in.
+    static bool SameName(const String& listed, const String& name) {
+        return listed.str() == name.str() || listed == name;
     }
     static size_t IndexSizeFor(size_t count) {
         size_t size = 16;
@@ -83,7 +100,7 @@ private:
             const uint32_t entry = index_[at];
             if (entry == 0) return at;
             const Slot& slot = slots_[entry - 1];
-            if (slot.hash == hash && slot.name == name) return at;
+            if (slot.hash == hash && SameName(slot.name, name)) return at;
         }
     }
     void Rehash(size_t size) {

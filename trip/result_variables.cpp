@@ -80,14 +80,29 @@ ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(so
     Add("$GEO_NOLINK_URL", Own([this] { return NoLinkQuery(sources_.fields); }));
 }
 
+namespace {
+
+void ResolveWith(const Handler& handler, const String& name, TemplateValue& value) {
+    static const String kEmpty;  // no text made from "" on every look-up
+    value.SetText(kEmpty);
+    if (handler) handler(name, value);
+}
+
+}  // namespace
+
 void ResultVariables::RegisterIn(VariableTable& table) const {
     for (size_t i = 0; i < slots_.Size(); ++i) {
         table.Register(slots_.NameAt(i), [this, i](const String& name, TemplateValue& value) {
-            static const String kEmpty;  // no text made from "" on every look-up
-            value.SetText(kEmpty);
-            if (const Handler& handler = slots_.HandlerAt(i)) handler(name, value);
+            ResolveWith(slots_.HandlerAt(i), name, value);
         });
     }
+}
+
+bool ResultVariables::Resolve(const String& name, TemplateValue& value) const {
+    const Handler* handler = slots_.Find(name);
+    if (!handler) return false;
+    ResolveWith(*handler, name, value);
+    return true;
 }
 
 int ResultVariables::ProvideFrom(const VariableTable& table) {

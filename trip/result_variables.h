@@ -82,6 +82,10 @@ public:
     // Registers every name in the table, in order; the entries forward to
     // this object, which must outlive the table.
     void RegisterIn(VariableTable& table) const;
+    // What the table entry of `name` gives, looked up here directly: false
+    // for a name that is not a result variable, else true with the value
+    // ("" while the name has no handler).
+    bool Resolve(const String& name, TemplateValue& value) const;
 
     // Fills or replaces the handler of one of the names; false for a name
     // that is not a result variable.

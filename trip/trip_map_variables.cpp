@@ -11,10 +11,16 @@ String UrlOf(const CKXMapRequest* map) { return map ? map->mapUrl : String(); }
 }  // namespace
 
 void RegisterMapVariables(VariableTable& table, std::function<const TripMaps&()> maps, const TripState& trip) {
+    ForEachMapVariable(std::move(maps), trip,
+                       [&table](const char* name, VariableTable::Handler handler) { table.Register(name, std::move(handler)); });
+}
+
+void ForEachMapVariable(std::function<const TripMaps&()> maps, const TripState& trip,
+                        const std::function<void(const char* name, VariableTable::Handler handler)>& take) {
     // Map URLs and image tags are the program's own text: the base comes
     // from the configuration, the rest is scrambled and URL-encoded.
     const auto add = [&](const char* name, std::function<String(const TripMaps&)> value) {
-        table.Register(name, [maps, value](const String&, TemplateValue& out) { out.SetText(value(maps())); });
+        take(name, [maps, value](const String&, TemplateValue& out) { out.SetText(value(maps())); });
     };
     add("$GEO_OVERVIEW_MAP", [](const TripMaps& m) {
         return MapImageTag(m.Overview(), m.Settings().bestFitWidth, m.Settings().bestFitHeight);

@@ -19,5 +19,8 @@ namespace hodomex {
 
 // `maps` hands out the request's maps when the variable is read.
 void RegisterMapVariables(VariableTable& table, std::function<const TripMaps&()> maps, const TripState& trip);
+// The same names and handlers, each handed to `take` in that order.
+void ForEachMapVariable(std::function<const TripMaps&()> maps, const TripState& trip,
+                        const std::function<void(const char* name, VariableTable::Handler handler)>& take);
 
 }  // namespace hodomex

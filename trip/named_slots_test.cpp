@@ -1,0 +1,39 @@
+#include "trip/named_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hodomex {
+namespace {
+
+// The index hashes eight bytes at a time: names of every length up to past
+// two words are found in any case, and a name that differs in one
+// character is not.
+TEST(NamedSlots, FindsNamesOfEveryLengthInAnyCase) {
+    NamedSlots<int()> slots;
+    const std::string letters = "$geo_Mixed_Case_Name_x";
+    for (size_t length = 1; length <= letters.size(); ++length) {
+        slots.Add(String(letters.substr(0, length)), [length] { return static_cast<int>(length); });
+    }
+    for (size_t length = 1; length <= letters.size(); ++length) {
+        String upper(letters.substr(0, length));
+        upper.ToUpper();
+        String lower(letters.substr(0, length));
+        lower.ToLower();
+        for (const String& name : {upper, lower}) {
+            const auto* handler = slots.Find(name);
+            ASSERT_NE(handler, nullptr) << name;
+            EXPECT_EQ((*handler)(), static_cast<int>(length)) << name;
+        }
+        std::string changed = letters.substr(0, length);
+        changed.back() = changed.back() == '#' ? '%' : '#';
+        EXPECT_EQ(slots.Find(String(changed)), nullptr) << changed;
+    }
+    EXPECT_EQ(slots.Size(), letters.size());
+    slots.Add("$GEO_MIXED", [] { return 0; });  // listed already, in another case
+    EXPECT_EQ(slots.Size(), letters.size());
+}
+
+}  // namespace
+}  // namespace hodomex
