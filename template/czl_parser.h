@@ -203,6 +203,20 @@ private:
     void PassOverBlock(TemplateInput* input, std::string& line);
     bool IsLoopEndLine(std::string_view line, const String& loopName) const;
 
+    // The buffers of one substitution, kept from line to line so that a
+    // reference costs no allocation. A hook may write a line of its own
+    // (substituted in turn) while a line is being substituted, so there is
+    // one set per nesting level.
+    struct SubstitutionScratch {
+        String name;
+        TemplateValue value;
+        std::vector<String> arguments;
+        String result;
+    };
+    SubstitutionScratch& EnterSubstitution();
+    std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
+    size_t substitutionDepth_ = 0;
+
     int includeDepth_ = 0;
     int blockDepth_ = 0;
     int includesOpened_ = 0;  // of the page being expanded

@@ -6,6 +6,15 @@
 // kMaxReplacementsPerLine replacements are made per line, and none once the
 // text has grown far past what the line can keep; anything left stays as
 // written. The result is cut to 8191 bytes.
+//
+// The line is rewritten in place. Starting again at the beginning is done
+// without reading the unchanged front of the line once more where that
+// cannot find anything: text before a replacement is as it was, so a new
+// scan from the start would meet nothing before the first reference that
+// this scan declined, nor, when it declined none, before the four bytes in
+// front of the replacement (a "$GEO" or "@GEO" there may now continue into
+// the new text). Declined references are thus asked again, exactly as a
+// scan from the start asks them.
 #include <string_view>
 
 #include "template/czl_parser.h"
@@ -21,10 +30,24 @@ constexpr std::string_view kFunctionPrefix = "@GEO_";
 // 8191 bytes anyway, and rescanning a huge text would be slow.
 constexpr size_t kMaxWorkSize = 8 * CZLParser::kLineBufferSize;
 
-struct ArgumentList {
-    std::vector<String> arguments;
-    size_t end = 0;  // just after the closing ')', or the end of the line
-};
+// Where the next scan starts after a replacement at `at` (both prefixes
+// are five bytes long).
+size_t RescanStart(size_t at, size_t firstDeclined) {
+    constexpr size_t kReach = kVariablePrefix.size() - 1;
+    if (firstDeclined != std::string::npos) return firstDeclined;
+    return at >= kReach ? at - kReach : 0;
+}
+
+// Whether EscapeHtml would change the text: it rewrites only these bytes.
+bool NeedsEscaping(std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&': case '<': case '>': case '"': case '\'': case '$': case '@': return true;
+            default: break;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -42,73 +65,97 @@ bool CZLParser::ApplyFunction(const String& name, const std::vector<String>& arg
     return true;
 }
 
+CZLParser::SubstitutionScratch& CZLParser::EnterSubstitution() {
+    if (scratch_.size() <= substitutionDepth_) scratch_.push_back(std::make_unique<SubstitutionScratch>());
+    return *scratch_[substitutionDepth_++];
+}
+
 void CZLParser::SubstituteVariables(std::string& line) {
     // Most lines are plain text.
     if (line.find("GEO_") == std::string::npos) return;
-    std::string work = line;
+    SubstitutionScratch& scratch = EnterSubstitution();
+    struct Leave {
+        size_t& depth;
+        ~Leave() { --depth; }
+    } leave{substitutionDepth_};
+
     int replacements = 0;
-    auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && work.size() <= kMaxWorkSize; };
+    auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
+    // Asks the hook about the reference of `length` bytes at `at`.
+    auto resolve = [&](size_t at, size_t length) {
+        scratch.name.str().assign(line, at, length);
+        scratch.value.Clear();
+        return ResolveVariable(scratch.name, scratch.value);
+    };
 
     // The argument list of a call starts right after the name. Arguments are
     // "literal" texts and $GEO_ references (by their raw value; an unknown
-    // one is left out); anything between them is skipped.
-    auto parseArguments = [&](size_t from) {
-        ArgumentList list;
+    // one is left out); anything between them is skipped. Answers the
+    // position just after the closing ')', or the end of the line.
+    auto parseArguments = [&](size_t from, std::vector<String>& arguments) {
+        arguments.clear();
         size_t at = from;
         for (;;) {
-            at = work.find_first_of("\"$)", at);
-            if (at == std::string::npos) {
-                list.end = work.size();
-                return list;
-            }
-            if (work[at] == ')') {
-                list.end = at + 1;
-                return list;
-            }
-            if (work.compare(at, kVariablePrefix.size(), kVariablePrefix) == 0) {
-                const size_t length = NameLength(work, at);
-                TemplateValue value;
-                if (ResolveVariable(String(work.substr(at, length)), value)) list.arguments.push_back(value.Raw());
+            at = line.find_first_of("\"$)", at);
+            if (at == std::string::npos) return line.size();
+            if (line[at] == ')') return at + 1;
+            if (line.compare(at, kVariablePrefix.size(), kVariablePrefix) == 0) {
+                const size_t length = NameLength(line, at);
+                if (resolve(at, length)) arguments.push_back(scratch.value.Raw());
                 at += length;
             } else {
-                const size_t close = work.find('"', at + 1);
-                const size_t stop = close == std::string::npos ? work.size() : close;
-                list.arguments.emplace_back(work.substr(at + 1, stop - at - 1));
-                at = close == std::string::npos ? work.size() : close + 1;
+                const size_t close = line.find('"', at + 1);
+                const size_t stop = close == std::string::npos ? line.size() : close;
+                arguments.emplace_back(std::string_view(line).substr(at + 1, stop - at - 1));
+                at = close == std::string::npos ? line.size() : close + 1;
             }
         }
     };
 
-    size_t at = work.find(kFunctionPrefix);
-    while (at != std::string::npos && mayReplace()) {
-        const size_t nameLength = NameLength(work, at);
-        const ArgumentList list = parseArguments(at + nameLength);
-        String result;
-        if (ApplyFunction(String(work.substr(at, nameLength)), list.arguments, result)) {
-            work.replace(at, list.end - at, result.str());
-            ++replacements;
-            at = work.find(kFunctionPrefix);
-        } else {
-            at = work.find(kFunctionPrefix, list.end);
+    if (line.find(kFunctionPrefix) != std::string::npos) {
+        String functionName;
+        size_t firstDeclined = std::string::npos;
+        size_t at = line.find(kFunctionPrefix);
+        while (at != std::string::npos && mayReplace()) {
+            const size_t nameLength = NameLength(line, at);
+            const size_t end = parseArguments(at + nameLength, scratch.arguments);
+            functionName.str().assign(line, at, nameLength);
+            scratch.result.str().clear();
+            if (ApplyFunction(functionName, scratch.arguments, scratch.result)) {
+                line.replace(at, end - at, scratch.result.str());
+                ++replacements;
+                at = line.find(kFunctionPrefix, RescanStart(at, firstDeclined));
+                firstDeclined = std::string::npos;
+            } else {
+                if (firstDeclined == std::string::npos) firstDeclined = at;
+                at = line.find(kFunctionPrefix, end);
+            }
         }
     }
 
-    at = work.find(kVariablePrefix);
+    size_t firstDeclined = std::string::npos;
+    size_t at = line.find(kVariablePrefix);
     while (at != std::string::npos && mayReplace()) {
-        const size_t nameLength = NameLength(work, at);
-        TemplateValue value;
-        if (ResolveVariable(String(work.substr(at, nameLength)), value)) {
-            work.replace(at, nameLength, value.PageText().str());
+        const size_t nameLength = NameLength(line, at);
+        if (resolve(at, nameLength)) {
+            const TemplateValue& value = scratch.value;
+            // Outside text is escaped for the page; text that holds nothing
+            // to escape goes in as it is, without a copy.
+            if (value.IsFromOutside() && NeedsEscaping(value.Raw().str())) {
+                line.replace(at, nameLength, EscapeHtml(value.Raw()).str());
+            } else {
+                line.replace(at, nameLength, value.Raw().str());
+            }
             ++replacements;
-            at = work.find(kVariablePrefix);
+            at = line.find(kVariablePrefix, RescanStart(at, firstDeclined));
+            firstDeclined = std::string::npos;
         } else {
-            at = work.find(kVariablePrefix, at + nameLength);
+            if (firstDeclined == std::string::npos) firstDeclined = at;
+            at = line.find(kVariablePrefix, at + nameLength);
         }
     }
 
-    if (replacements == 0) return;
-    if (work.size() >= kLineBufferSize) work.resize(kLineBufferSize - 1);
-    line = std::move(work);
+    if (replacements > 0 && line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
 }
 
 }  // namespace hodomex

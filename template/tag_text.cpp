@@ -2,12 +2,6 @@
 
 namespace hodomex {
 
-size_t NameLength(std::string_view text, size_t at) {
-    size_t end = at + 1;
-    while (end < text.size() && IsNameChar(text[end])) ++end;
-    return end - at;
-}
-
 String TagArgument(std::string_view text) {
     size_t start = 0;
     while (start < text.size() && IsBlank(text[start])) ++start;

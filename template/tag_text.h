@@ -18,7 +18,13 @@ inline bool Contains(std::string_view text, std::string_view what) { return text
 inline bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
 
 // Length of the name that starts at `at` (its '$' or '@' included).
-size_t NameLength(std::string_view text, size_t at);
+inline size_t NameLength(std::string_view text, size_t at) {
+    const char* const start = text.data() + at;
+    const char* const end = text.data() + text.size();
+    const char* c = start + 1;
+    while (c < end && IsNameChar(*c)) ++c;
+    return static_cast<size_t>(c - start);
+}
 
 // The argument of a tag: the text after the tag name with leading blanks
 // skipped, up to the first '>' (or the end of the text when there is none),

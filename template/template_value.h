@@ -22,6 +22,12 @@ public:
         fromOutside_ = true;
     }
 
+    // Back to no text, keeping the room the text had.
+    void Clear() {
+        text_.str().clear();
+        fromOutside_ = false;
+    }
+
     const String& Raw() const { return text_; }
     bool IsFromOutside() const { return fromOutside_; }
     // The form in which the value is written into a page line.
