@@ -6,6 +6,7 @@
 // end line never comes runs to the end of its input and leaves the buffer
 // empty, so that its last line is not written a second time.
 #include "template/czl_parser.h"
+#include "template/line_tags.h"
 #include "template/tag_text.h"
 
 namespace hodomex {
@@ -13,15 +14,6 @@ namespace hodomex {
 namespace {
 
 constexpr std::string_view kIfTag = "$GEO_IF";
-
-// "$GEO_IF" followed, after blanks, by "END".
-bool IsIfEndLine(std::string_view line) {
-    const size_t at = line.find(kIfTag);
-    if (at == std::string_view::npos) return false;
-    size_t i = at + kIfTag.size();
-    while (i < line.size() && IsBlank(line[i])) ++i;
-    return line.substr(i, 3) == "END";
-}
 
 }  // namespace
 
@@ -31,18 +23,18 @@ bool CZLParser::IsLoopEndLine(std::string_view line, const String& loopName) con
 
 // The block tags, in the order ProcessLine tests them, each one level
 // deeper; a block beyond the depth bound is passed over.
-void CZLParser::HandleBlock(TemplateInput* input, std::string& line) {
+void CZLParser::HandleBlock(TemplateInput* input, std::string& line, const LineTags& tags) {
     if (blockDepth_ >= kMaxBlockDepth) {
         Trace("<! Block nested too deeply >\n", 2);
         PassOverBlock(input, line);
         return;
     }
     ++blockDepth_;
-    if (HasInsertTag(line)) {
+    if (tags.Has(LineTag::kInsert)) {
         HandleInsert(input, line);
-    } else if (HasListTag(line)) {
+    } else if (tags.Has(LineTag::kList)) {
         HandleList(input, line);
-    } else if (HasIfTag(line)) {
+    } else if (tags.Has(LineTag::kIf)) {
         HandleIf(input, line);
     } else {
         HandleLoop(input, line);
@@ -95,9 +87,15 @@ void CZLParser::HandleIf(TemplateInput* input, std::string& line) {
 
     while (!InputExhausted(input)) {
         if (ReadLine(input, line, kBlockLineLimit) == 0) continue;  // empty lines are dropped
-        if (IsIfEndLine(line)) return;
-        if (!truth && HasIfTag(line)) SkipFalseNestedIf(input, line);
-        if (Contains(line, "$GEO_ELSE")) truth = !truth;
+        LineTags tags(line);
+        if (tags.Has(LineTag::kIf)) {
+            if (IsIfEndAt(line, tags.IfAt())) return;
+            if (!truth) {
+                SkipFalseNestedIf(input, line);
+                tags = LineTags(line);
+            }
+        }
+        if (tags.Has(LineTag::kElse)) truth = !truth;
         if (truth) ProcessLine(input, line);
     }
     line.clear();  // no end line: nothing of the block is offered again

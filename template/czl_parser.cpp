@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "template/line_tags.h"
 #include "template/page_paths.h"
 #include "template/tag_text.h"
 #include "template/url_encode_function.h"
@@ -91,9 +92,12 @@ bool CZLParser::WriteHeader(const String& mimeType) {
 
 void CZLParser::ProcessLine(TemplateInput* input, std::string& line) {
     SubstituteVariables(line);
+    // The line is read once for all the tags it holds; the tests below take
+    // them in the order that decides between tags on one line.
+    LineTags tags(line);
     // "<!>" switches tag recognition off for its line.
-    if (!HasTextOnlyMarker(line) && HasTagPrefix(line)) {
-        if (HasCommentTag(line)) {
+    if (tags.Any() && !HasTextOnlyMarker(line)) {
+        if (tags.Has(LineTag::kComment)) {
             // The opening line is dropped without testing it for END; the
             // closing line goes on below.
             bool closed = false;
@@ -102,8 +106,9 @@ void CZLParser::ProcessLine(TemplateInput* input, std::string& line) {
                 closed = HasCommentTag(line) && HasEndWord(line);
             }
             if (!closed) line.clear();
+            tags = LineTags(line);
         }
-        if (HasNoBreakTag(line)) {
+        if (tags.Has(LineTag::kNoBreak)) {
             if (HasEndWord(line)) {
                 noBreak_ = false;
                 if (!noBreakText_.empty()) {
@@ -113,35 +118,35 @@ void CZLParser::ProcessLine(TemplateInput* input, std::string& line) {
             } else {
                 noBreak_ = true;
             }
-        } else if (HasHiddenTag(line)) {
+        } else if (tags.Has(LineTag::kHidden)) {
             String unused;
             WriteHidden(String(), unused, 1);
-        } else if (HasInsertTag(line) || HasListTag(line) || HasIfTag(line) || HasLoopTag(line)) {
-            HandleBlock(input, line);
-        } else if (HasCheckedTag(line)) {
+        } else if (tags.HasBlockTag()) {
+            HandleBlock(input, line, tags);
+        } else if (tags.Has(LineTag::kChecked)) {
             HandleChecked(input, line);
-        } else if (HasOptionTag(line)) {
+        } else if (tags.Has(LineTag::kOption)) {
             if (HasEndWord(line)) {
                 optionListName_ = String();
             } else {
                 GetTagArgument(TextAfter(line, "$GEO_OPTION"), optionListName_);
             }
-        } else if (HasSelectedTag(line)) {
+        } else if (tags.Has(LineTag::kSelected)) {
             HandleSelected(input, line);
-        } else if (HasInputTag(line)) {
+        } else if (tags.Has(LineTag::kInput)) {
             String name;
             GetTagArgument(TextAfter(line, "$GEO_INPUT"), name);
             ResolveInput(name);
-        } else if (HasOutputTag(line)) {
+        } else if (tags.Has(LineTag::kOutput)) {
             String name;
             GetTagArgument(TextAfter(line, "$GEO_OUTPUT"), name);
             WriteOutput(name);
-        } else if (HasUserDefinedTag(line)) {
+        } else if (tags.Has(LineTag::kUserDefined)) {
             HandleUserDefined(input, line);
-        } else if (HasReturnTag(line)) {
+        } else if (tags.Has(LineTag::kReturn)) {
             // The rest of this file is not read; an including file goes on.
             if (input) input->SkipToEnd();
-        } else if (HasReadHtmlTag(line)) {
+        } else if (tags.Has(LineTag::kReadHtml)) {
             HandleReadHtml(input, line);
         }
     }

@@ -30,6 +30,7 @@
 #include "base/form_fields.h"
 #include "base/text_string.h"
 #include "template/function_registry.h"
+#include "template/line_tags.h"
 #include "template/template_input.h"
 #include "template/template_value.h"
 #include "template/variable_table.h"
@@ -199,7 +200,7 @@ private:
     // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
     void RewriteLinks(std::string& line);
     void SkipFalseNestedIf(TemplateInput* input, std::string& line);
-    void HandleBlock(TemplateInput* input, std::string& line);
+    void HandleBlock(TemplateInput* input, std::string& line, const LineTags& tags);
     void PassOverBlock(TemplateInput* input, std::string& line);
     bool IsLoopEndLine(std::string_view line, const String& loopName) const;
 

@@ -1,0 +1,56 @@
+// LineTags: which $GEO_ tags a line holds, found in one pass over the
+// line's "$GEO_" occurrences instead of one substring search per tag. A tag
+// counts as held exactly when its name occurs anywhere on the line, as a
+// substring search for it would find it ("$GEO_LISTING" holds LIST).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace hodomex {
+
+enum class LineTag : uint8_t {
+    kChecked,
+    kComment,
+    kElse,
+    kHidden,
+    kIf,
+    kInput,
+    kInsert,
+    kList,
+    kLoop,
+    kNoBreak,
+    kOption,
+    kOutput,
+    kReadHtml,
+    kReturn,
+    kSelected,
+    kUserDefined,
+};
+
+class LineTags {
+public:
+    LineTags() = default;
+    explicit LineTags(std::string_view line);
+
+    // Whether the line holds "$GEO_" at all.
+    bool Any() const { return any_; }
+    bool Has(LineTag tag) const { return (bits_ >> static_cast<unsigned>(tag)) & 1U; }
+    // Whether the line holds any of the block tags (INSERT, LIST, IF, LOOP).
+    bool HasBlockTag() const;
+    // Where the first "$GEO_IF" starts (meaningful only when Has(kIf)).
+    size_t IfAt() const { return ifAt_; }
+
+private:
+    uint32_t bits_ = 0;
+    bool any_ = false;
+    size_t ifAt_ = 0;
+};
+
+// Whether a line holds "$GEO_IF" and its first "$GEO_IF" is followed,
+// after blanks, by "END"; the second form is given where that first
+// "$GEO_IF" starts.
+bool IsIfEndLine(std::string_view line);
+bool IsIfEndAt(std::string_view line, size_t ifAt);
+
+}  // namespace hodomex
