@@ -4,13 +4,15 @@ namespace hodomex {
 
 uint32_t VariableTable::HashText(std::string_view text) {
     const size_t start = text.size() > 4 ? 5 : 0;
+    // Kept to 31 bits once at the end: the low 31 bits of 5*h + c depend
+    // only on the low 31 bits of h.
     uint32_t h = 0;
-    for (size_t i = start; i < text.size(); ++i) {
+    for (const char* c = text.data() + start; c < text.data() + text.size(); ++c) {
         // Case folded so that names equal ignoring case share a bucket.
-        const auto c = static_cast<signed char>(AsciiUpper(text[i]));
-        h = (5 * h + static_cast<uint32_t>(static_cast<int32_t>(c))) & 0x7fffffffU;
+        const auto folded = static_cast<signed char>(AsciiUpper(*c));
+        h = 5 * h + static_cast<uint32_t>(static_cast<int32_t>(folded));
     }
-    return h;
+    return h & 0x7fffffffU;
 }
 
 uint32_t VariableTable::HashName(const String& name) { return HashText(name.str()); }
@@ -21,7 +23,10 @@ size_t VariableTable::SlotOf(std::string_view name, uint32_t hash) const {
         const uint32_t held = index_[slot];
         if (held == 0) return slot;
         const Entry& entry = entries_[held - 1];
-        if (entry.hash == hash && EqualsIgnoreCase(NameOf(entry), name)) return slot;
+        if (entry.hash != hash || entry.nameLength != name.size()) continue;
+        // Names are written in one case almost always: bytes first.
+        const std::string_view heldName = NameOf(entry);
+        if (heldName == name || EqualsIgnoreCase(heldName, name)) return slot;
     }
 }
 
