@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 namespace hodomex {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // Room for a template, a dictionary or an INI file of the usual size, so
 // that one read meets the end: a read that comes back short has found it.
 // Asking the size first would cost every file one more system call.
-constexpr size_t kFirstRead = 8192;
+constexpr size_t kChunk = 8192;
 
 }  // namespace
 
@@ -19,18 +20,15 @@ bool ReadWholeFile(const char* path, std::string& text) {
     text.clear();
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    size_t capacity = kFirstRead;
-    size_t length = 0;
+    // Read into room that is not cleared first, then copied once.
+    const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
     for (;;) {
-        text.resize(capacity);
-        const ssize_t n = read(fd, text.data() + length, capacity - length);
+        const ssize_t n = read(fd, chunk.get(), kChunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        length += static_cast<size_t>(n);
-        if (length < capacity) break;
-        capacity *= 2;
+        text.append(chunk.get(), static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < kChunk) break;
     }
-    text.resize(length);
     close(fd);
     return true;
 }
