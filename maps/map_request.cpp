@@ -80,6 +80,8 @@ void CKXMapRequest::AddShapePoints(const CZLLatLngArray& points) {
 void CKXMapRequest::AddIcon(std::unique_ptr<Place> place) {
     if (!place) return;
     place->var3 = kIconMarker;
+    // Most maps have two icons (the ends, or a maneuver's start and end).
+    if (icons_.capacity() == 0) icons_.reserve(2);
     icons_.push_back(std::move(place));
 }
 

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/log.h"
 #include "base/record_stream.h"
@@ -13,22 +14,14 @@ namespace hodomex {
 namespace {
 
 void PutLong(int32_t value, unsigned char* out) {
-    const auto u = static_cast<uint32_t>(value);
-    out[0] = static_cast<unsigned char>(u >> 24);
-    out[1] = static_cast<unsigned char>(u >> 16);
-    out[2] = static_cast<unsigned char>(u >> 8);
-    out[3] = static_cast<unsigned char>(u);
+    const uint32_t network = htonl(static_cast<uint32_t>(value));
+    memcpy(out, &network, 4);
 }
 
 // A slice of pairs is read straight into the points.
 static_assert(sizeof(std::array<int32_t, 2>) == 8);
 
 }  // namespace
-
-void CZLLatLngArray::AddPosition(const LatLng& position) {
-    points_.push_back({static_cast<int32_t>(static_cast<double>(position.Latitude()) * 100000.0),
-                       static_cast<int32_t>(static_cast<double>(position.Longitude()) * 100000.0)});
-}
 
 LatLng CZLLatLngArray::GetPosition(int index) const {
     const auto& point = points_.at(static_cast<size_t>(index));
@@ -42,15 +35,20 @@ void CZLLatLngArray::AppendPositionsTo(std::vector<LatLng>& out) const {
 int CZLLatLngArray::SaveMe(RecordStream& stream) const {
     ScopedBuffering buffering(stream);
     if (stream.WriteShort(kClassId) || stream.WriteLong(Count())) return 1;
-    if (points_.empty()) return 0;
-    // All pairs as one block.
-    std::vector<unsigned char> block(points_.size() * 8);
-    for (size_t i = 0; i < points_.size(); ++i) {
-        PutLong(points_[i][0], &block[i * 8]);
-        PutLong(points_[i][1], &block[i * 8 + 4]);
+    // The pairs in blocks of a stream buffer's size, turned into network
+    // order on the stack.
+    constexpr size_t kPairsPerBlock = RecordStream::kBufferSize / 8;
+    unsigned char block[kPairsPerBlock * 8];
+    for (size_t first = 0; first < points_.size(); first += kPairsPerBlock) {
+        const size_t pairs = std::min(kPairsPerBlock, points_.size() - first);
+        for (size_t i = 0; i < pairs; ++i) {
+            PutLong(points_[first + i][0], &block[i * 8]);
+            PutLong(points_[first + i][1], &block[i * 8 + 4]);
+        }
+        const int length = static_cast<int>(pairs * 8);
+        if (stream.Write(block, length) != length) return 1;
     }
-    const int length = static_cast<int>(block.size());
-    return stream.Write(block.data(), length) == length ? 0 : 1;
+    return 0;
 }
 
 int CZLLatLngArray::LoadMe(RecordStream& stream) {

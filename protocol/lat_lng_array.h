@@ -32,7 +32,10 @@ public:
     bool IsEqual(const Object& other) const override;
 
     // Stores degrees x 100000, each truncated toward zero.
-    void AddPosition(const LatLng& position);
+    void AddPosition(const LatLng& position) {
+        points_.push_back({static_cast<int32_t>(static_cast<double>(position.Latitude()) * 100000.0),
+                           static_cast<int32_t>(static_cast<double>(position.Longitude()) * 100000.0)});
+    }
     LatLng GetPosition(int index) const;
     // Every position, as GetPosition gives it, appended to `out`.
     void AppendPositionsTo(std::vector<LatLng>& out) const;

@@ -123,16 +123,16 @@ String ResultVariables::FormatErrorDistance(double miles) { return FormatFixed(m
 void ResultVariables::AddPlaceFields() {
     const LocationInput& origin = sources_.origin;
     const LocationInput& destination = sources_.destination;
-    Add("$GEO_ORIGIN_ADDRESS", Outside([&origin] { return origin.place.address1; }));
-    Add("$GEO_ORIGIN_CITY", Outside([&origin] { return origin.place.city; }));
-    Add("$GEO_ORIGIN_STATE", Outside([&origin] { return origin.place.state; }));
-    Add("$GEO_ORIGIN_ZIP", Outside([&origin] { return origin.place.postalCode; }));
-    Add("$GEO_ORIGIN_NAME", Outside([&origin] { return origin.poiName; }));
-    Add("$GEO_DEST_ADDRESS", Outside([&destination] { return destination.place.address1; }));
-    Add("$GEO_DEST_NAME", Outside([&destination] { return destination.poiName; }));
-    Add("$GEO_DEST_CITY", Outside([&destination] { return destination.place.city; }));
-    Add("$GEO_DEST_STATE", Outside([&destination] { return destination.place.state; }));
-    Add("$GEO_DEST_ZIP", Outside([&destination] { return destination.place.postalCode; }));
+    Add("$GEO_ORIGIN_ADDRESS", Outside([&origin]() -> const String& { return origin.place.address1; }));
+    Add("$GEO_ORIGIN_CITY", Outside([&origin]() -> const String& { return origin.place.city; }));
+    Add("$GEO_ORIGIN_STATE", Outside([&origin]() -> const String& { return origin.place.state; }));
+    Add("$GEO_ORIGIN_ZIP", Outside([&origin]() -> const String& { return origin.place.postalCode; }));
+    Add("$GEO_ORIGIN_NAME", Outside([&origin]() -> const String& { return origin.poiName; }));
+    Add("$GEO_DEST_ADDRESS", Outside([&destination]() -> const String& { return destination.place.address1; }));
+    Add("$GEO_DEST_NAME", Outside([&destination]() -> const String& { return destination.poiName; }));
+    Add("$GEO_DEST_CITY", Outside([&destination]() -> const String& { return destination.place.city; }));
+    Add("$GEO_DEST_STATE", Outside([&destination]() -> const String& { return destination.place.state; }));
+    Add("$GEO_DEST_ZIP", Outside([&destination]() -> const String& { return destination.place.postalCode; }));
     Add("$GEO_DEST_POICAT_NAME", Outside([this] { return EndPoiCategoryName(sources_.fields, 1); }));
     Add("$GEO_ORIGIN_POICAT_NAME", Outside([this] { return EndPoiCategoryName(sources_.fields, 0); }));
     Add("$GEO_ORIGIN_QUALITY", Outside([this] { return EndQualityCode(sources_.trip, 0); }));
@@ -164,8 +164,9 @@ void ResultVariables::AddManeuverVariables() {
     Add("$GEO_MANEUVER_NUM", Own([&directions] {
             return directions.Current() ? FormatInt(directions.CurrentNumber()) : String();
         }));
-    Add("$GEO_MANEUVER_TEXT", Outside([&directions] {
-            return directions.Current() ? directions.Current()->GetNarrative() : String();
+    Add("$GEO_MANEUVER_TEXT", Outside([&directions]() -> const String& {
+            static const String kNone;
+            return directions.Current() ? directions.Current()->GetNarrative() : kNone;
         }));
     Add("$GEO_MANEUVER_DIST", Own([&directions] {
             return directions.Current() ? FormatDistance(directions.Current()->GetDistance()) : String();
@@ -195,7 +196,7 @@ void ResultVariables::AddPoiVariables() {
 
 void ResultVariables::AddTotals() {
     const TripState& trip = sources_.trip;
-    Add("$GEO_TOTAL_TRIP_TIME", Own([&trip] { return trip.totalTimeText; }));
+    Add("$GEO_TOTAL_TRIP_TIME", Own([&trip]() -> const String& { return trip.totalTimeText; }));
     Add("$GEO_TOTAL_TRIP_DIST", Own([&trip] { return FormatDistance(trip.pageDistance); }));
     Add("$GEO_TOTAL_TRIP_DIST_KM", Own([&trip] { return FormatDistance(trip.pageDistance * kKilometresPerMile); }));
 }

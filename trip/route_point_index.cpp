@@ -9,6 +9,9 @@ namespace {
 // Points per block: a maneuver map at zoom 8 covers a few blocks of a long
 // route, so most blocks are skipped after one box test.
 constexpr size_t kBlockSize = 16;
+// Blocks per group: a long route has a few dozen groups, of which a maneuver
+// map meets one or two.
+constexpr size_t kGroupSize = 16;
 
 }  // namespace
 
@@ -24,6 +27,19 @@ RoutePointIndex::RoutePointIndex(const std::vector<LatLng>& points) : forms_(Num
             b.eastLongitude = std::max(b.eastLongitude, forms_[i].longitude);
         }
         blocks_.push_back({b, static_cast<int>(first), static_cast<int>(end)});
+    }
+    groups_.reserve((blocks_.size() + kGroupSize - 1) / kGroupSize);
+    for (size_t first = 0; first < blocks_.size(); first += kGroupSize) {
+        const size_t end = std::min(first + kGroupSize, blocks_.size());
+        Bounds g = blocks_[first].bounds;
+        for (size_t i = first + 1; i < end; ++i) {
+            const Bounds& b = blocks_[i].bounds;
+            g.southLatitude = std::min(g.southLatitude, b.southLatitude);
+            g.northLatitude = std::max(g.northLatitude, b.northLatitude);
+            g.westLongitude = std::min(g.westLongitude, b.westLongitude);
+            g.eastLongitude = std::max(g.eastLongitude, b.eastLongitude);
+        }
+        groups_.push_back({g, static_cast<int>(first), static_cast<int>(end)});
     }
 }
 
@@ -41,25 +57,32 @@ void RoutePointIndex::ForEachInsideRun(const MapArea& area, Visit visit) const {
         return p.latitude >= a.southLatitude && p.latitude <= a.northLatitude && p.longitude >= a.westLongitude &&
                p.longitude <= a.eastLongitude;
     };
-    for (const Block& block : blocks_) {
-        const Bounds& b = block.bounds;
-        if (b.northLatitude < a.southLatitude || b.southLatitude > a.northLatitude ||
-            b.eastLongitude < a.westLongitude || b.westLongitude > a.eastLongitude) {
-            continue;
-        }
-        if (b.southLatitude >= a.southLatitude && b.northLatitude <= a.northLatitude &&
-            b.westLongitude >= a.westLongitude && b.eastLongitude <= a.eastLongitude) {
-            visit(block.first, block.end);
-            continue;
-        }
-        for (int i = block.first; i < block.end;) {
-            if (!inside(forms_[static_cast<size_t>(i)])) {
-                ++i;
+    const auto misses = [&a](const Bounds& b) {
+        return b.northLatitude < a.southLatitude || b.southLatitude > a.northLatitude ||
+               b.eastLongitude < a.westLongitude || b.westLongitude > a.eastLongitude;
+    };
+    const auto holds = [&a](const Bounds& b) {
+        return b.southLatitude >= a.southLatitude && b.northLatitude <= a.northLatitude &&
+               b.westLongitude >= a.westLongitude && b.eastLongitude <= a.eastLongitude;
+    };
+    for (const Block& group : groups_) {
+        if (misses(group.bounds)) continue;
+        for (int g = group.first; g < group.end; ++g) {
+            const Block& block = blocks_[static_cast<size_t>(g)];
+            if (misses(block.bounds)) continue;
+            if (holds(block.bounds)) {
+                visit(block.first, block.end);
                 continue;
             }
-            const int first = i;
-            while (i < block.end && inside(forms_[static_cast<size_t>(i)])) ++i;
-            visit(first, i);
+            for (int i = block.first; i < block.end;) {
+                if (!inside(forms_[static_cast<size_t>(i)])) {
+                    ++i;
+                    continue;
+                }
+                const int first = i;
+                while (i < block.end && inside(forms_[static_cast<size_t>(i)])) ++i;
+                visit(first, i);
+            }
         }
     }
 }

@@ -2,8 +2,9 @@
 // maps. The points' number forms are computed once and grouped in blocks of
 // consecutive points, each with its bounding box, so that a map area skips a
 // block that lies wholly outside it and takes a block that lies wholly
-// inside without testing its points one by one. A trip page clips the same
-// route to its overview, its end maps and one map per maneuver.
+// inside without testing its points one by one; the blocks are grouped the
+// same way once more. A trip page clips the same route to its overview, its
+// end maps and one map per maneuver.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +61,9 @@ private:
 
     std::vector<MapPoint> forms_;
     std::vector<Block> blocks_;
+    // Groups of consecutive blocks, `first` and `end` counting blocks: an
+    // area that misses a group's box skips all its blocks at once.
+    std::vector<Block> groups_;
 };
 
 }  // namespace hodomex

@@ -9,7 +9,6 @@
 #include "maps/map_url_settings.h"
 #include "services/enterprise_exception.h"
 #include "trip/map_geometry.h"
-#include "trip/route_point_index.h"
 
 namespace hodomex {
 
@@ -237,6 +236,11 @@ void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const Rou
 void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
                                     CKXMapRequest& map, const MapArea& area) {
     std::vector<RoutePointIndex::Run> runs;
+    AddShapePointsInArea(points, index, map, area, runs);
+}
+
+void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
+                                    CKXMapRequest& map, const MapArea& area, std::vector<RoutePointIndex::Run>& runs) {
     index.ClippedRuns(area, runs);
     size_t count = 0;
     for (const auto& run : runs) count += static_cast<size_t>(run.end - run.first);
@@ -335,9 +339,12 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const RoutePointIndex
         if (routePOIs_[i]) poiForms[i] = NumberForm(routePOIs_[i]->position);
     }
     const PoiMapOptions options = ReadPoiMapOptions();
+    // Scratch lists that every map reuses.
+    std::vector<Place*> inside;
+    std::vector<RoutePointIndex::Run> runs;
     for (const auto& map : maneuverMaps_) {
         const MapArea area = AreaOf(*map, -1);
-        std::vector<Place*> inside;
+        inside.clear();
         for (size_t i = 0; i < routePOIs_.size(); ++i) {
             if (routePOIs_[i] && area.Contains(poiForms[i])) {
                 taken[i] = true;
@@ -345,7 +352,7 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const RoutePointIndex
             }
         }
         AddPOIsToMap(inside, *map, false, -1, options);
-        AddShapePointsInArea(trip.routeShapePoints, route, *map, area);
+        AddShapePointsInArea(trip.routeShapePoints, route, *map, area, runs);
     }
     for (size_t i = 0; i < routePOIs_.size(); ++i) {
         if (taken[i] || !routePOIs_[i]) continue;

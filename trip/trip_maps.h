@@ -28,13 +28,13 @@
 #include "base/text_string.h"
 #include "maps/map_gen_request.h"
 #include "maps/number_form.h"
+#include "trip/route_point_index.h"
 #include "trip/trip_state.h"
 
 namespace hodomex {
 
 class ConfiguredProgram;
 class MapArea;
-class RoutePointIndex;
 
 // The configured sizes (each already clamped to 1..640), icons and client
 // number of the maps.
@@ -123,6 +123,9 @@ public:
     // The same for an area computed already.
     static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
                                      CKXMapRequest& map, const MapArea& area);
+    // The same with a list of runs for scratch, which many maps can share.
+    static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
+                                     CKXMapRequest& map, const MapArea& area, std::vector<RoutePointIndex::Run>& runs);
 
     // The line of a "hidden_..._map" output item: the comment when
     // click-through is off, the hidden KXMapGenRequest field of the link map
