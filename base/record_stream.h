@@ -125,8 +125,9 @@ private:
     int pendingOutput_ = 0;
     int readAheadCount_ = 0;
     int readAheadPosition_ = 0;
-    std::array<char, kBufferSize> output_{};
-    std::array<char, kBufferSize> readAhead_{};
+    // Not zeroed: only bytes written or received are ever read.
+    std::array<char, kBufferSize> output_;
+    std::array<char, kBufferSize> readAhead_;
 };
 
 // Buffering on for the lifetime of the object: every record's reader and

@@ -29,20 +29,25 @@ constexpr std::array<bool, 256> kPlain = MakePlainTable();
 
 }  // namespace
 
+void AppendUrlEncoded(std::string& out, std::string_view text) {
+    // Runs of plain bytes go over whole.
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (kPlain[byte]) continue;
+        out.append(text, copied, i - copied);
+        const char escape[3] = {'%', kHex[byte >> 4], kHex[byte & 15]};
+        out.append(escape, 3);
+        copied = i + 1;
+    }
+    out.append(text, copied, text.size() - copied);
+}
+
 String UrlEncode(const String& text) {
     std::string out;
     out.reserve(static_cast<size_t>(text.Length()) * 3);
-    for (const char c : text.str()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (kPlain[byte]) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return String(out);
+    AppendUrlEncoded(out, text.str());
+    return String(std::move(out));
 }
 
 String UrlDecode(const String& text) {
@@ -59,7 +64,7 @@ String UrlDecode(const String& text) {
             out += in[i];
         }
     }
-    return String(out);
+    return String(std::move(out));
 }
 
 }  // namespace hodomex

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "base/object.h"
 #include "base/text_string.h"
@@ -38,6 +39,7 @@ public:
 
     const String& GetNarrative() const { return narrative_; }
     void SetNarrative(const String& narrative) { narrative_ = narrative; }
+    void SetNarrative(String&& narrative) { narrative_ = std::move(narrative); }
     const String& GetStreet() const { return street_; }
     void SetStreet(const String& street) { street_ = street; }
     bool GetStreetChanged() const { return streetChanged_ != 0; }

@@ -31,6 +31,10 @@ int ObjectList::LoadMe(RecordStream& stream) {
         LogError("error reading ObjectList");
         return 1;
     }
+    // Room for the elements up front, but no more than a modest number for a
+    // count that the bytes may never back.
+    constexpr int32_t kMaxReserved = 256;
+    if (count > 0) elements_.reserve(static_cast<size_t>(std::min(count, kMaxReserved)));
     for (int32_t i = 0; i < count; ++i) {
         std::unique_ptr<Object> element = NewElement();
         if (!element) {

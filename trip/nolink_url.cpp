@@ -25,12 +25,15 @@ void AppendEscaped(std::string& query, std::string_view text) {
 
 String NoLinkQuery(const FormFields& fields) {
     std::string query;
+    std::string encoded;  // each value's, in one buffer
     for (const auto& [name, value] : fields.Fields()) {
         if (EqualsIgnoreCase(name, "link") || EqualsIgnoreCase(name, "linktype")) continue;
         if (!query.empty()) query += '&';
         AppendEscaped(query, name);
         query += '=';
-        AppendEscaped(query, UrlEncode(value).str());
+        encoded.clear();
+        AppendUrlEncoded(encoded, value.str());
+        AppendEscaped(query, encoded);
     }
     return String(std::move(query));
 }

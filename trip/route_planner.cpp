@@ -1,5 +1,7 @@
 #include "trip/route_planner.h"
 
+#include <utility>
+
 #include "trip/end_resolution.h"
 #include "trip/narrative.h"
 
@@ -100,7 +102,7 @@ int CollectManeuvers(TripState& trip, String& errorText) {
             String sentence;
             BuildNarrative(maneuver, sentence);
             auto copy = std::make_unique<CZLManeuver>();
-            copy->SetNarrative(sentence);
+            copy->SetNarrative(std::move(sentence));
             copy->SetDistance(maneuver.GetDistance());
             trip.totalDistance += maneuver.GetDistance();
             trip.maneuvers.Append(std::move(copy));
