@@ -41,7 +41,7 @@ bool IsAsciiAlnum(char c) {
 // the next line feed, which is consumed. As in a text-mode read, a carriage
 // return right before a line feed ends the line with it; any other carriage
 // return is text. False at the end of the text.
-bool NextIniLine(std::string_view text, size_t& at, std::string& line) {
+bool NextIniLine(std::string_view text, size_t& at, std::string_view& line) {
     if (at >= text.size()) return false;
     const size_t limit = std::min(text.size(), at + static_cast<size_t>(kMaxIniLine));
     const void* found = memchr(text.data() + at, '\n', limit - at);
@@ -56,7 +56,7 @@ bool NextIniLine(std::string_view text, size_t& at, std::string& line) {
         end = limit - 1;
         next = limit + 1;
     }
-    line.assign(text.substr(at, end - at));
+    line = text.substr(at, end - at);
     at = next;
     return true;
 }
@@ -119,15 +119,19 @@ int ConfiguredProgram::ReadIniFile(const String& fileName) {
     std::string text;
     if (!ReadWholeFile(fileName.c_str(), text)) return 1;
     std::string section;
-    std::string raw;
-    std::string key;
-    std::string value;
+    // The store of the section being read, looked up at its first setting:
+    // only a new section can move the stores, and a header comes first.
+    StringMap<String>* keys = nullptr;
+    std::string_view raw;
     for (size_t at = 0; NextIniLine(text, at, raw);) {
         const std::string_view line = TrimBlanks(raw);
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const std::string_view name = line.substr(1, line.find(']') - 1);
-            if (!name.empty()) section.assign(name);
+            if (!name.empty()) {
+                section.assign(name);
+                keys = nullptr;
+            }
             continue;
         }
         if (!IsAsciiAlnum(line[0])) {
@@ -136,9 +140,8 @@ int ConfiguredProgram::ReadIniFile(const String& fileName) {
         }
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos || equals + 1 == line.size()) continue;
-        key.assign(TrimBlanks(line.substr(0, equals)));
-        value.assign(SettingValue(TrimBlanks(line.substr(equals + 1))));
-        SetString(key.c_str(), value.c_str(), section.c_str());
+        if (!keys) keys = &SectionStore(section);
+        StoreIfAbsent(*keys, TrimBlanks(line.substr(0, equals)), SettingValue(TrimBlanks(line.substr(equals + 1))));
     }
     return 0;
 }
@@ -169,11 +172,19 @@ bool ConfiguredProgram::GetBool(const char* key, const char* section) const {
 }
 
 void ConfiguredProgram::SetString(const char* key, const char* value, const char* section) {
+    StoreIfAbsent(SectionStore(section ? section : ""), key ? key : "", value ? value : "");
+}
+
+StringMap<String>& ConfiguredProgram::SectionStore(std::string_view section) {
     // A few sections of a few settings each: room for them at once spares
     // the store most of its regrowing (and the copies each regrowth makes).
     if (sections_.Count() == 0) sections_.Reserve(kSectionsReserved);
     StringMap<String>& keys = sections_.FindOrInsert(section);
     if (keys.Count() == 0) keys.Reserve(kKeysReservedPerSection);
+    return keys;
+}
+
+void ConfiguredProgram::StoreIfAbsent(StringMap<String>& keys, std::string_view key, std::string_view value) {
     if (!keys.Find(key)) keys.Append(key, String(value));  // the first value stored wins
 }
 

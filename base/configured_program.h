@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/string_map.h"
 #include "base/text_string.h"
@@ -74,6 +75,8 @@ public:
 
 private:
     void LoadConfig();
+    StringMap<String>& SectionStore(std::string_view section);
+    static void StoreIfAbsent(StringMap<String>& keys, std::string_view key, std::string_view value);
 
     String configFileName_;
     String errorLogName_;
