@@ -1,25 +1,29 @@
 #include "services/colon_fields.h"
 
-#include <string>
-
 namespace hodomex {
 
-String ColonField(const String& text, int index) {
-    if (index < 0) return String();
-    const std::string& s = text.str();
+std::string_view ColonFieldView(std::string_view text, int index) {
+    if (index < 0) return {};
+    // Definitions are a few dozen characters: a plain scan beats a search
+    // call per field.
     size_t begin = 0;
     for (int i = 0; i < index; ++i) {
-        const size_t colon = s.find(':', begin);
-        if (colon == std::string::npos) return String();
-        begin = colon + 1;
+        while (begin < text.size() && text[begin] != ':') ++begin;
+        if (begin == text.size()) return {};
+        ++begin;
     }
-    const size_t end = s.find(':', begin);
-    return String(s.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    size_t end = begin;
+    while (end < text.size() && text[end] != ':') ++end;
+    return text.substr(begin, end - begin);
 }
 
-String AfterFirstColon(const String& text) {
-    const size_t colon = text.str().find(':');
-    return colon == std::string::npos ? String() : String(text.str().substr(colon + 1));
+String ColonField(const String& text, int index) { return String(ColonFieldView(text.str(), index)); }
+
+std::string_view AfterFirstColonView(std::string_view text) {
+    const size_t colon = text.find(':');
+    return colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
 }
+
+String AfterFirstColon(const String& text) { return String(AfterFirstColonView(text.str())); }
 
 }  // namespace hodomex

@@ -3,13 +3,18 @@
 // and "b"); a text without ':' is one field; a field beyond the last is "".
 #pragma once
 
+#include <string_view>
+
 #include "base/text_string.h"
 
 namespace hodomex {
 
 String ColonField(const String& text, int index);
+// The same field as a view into `text`.
+std::string_view ColonFieldView(std::string_view text, int index);
 
 // The text after the first ':', or "" when there is none.
 String AfterFirstColon(const String& text);
+std::string_view AfterFirstColonView(std::string_view text);
 
 }  // namespace hodomex

@@ -36,10 +36,10 @@ int32_t LeadingNumber(const String& text) {
 
 PoiCategory::PoiCategory(const String& recordText)
     : identifier_(++liveCount),
-      name_(ColonField(recordText, 0)),
-      displayTypeName_(ColonField(recordText, 1)),
-      field2_(ColonField(recordText, 2)),
-      field3_(ColonField(recordText, 3)) {}
+      name_(ColonFieldView(recordText.str(), 0)),
+      displayTypeName_(ColonFieldView(recordText.str(), 1)),
+      field2_(ColonFieldView(recordText.str(), 2)),
+      field3_(ColonFieldView(recordText.str(), 3)) {}
 
 PoiCategory::~PoiCategory() { --liveCount; }
 
@@ -65,10 +65,10 @@ GgaxPoiCategory::GgaxPoiCategory(const String& recordText)
 
 std::unique_ptr<PoiCategory> ParsePoiCategory(const String& definition) {
     if (definition.str().find(':') == std::string::npos) return nullptr;
-    const String keyword = ColonField(definition, 0);
-    const String record = AfterFirstColon(definition);
-    if (keyword == "GGAX") return std::make_unique<GgaxPoiCategory>(record);
-    if (keyword == "NAVT") return std::make_unique<NavtPoiCategory>(record);
+    const std::string_view keyword = ColonFieldView(definition.str(), 0);
+    const auto record = [&definition] { return String(AfterFirstColonView(definition.str())); };
+    if (EqualsIgnoreCase(keyword, "GGAX")) return std::make_unique<GgaxPoiCategory>(record());
+    if (EqualsIgnoreCase(keyword, "NAVT")) return std::make_unique<NavtPoiCategory>(record());
     return nullptr;
 }
 

@@ -41,8 +41,8 @@ void PoiCategorySet::LoadPOICategories(const ConfiguredProgram& config) {
 
         // The definition's fields: the source keyword, then the record's.
         const int flagField = 1 + category->FieldCount();
-        if (ColonField(definition, flagField) == "1") firstFlagged_.push_back(category.get());
-        if (ColonField(definition, flagField + 1) == "1") route_.push_back(category.get());
+        if (ColonFieldView(definition.str(), flagField) == "1") firstFlagged_.push_back(category.get());
+        if (ColonFieldView(definition.str(), flagField + 1) == "1") route_.push_back(category.get());
         all_.push_back(std::move(category));
     }
 }
