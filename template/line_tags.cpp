@@ -1,7 +1,5 @@
 #include "template/line_tags.h"
 
-#include <array>
-
 #include "template/tag_text.h"
 
 namespace hodomex {
@@ -10,34 +8,37 @@ namespace {
 
 constexpr std::string_view kPrefix = "$GEO_";
 
-struct TagName {
-    std::string_view name;  // after the prefix
-    LineTag tag;
-};
-
-constexpr std::array<TagName, 16> kTagNames{{
-    {"CHECKED", LineTag::kChecked},   {"COMMENT", LineTag::kComment},   {"ELSE", LineTag::kElse},
-    {"HIDDEN", LineTag::kHidden},     {"IF", LineTag::kIf},             {"INPUT", LineTag::kInput},
-    {"INSERT", LineTag::kInsert},     {"LIST", LineTag::kList},         {"LOOP", LineTag::kLoop},
-    {"NOBREAK", LineTag::kNoBreak},   {"OPTION", LineTag::kOption},     {"OUTPUT", LineTag::kOutput},
-    {"READ_HTML", LineTag::kReadHtml}, {"RETURN", LineTag::kReturn},    {"SELECTED", LineTag::kSelected},
-    {"USERDEF", LineTag::kUserDefined},
-}};
-
 constexpr uint32_t Bit(LineTag tag) { return 1U << static_cast<unsigned>(tag); }
+
+// The tags whose names start the text after one "$GEO_", chosen by the
+// first letter so that a variable reference costs one or two comparisons.
+uint32_t TagsStarting(std::string_view rest) {
+    const auto starts = [&](std::string_view name, LineTag tag) { return rest.starts_with(name) ? Bit(tag) : 0U; };
+    if (rest.empty()) return 0;
+    switch (rest[0]) {
+        case 'C': return starts("CHECKED", LineTag::kChecked) | starts("COMMENT", LineTag::kComment);
+        case 'E': return starts("ELSE", LineTag::kElse);
+        case 'H': return starts("HIDDEN", LineTag::kHidden);
+        case 'I':
+            return starts("IF", LineTag::kIf) | starts("INPUT", LineTag::kInput) | starts("INSERT", LineTag::kInsert);
+        case 'L': return starts("LIST", LineTag::kList) | starts("LOOP", LineTag::kLoop);
+        case 'N': return starts("NOBREAK", LineTag::kNoBreak);
+        case 'O': return starts("OPTION", LineTag::kOption) | starts("OUTPUT", LineTag::kOutput);
+        case 'R': return starts("READ_HTML", LineTag::kReadHtml) | starts("RETURN", LineTag::kReturn);
+        case 'S': return starts("SELECTED", LineTag::kSelected);
+        case 'U': return starts("USERDEF", LineTag::kUserDefined);
+        default: return 0;
+    }
+}
 
 }  // namespace
 
 LineTags::LineTags(std::string_view line) {
     for (size_t at = line.find(kPrefix); at != std::string_view::npos; at = line.find(kPrefix, at + kPrefix.size())) {
         any_ = true;
-        const std::string_view rest = line.substr(at + kPrefix.size());
-        if (rest.empty()) continue;
-        for (const TagName& entry : kTagNames) {
-            if (entry.name[0] != rest[0] || !rest.starts_with(entry.name)) continue;
-            if (entry.tag == LineTag::kIf && !Has(LineTag::kIf)) ifAt_ = at;
-            bits_ |= Bit(entry.tag);
-        }
+        const uint32_t found = TagsStarting(line.substr(at + kPrefix.size()));
+        if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = at;
+        bits_ |= found;
     }
 }
 

@@ -15,14 +15,24 @@ inline bool Contains(std::string_view text, std::string_view what) { return text
 
 // The characters of a $GEO_ name or an @GEO_ function name after its first
 // character: upper-case letters, digits and '_'. A lower-case letter ends a name.
-inline bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+inline constexpr bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
+
+// IsNameChar as a table by byte value: names are scanned byte by byte for
+// every reference, and one load per byte is the cheapest test.
+struct NameCharTable {
+    bool isName[256];
+    constexpr NameCharTable() : isName() {
+        for (int c = 0; c < 256; ++c) isName[c] = IsNameChar(static_cast<char>(c));
+    }
+};
+inline constexpr NameCharTable kNameChars{};
 
 // Length of the name that starts at `at` (its '$' or '@' included).
 inline size_t NameLength(std::string_view text, size_t at) {
-    const char* const start = text.data() + at;
-    const char* const end = text.data() + text.size();
-    const char* c = start + 1;
-    while (c < end && IsNameChar(*c)) ++c;
+    const unsigned char* const start = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    const unsigned char* const end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
+    const unsigned char* c = start + 1;
+    while (c < end && kNameChars.isName[*c]) ++c;
     return static_cast<size_t>(c - start);
 }
 
