@@ -192,6 +192,32 @@ TEST(Substitution, FunctionArgumentsTakeTheRawValueOfOutsideText) {
     EXPECT_EQ(line, "%3ca%26b%3e &lt;a&amp;b&gt;");
 }
 
+// After a replacement the line is scanned again from its start: text in
+// front of the replacement may now form a name with the new text, and
+// references declined before are asked again.
+TEST(Substitution, RescanFindsNamesThatAReplacementCompletes) {
+    struct Case {
+        const char* line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"$GEO_A$GEO_B", "joined"},                  // $GEO_A (unknown) + "X" is $GEO_AX
+        {"[$GEO_A] $GEO_B $GEO_A$GEO_B", "[$GEO_A] X joined"},
+        {"$GE$GEO_C.", "d."},                        // "$GE" + "O_D" is $GEO_D
+        {"$GEO$GEO_E", "d"},                         // "$GEO" + "_D"
+        {"$GEO_B$GEO_B$GEO_E", "XX_D"},
+        {R"x(@GE@GEO_URL_ENCODE("O_URL_ENCODE(")"a b"))x", "a%20b"},  // a call that a call's result completes
+        {R"x(@GEO_FOO("x") @GE@GEO_URL_ENCODE("O_URL_ENCODE(")"a b"))x", R"x(@GEO_FOO("x") a%20b)x"},
+    };
+    for (const Case& c : cases) {
+        TableParser parser;
+        parser.variables = {{"$GEO_B", "X"}, {"$GEO_AX", "joined"}, {"$GEO_C", "O_D"}, {"$GEO_D", "d"}, {"$GEO_E", "_D"}};
+        std::string line = c.line;
+        parser.SubstituteVariables(line);
+        EXPECT_EQ(line, c.expected) << c.line;
+    }
+}
+
 TEST(FunctionRegistry, FirstRegistrationStaysAndResetRestoresAfterClear) {
     struct Shout : TemplateFunction {
         const char* Name() const override { return UrlEncodeFunction::kName; }
