@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,17 +14,20 @@ namespace hodomex {
 class TemplateInput {
 public:
     TemplateInput() = default;
-    explicit TemplateInput(std::string text) : text_(std::move(text)) {}
+    explicit TemplateInput(std::string_view text);
 
-    // Reads the file whole (the buffer's capacity is reused from the last
-    // file); false when it cannot be opened.
+    // Reads the file whole into the buffer kept from the last file, which is
+    // grown but never cleared first (a page reads a dozen files, and filling
+    // the room with zeros would cost more than reading them); false when it
+    // cannot be opened. A file that opens but cannot be read (a directory)
+    // gives an empty text.
     bool Load(const char* path);
 
     // Like feof: true once a read has met the end of the text.
     bool AtEnd() const { return atEnd_; }
     // Like fseek to the end: nothing is left to read, the end flag is clear.
     void SkipToEnd() {
-        position_ = text_.size();
+        position_ = size_;
         atEnd_ = false;
     }
 
@@ -36,7 +40,12 @@ public:
     bool SkipBlanksEndsLine();
 
 private:
-    std::string text_;
+    // Makes room for at least `room` bytes, keeping the first `kept`.
+    void Reserve(size_t room, size_t kept);
+
+    std::unique_ptr<char[]> buffer_;
+    size_t capacity_ = 0;
+    size_t size_ = 0;
     size_t position_ = 0;
     bool atEnd_ = false;
 };
