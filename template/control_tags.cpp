@@ -87,7 +87,7 @@ void CZLParser::HandleIf(TemplateInput* input, std::string& line) {
 
     while (!InputExhausted(input)) {
         if (ReadLine(input, line, kBlockLineLimit) == 0) continue;  // empty lines are dropped
-        LineTags tags(line);
+        LineTags tags = TagsOfReadLine(line);
         if (tags.Has(LineTag::kIf)) {
             if (IsIfEndAt(line, tags.IfAt())) return;
             if (!truth) {
@@ -129,6 +129,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
         while (!InputExhausted(input)) {
             if (ReadLine(input, line, kBlockLineLimit) == 0) continue;
             loop_.recordedBody.push_back(line);
+            loop_.recordedTags.emplace_back(line);
             if (IsLoopEndLine(line, name)) break;
         }
         loop_.recording = false;
@@ -139,7 +140,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
         loop_.replayIndex = start;
         while (loop_.replayIndex < loop_.recordedBody.size()) {
             ReadLine(input, line, kBlockLineLimit);
-            if (IsLoopEndLine(line, name)) break;
+            if (TagsOfReadLine(line).Has(LineTag::kLoop) && IsLoopEndLine(line, name)) break;
             ProcessLine(input, line);
         }
     }
@@ -148,6 +149,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     if (!IsLoopEndLine(line, name)) line.clear();
     if (loop_.depth == 0) {
         loop_.recordedBody.clear();
+        loop_.recordedTags.clear();
         loop_.replayIndex = 0;
     }
     --loop_.depth;

@@ -169,6 +169,9 @@ protected:
     size_t ReadLine(TemplateInput* input, std::string& line, size_t limit);
     // True when ReadLine has nothing more to give on this input.
     bool InputExhausted(TemplateInput* input) const;
+    // The tags of the line ReadLine has just given, before anything changed
+    // it: a replayed loop line's were found once when it was recorded.
+    LineTags TagsOfReadLine(std::string_view line) const;
     // Writes bytes to the page (standard output or the capture), unbuffered
     // by no-break mode.
     void WritePage(std::string_view text);
@@ -181,11 +184,14 @@ protected:
     // Loop state: the outermost loop body, recorded once and replayed.
     struct LoopState {
         std::vector<std::string> recordedBody;
+        std::vector<LineTags> recordedTags;  // of each recorded line
         size_t replayIndex = 0;
         int depth = -1;
         bool recording = false;
     };
     LoopState loop_;
+    // The recorded tags of the line ReadLine gave last, when it was replayed.
+    const LineTags* lastReadTags_ = nullptr;
 
     bool noBreak_ = false;
     bool stampWritten_ = false;

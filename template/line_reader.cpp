@@ -4,6 +4,7 @@
 // and not stored. While a loop body is replayed, lines come from the
 // recorded body instead of the file.
 #include <algorithm>
+#include <cassert>
 
 #include "template/czl_parser.h"
 #include "template/tag_text.h"
@@ -15,13 +16,22 @@ bool CZLParser::InputExhausted(TemplateInput* input) const {
     return input == nullptr || input->AtEnd();
 }
 
+LineTags CZLParser::TagsOfReadLine(std::string_view line) const {
+    if (!lastReadTags_) return LineTags(line);
+    assert(*lastReadTags_ == LineTags(line));
+    return *lastReadTags_;
+}
+
 size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit) {
     if (!loop_.recordedBody.empty() && !loop_.recording) {
         // Past the end of the body the buffer is left as it is.
+        lastReadTags_ = nullptr;
         if (loop_.replayIndex >= loop_.recordedBody.size()) return 0;
+        lastReadTags_ = &loop_.recordedTags[loop_.replayIndex];
         line = loop_.recordedBody[loop_.replayIndex++];
         return line.size();
     }
+    lastReadTags_ = nullptr;
     line.clear();
     if (!input || limit == 0) return 0;
     // Joined lines lose their leading blanks; a blank line vanishes.

@@ -41,6 +41,8 @@ public:
     // Where the first "$GEO_IF" starts (meaningful only when Has(kIf)).
     size_t IfAt() const { return ifAt_; }
 
+    bool operator==(const LineTags&) const = default;
+
 private:
     uint32_t bits_ = 0;
     bool any_ = false;
