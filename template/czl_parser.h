@@ -220,7 +220,6 @@ private:
         std::vector<String> arguments;
         String result;
     };
-    SubstitutionScratch& EnterSubstitution();
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     size_t substitutionDepth_ = 0;
 

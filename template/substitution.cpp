@@ -39,12 +39,17 @@ size_t RescanStart(size_t at, size_t firstDeclined) {
 }
 
 // Whether EscapeHtml would change the text: it rewrites only these bytes.
+struct EscapedByteTable {
+    bool escaped[256];
+    constexpr EscapedByteTable() : escaped() {
+        for (const unsigned char c : std::string_view("&<>\"'$@")) escaped[c] = true;
+    }
+};
+constexpr EscapedByteTable kEscapedBytes{};
+
 bool NeedsEscaping(std::string_view text) {
     for (const char c : text) {
-        switch (c) {
-            case '&': case '<': case '>': case '"': case '\'': case '$': case '@': return true;
-            default: break;
-        }
+        if (kEscapedBytes.escaped[static_cast<unsigned char>(c)]) return true;
     }
     return false;
 }
@@ -65,15 +70,14 @@ bool CZLParser::ApplyFunction(const String& name, const std::vector<String>& arg
     return true;
 }
 
-CZLParser::SubstitutionScratch& CZLParser::EnterSubstitution() {
-    if (scratch_.size() <= substitutionDepth_) scratch_.push_back(std::make_unique<SubstitutionScratch>());
-    return *scratch_[substitutionDepth_++];
-}
-
 void CZLParser::SubstituteVariables(std::string& line) {
-    // Most lines are plain text.
-    if (line.find("GEO_") == std::string::npos) return;
-    SubstitutionScratch& scratch = EnterSubstitution();
+    // Most lines are plain text. Every call and reference holds "GEO_", so
+    // none starts before the byte in front of the first one.
+    const size_t firstGeo = line.find("GEO_");
+    if (firstGeo == std::string::npos) return;
+    const size_t firstPossible = firstGeo > 0 ? firstGeo - 1 : 0;
+    if (scratch_.size() <= substitutionDepth_) scratch_.push_back(std::make_unique<SubstitutionScratch>());
+    SubstitutionScratch& scratch = *scratch_[substitutionDepth_++];
     struct Leave {
         size_t& depth;
         ~Leave() { --depth; }
@@ -112,10 +116,10 @@ void CZLParser::SubstituteVariables(std::string& line) {
         }
     };
 
-    if (line.find(kFunctionPrefix) != std::string::npos) {
+    size_t at = line.find(kFunctionPrefix, firstPossible);
+    if (at != std::string::npos) {
         String functionName;
         size_t firstDeclined = std::string::npos;
-        size_t at = line.find(kFunctionPrefix);
         while (at != std::string::npos && mayReplace()) {
             const size_t nameLength = NameLength(line, at);
             const size_t end = parseArguments(at + nameLength, scratch.arguments);
@@ -133,8 +137,9 @@ void CZLParser::SubstituteVariables(std::string& line) {
         }
     }
 
+    // The function pass may have changed the front of the line.
     size_t firstDeclined = std::string::npos;
-    size_t at = line.find(kVariablePrefix);
+    at = line.find(kVariablePrefix, replacements == 0 ? firstPossible : 0);
     while (at != std::string::npos && mayReplace()) {
         const size_t nameLength = NameLength(line, at);
         if (resolve(at, nameLength)) {
