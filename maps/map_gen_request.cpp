@@ -104,8 +104,8 @@ void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, Strin
     out += "KXShapePoints:RELATIVE";
     MapPoint reference = NumberForm(points[0]);
     AppendPair(out, reference.latitude, reference.longitude);
-    for (size_t i = 1; i < count; ++i) {
-        if (i % every != 0) continue;
+    // Every `every`-th point after the first.
+    for (size_t i = every; i < count; i += every) {
         const MapPoint point = NumberForm(points[i]);
         // Differences of the integers, so that they add up exactly.
         AppendPair(out, int64_t{point.latitude} - reference.latitude, int64_t{point.longitude} - reference.longitude);

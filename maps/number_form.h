@@ -6,7 +6,9 @@
 // 407127. A position is written "LATITUDE,LONGITUDE".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "base/lat_lng.h"
@@ -21,9 +23,30 @@ struct MapPoint {
     friend bool operator==(const MapPoint&, const MapPoint&) = default;
 };
 
-int32_t LatitudeNumberForm(float degrees);
-int32_t LongitudeNumberForm(float degrees);
-MapPoint NumberForm(const LatLng& position);
+// Inline: every point of a route is put into number form for each map.
+namespace number_form_detail {
+
+// Truncation toward zero that saturates instead of overflowing; a value that
+// is not a number counts as 0.
+inline int32_t TruncateToInt32(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+inline int32_t Scaled(float value, float limit) {
+    const float scaled = (value >= -limit && value <= limit) ? value * 10000.0f : value;
+    return TruncateToInt32(scaled);
+}
+
+}  // namespace number_form_detail
+
+inline int32_t LatitudeNumberForm(float degrees) { return number_form_detail::Scaled(degrees, 90.0f); }
+inline int32_t LongitudeNumberForm(float degrees) { return number_form_detail::Scaled(degrees, 180.0f); }
+inline MapPoint NumberForm(const LatLng& position) {
+    return {LatitudeNumberForm(position.Latitude()), LongitudeNumberForm(position.Longitude())};
+}
 
 // Appends "LATITUDE,LONGITUDE" in number form.
 void AppendNumberForm(const LatLng& position, std::string& text);
