@@ -3,12 +3,17 @@
 // loops) that several layers answer: the trip layer lays out every name in
 // the order the page tests them, and the maps and points-of-interest layers
 // plug their handlers into the names they own. Names ignore ASCII case.
+//
+// A name given as a C string is kept as that pointer, without a copy of its
+// text: it must be a literal (or other text of static storage). A name
+// given as a String is kept as a copy.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,45 +32,53 @@ public:
         if (index_.size() < 2 * count) Rehash(IndexSizeFor(count));
     }
     // Appends a name; a name already present keeps its place and handler.
-    void Add(String name, Handler handler = {}) {
-        const uint32_t hash = Hash(name);
-        if (index_.size() < 2 * (slots_.size() + 1)) Rehash(IndexSizeFor(slots_.size() + 1));
-        const size_t at = IndexSlotOf(name, hash);
-        if (index_[at] != 0) return;
-        slots_.push_back({std::move(name), hash, std::move(handler)});
-        index_[at] = static_cast<uint32_t>(slots_.size());
-    }
+    void Add(const char* literal, Handler handler = {}) { Append(Slot{literal, {}, 0, std::move(handler)}); }
+    void Add(String name, Handler handler = {}) { Append(Slot{nullptr, std::move(name), 0, std::move(handler)}); }
     // Fills or replaces the handler of a listed name; false (and nothing
     // changed) for a name that is not listed, so a misspelt name shows.
-    bool Provide(const String& name, Handler handler) {
+    bool Provide(std::string_view name, Handler handler) {
         Slot* slot = FindSlot(name);
         if (!slot) return false;
         slot->handler = std::move(handler);
         return true;
     }
+    bool Provide(const String& name, Handler handler) { return Provide(std::string_view(name.str()), std::move(handler)); }
+    bool Provide(const char* name, Handler handler) { return Provide(std::string_view(name), std::move(handler)); }
     // Null for a name that is not listed; otherwise its handler, which is
     // empty until provided.
     const Handler* Find(const String& name) const {
-        const Slot* slot = FindSlot(name);
+        const Slot* slot = FindSlot(name.str());
         return slot ? &slot->handler : nullptr;
     }
     bool IsListed(const String& name) const { return Find(name) != nullptr; }
 
     size_t Size() const { return slots_.size(); }
-    const String& NameAt(size_t index) const { return slots_[index].name; }
+    String NameAt(size_t index) const { return String(slots_[index].Name()); }
     const Handler& HandlerAt(size_t index) const { return slots_[index].handler; }
 
 private:
     struct Slot {
-        String name;
+        const char* literal;  // the name's text when it is a literal
+        String owned;         // otherwise
         uint32_t hash;
         Handler handler;
+
+        std::string_view Name() const { return literal ? std::string_view(literal) : std::string_view(owned.str()); }
     };
+
+    void Append(Slot slot) {
+        const std::string_view name = slot.Name();
+        slot.hash = Hash(name);
+        if (index_.size() < 2 * (slots_.size() + 1)) Rehash(IndexSizeFor(slots_.size() + 1));
+        const size_t at = IndexSlotOf(name, slot.hash);
+        if (index_[at] != 0) return;
+        slots_.push_back(std::move(slot));
+        index_[at] = static_cast<uint32_t>(slots_.size());
+    }
     // A hash that ignores ASCII case, as the names do: eight bytes at a time,
     // each with bit 5 set (which maps an upper-case letter onto its lower
     // case), then mixed so that the low bits the index uses depend on all.
-    static uint32_t Hash(const String& name) {
-        const std::string& text = name.str();
+    static uint32_t Hash(std::string_view text) {
         constexpr uint64_t kCaseBits = 0x2020202020202020ull;
         uint64_t h = text.size() * 0x9e3779b97f4a7c15ull;
         size_t at = 0;
@@ -76,7 +89,7 @@ private:
             h ^= h >> 29;
         }
         uint64_t tail = 0;
-        std::memcpy(&tail, text.data() + at, text.size() - at);
+        if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
         h = (h ^ (tail | kCaseBits)) * 0xff51afd7ed558ccdull;
         h ^= h >> 33;
         h *= 0xc4ceb9fe1a85ec53ull;
@@ -84,8 +97,8 @@ private:
         return static_cast<uint32_t>(h);
     }
     // Names are mostly asked in the case they were listed in.
-    static bool SameName(const String& listed, const String& name) {
-        return listed.str() == name.str() || listed == name;
+    static bool SameName(std::string_view listed, std::string_view name) {
+        return listed == name || EqualsIgnoreCase(listed, name);
     }
     static size_t IndexSizeFor(size_t count) {
         size_t size = 16;
@@ -94,13 +107,13 @@ private:
     }
     // The index position that holds `name` or the empty one where it
     // belongs. The index is never more than half full.
-    size_t IndexSlotOf(const String& name, uint32_t hash) const {
+    size_t IndexSlotOf(std::string_view name, uint32_t hash) const {
         const size_t mask = index_.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             const uint32_t entry = index_[at];
             if (entry == 0) return at;
             const Slot& slot = slots_[entry - 1];
-            if (slot.hash == hash && SameName(slot.name, name)) return at;
+            if (slot.hash == hash && SameName(slot.Name(), name)) return at;
         }
     }
     void Rehash(size_t size) {
@@ -112,12 +125,12 @@ private:
             index_[at] = static_cast<uint32_t>(i + 1);
         }
     }
-    const Slot* FindSlot(const String& name) const {
+    const Slot* FindSlot(std::string_view name) const {
         if (index_.empty()) return nullptr;
         const uint32_t entry = index_[IndexSlotOf(name, Hash(name))];
         return entry == 0 ? nullptr : &slots_[entry - 1];
     }
-    Slot* FindSlot(const String& name) { return const_cast<Slot*>(std::as_const(*this).FindSlot(name)); }
+    Slot* FindSlot(std::string_view name) { return const_cast<Slot*>(std::as_const(*this).FindSlot(name)); }
 
     std::vector<Slot> slots_;
     // Open addressing over positions in slots_ (position + 1; 0 marks an

@@ -33,6 +33,16 @@ TEST(NamedSlots, FindsNamesOfEveryLengthInAnyCase) {
     EXPECT_EQ(slots.Size(), letters.size());
     slots.Add("$GEO_MIXED", [] { return 0; });  // listed already, in another case
     EXPECT_EQ(slots.Size(), letters.size());
+
+    // A literal name is kept without a copy and answers the same way.
+    slots.Add("$GEO_A_LITERAL_NAME", [] { return 99; });
+    const auto* literal = slots.Find("$geo_a_literal_name");
+    ASSERT_NE(literal, nullptr);
+    EXPECT_EQ((*literal)(), 99);
+    EXPECT_EQ(slots.NameAt(slots.Size() - 1).str(), "$GEO_A_LITERAL_NAME");
+    EXPECT_TRUE(slots.Provide("$Geo_A_Literal_Name", [] { return 7; }));
+    EXPECT_EQ((*slots.Find("$GEO_A_LITERAL_NAME"))(), 7);
+    EXPECT_FALSE(slots.Provide("$GEO_A_LITERAL_NAMES", [] { return 8; }));
 }
 
 }  // namespace

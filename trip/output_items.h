@@ -58,9 +58,10 @@ public:
 
     // Fills or replaces the writer of a listed item; false for other names.
     bool Provide(const String& item, Writer writer) { return items_.Provide(item, std::move(writer)); }
+    bool Provide(const char* item, Writer writer) { return items_.Provide(item, std::move(writer)); }
 
     size_t Size() const { return items_.Size(); }
-    const String& NameAt(size_t index) const { return items_.NameAt(index); }
+    String NameAt(size_t index) const { return items_.NameAt(index); }
 
 private:
     void Line(const String& text) const { sources_.page.OutputLine(text.str()); }

@@ -90,12 +90,13 @@ public:
     // Fills or replaces the handler of one of the names; false for a name
     // that is not a result variable.
     bool Provide(const String& name, Handler handler) { return slots_.Provide(name, std::move(handler)); }
+    bool Provide(const char* name, Handler handler) { return slots_.Provide(name, std::move(handler)); }
     // Takes over the handlers that `table` has for result variables (a layer
     // that registers its variables in a table of its own); answers how many.
     int ProvideFrom(const VariableTable& table);
 
     size_t Size() const { return slots_.Size(); }
-    const String& NameAt(size_t index) const { return slots_.NameAt(index); }
+    String NameAt(size_t index) const { return slots_.NameAt(index); }
 
     // "%.1f " and "%.2f" with the kilometre variants.
     static String FormatDistance(double miles);
