@@ -75,22 +75,26 @@ private:
         slots_.push_back(std::move(slot));
         index_[at] = static_cast<uint32_t>(slots_.size());
     }
-    // A hash that ignores ASCII case, as the names do: eight bytes at a time,
-    // each with bit 5 set (which maps an upper-case letter onto its lower
-    // case), then mixed so that the low bits the index uses depend on all.
+    // A hash that ignores ASCII case, as the names do: the length and the
+    // first and last eight bytes (names differ most at their ends, and a
+    // clash only costs a comparison), each byte with bit 5 set, which maps
+    // an upper-case letter onto its lower case; mixed so that the low bits
+    // the index uses depend on all.
     static uint32_t Hash(std::string_view text) {
         constexpr uint64_t kCaseBits = 0x2020202020202020ull;
-        uint64_t h = text.size() * 0x9e3779b97f4a7c15ull;
-        size_t at = 0;
-        for (; at + 8 <= text.size(); at += 8) {
-            uint64_t word;
-            std::memcpy(&word, text.data() + at, 8);
-            h = (h ^ (word | kCaseBits)) * 0x100000001b3ull;
-            h ^= h >> 29;
+        const size_t size = text.size();
+        uint64_t first = 0;
+        uint64_t last = 0;
+        if (size >= 8) {
+            std::memcpy(&first, text.data(), 8);
+            std::memcpy(&last, text.data() + size - 8, 8);
+        } else if (size > 0) {
+            std::memcpy(&first, text.data(), size);
         }
-        uint64_t tail = 0;
-        if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
-        h = (h ^ (tail | kCaseBits)) * 0xff51afd7ed558ccdull;
+        uint64_t h = size * 0x9e3779b97f4a7c15ull;
+        h = (h ^ (first | kCaseBits)) * 0x100000001b3ull;
+        h ^= h >> 29;
+        h = (h ^ (last | kCaseBits)) * 0xff51afd7ed558ccdull;
         h ^= h >> 33;
         h *= 0xc4ceb9fe1a85ec53ull;
         h ^= h >> 33;

@@ -1,5 +1,6 @@
 #include "trip/nolink_url.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,10 +12,25 @@ namespace hodomex {
 
 namespace {
 
+// The characters that HTML escaping may change.
+constexpr std::array<bool, 256> MakeEscapedTable() {
+    std::array<bool, 256> escaped{};
+    for (const char c : std::string_view("&<>\"'$@")) escaped[static_cast<unsigned char>(c)] = true;
+    return escaped;
+}
+constexpr std::array<bool, 256> kMayBeEscaped = MakeEscapedTable();
+
+bool NeedsEscaping(std::string_view text) {
+    for (const char c : text) {
+        if (kMayBeEscaped[static_cast<unsigned char>(c)]) return true;
+    }
+    return false;
+}
+
 // Appends `text` HTML-escaped. Most names and encoded values hold none of
 // the characters that escaping changes, and go in without a copy.
 void AppendEscaped(std::string& query, std::string_view text) {
-    if (text.find_first_of("&<>\"'$@") == std::string_view::npos) {
+    if (!NeedsEscaping(text)) {
         query += text;
     } else {
         query += EscapeHtml(String(text)).str();
