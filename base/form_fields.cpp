@@ -1,5 +1,6 @@
 #include "base/form_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,22 @@ constexpr std::array<Alias, 14> kPoiSuffixes{{
     {"var2", "p2v"}, {"var3", "p3v"},
 }};
 
+// Every short name is this long at most, and every numbered POI field's code
+// starts with 'p': a stored name is tested against the tables only then.
+constexpr size_t LongestShortName() {
+    size_t longest = 0;
+    for (const Alias& entry : kAliases) longest = std::max(longest, std::string_view(entry.shortName).size());
+    return longest;
+}
+constexpr size_t kLongestShortName = LongestShortName();
+constexpr bool PoiCodesStartWithP() {
+    for (const Alias& suffix : kPoiSuffixes) {
+        if (suffix.shortName[0] != 'p') return false;
+    }
+    return true;
+}
+static_assert(PoiCodesStartWithP());
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -65,22 +82,33 @@ std::string Lower(std::string text) {
 
 void TrimInPlace(String& value) { value.Trim(); }
 
-}  // namespace
 
-std::string PercentDecode(const std::string& text) {
+// PercentDecode of a view; the text between escapes goes over whole.
+std::string DecodePercent(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    size_t copied = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-            HexDigit(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            out.append(text, copied, i - copied);
             out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
             i += 2;
-        } else {
-            out += text[i];
+            copied = i + 1;
         }
     }
+    out.append(text, copied, text.size() - copied);
     return out;
 }
+
+std::string LowerOf(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = AsciiLower(c);
+    return lower;
+}
+
+}  // namespace
+
+std::string PercentDecode(const std::string& text) { return DecodePercent(text); }
 
 void FormFields::Clear() {
     raw_ = String();
@@ -99,7 +127,6 @@ void FormFields::ParseInput(const String& text) {
     for (char& c : raw) {
         if (c == '+') c = ' ';
     }
-    raw_ = String(raw);
 
     size_t start = 0;
     while (start <= raw.size()) {
@@ -115,8 +142,10 @@ void FormFields::ParseInput(const String& text) {
         std::string_view value = pair.substr(equals + 1);
         value = value.substr(0, value.find('='));
         if (name.empty() || value.empty()) continue;
-        Store(Lower(std::string(name)), String(PercentDecode(std::string(value))));
+        Store(LowerOf(name), String(DecodePercent(value)));
     }
+    // Kept last: the pairs above were views of it.
+    raw_ = String(std::move(raw));
 }
 
 bool FormFields::LookupExact(std::string_view name, String& value) const {
@@ -162,9 +191,12 @@ void FormFields::SetField(const char* name, const String& value) {
 }
 
 bool FormFields::IsAliasName(std::string_view name) {
-    for (const Alias& entry : kAliases) {
-        if (name == entry.shortName) return true;
+    if (name.size() <= kLongestShortName) {
+        for (const Alias& entry : kAliases) {
+            if (name == entry.shortName) return true;
+        }
     }
+    if (name.empty() || name[0] != 'p') return false;
     // A numbered POI field's code and the number as "%d" writes it.
     for (const Alias& suffix : kPoiSuffixes) {
         const std::string_view code = suffix.shortName;
