@@ -79,7 +79,13 @@ String GetDirectionName(int32_t direction) {
 String GetDirectionName(const CZLManeuver& maneuver) { return GetDirectionName(maneuver.GetDirection()); }
 
 int BuildNarrative(const CZLManeuver& maneuver, String& sentence) {
-    sentence = maneuver.GetNarrative().IsEmpty() ? BuiltSentence(maneuver) : maneuver.GetNarrative();
+    // Assigned, not through a conditional expression, which would copy the
+    // narrative into a temporary first.
+    if (maneuver.GetNarrative().IsEmpty()) {
+        sentence = BuiltSentence(maneuver);
+    } else {
+        sentence = maneuver.GetNarrative();
+    }
     return 0;
 }
 
