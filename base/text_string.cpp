@@ -111,10 +111,14 @@ int String::Find(const char* what, int from) const {
         const size_t at = text_.find(pattern, static_cast<size_t>(from));
         return at == std::string::npos ? npos : static_cast<int>(at);
     }
-    for (size_t i = static_cast<size_t>(from); i + n <= text_.size(); ++i) {
-        if (EqualsIgnoreCase(std::string_view(text_).substr(i, n), std::string_view(what, n))) {
-            return static_cast<int>(i);
-        }
+    // Only where the first character matches in either case is the rest
+    // compared.
+    const char lower = AsciiLower(what[0]);
+    const char upper = AsciiUpper(what[0]);
+    const std::string_view text(text_);
+    for (size_t i = static_cast<size_t>(from); i + n <= text.size(); ++i) {
+        if (text[i] != lower && text[i] != upper) continue;
+        if (EqualsIgnoreCase(text.substr(i + 1, n - 1), pattern.substr(1))) return static_cast<int>(i);
     }
     return npos;
 }
