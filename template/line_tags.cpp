@@ -34,7 +34,8 @@ uint32_t TagsStarting(std::string_view rest) {
 }  // namespace
 
 LineTags::LineTags(std::string_view line) {
-    for (size_t at = line.find(kPrefix); at != std::string_view::npos; at = line.find(kPrefix, at + kPrefix.size())) {
+    for (size_t at = FindTagStart(line, '$', 0); at != std::string_view::npos;
+         at = FindTagStart(line, '$', at + kPrefix.size())) {
         any_ = true;
         const uint32_t found = TagsStarting(line.substr(at + kPrefix.size()));
         if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = at;

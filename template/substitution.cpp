@@ -104,7 +104,7 @@ void CZLParser::SubstituteVariables(std::string& line) {
             if (at == std::string::npos) return line.size();
             if (line[at] == ')') return at + 1;
             if (line.compare(at, kVariablePrefix.size(), kVariablePrefix) == 0) {
-                const size_t length = NameLength(line, at);
+                const size_t length = NameLengthInString(line, at);
                 if (resolve(at, length)) arguments.push_back(scratch.value.Raw());
                 at += length;
             } else {
@@ -116,32 +116,32 @@ void CZLParser::SubstituteVariables(std::string& line) {
         }
     };
 
-    size_t at = line.find(kFunctionPrefix, firstPossible);
+    size_t at = FindTagStart(line, '@', firstPossible);
     if (at != std::string::npos) {
         String functionName;
         size_t firstDeclined = std::string::npos;
         while (at != std::string::npos && mayReplace()) {
-            const size_t nameLength = NameLength(line, at);
+            const size_t nameLength = NameLengthInString(line, at);
             const size_t end = parseArguments(at + nameLength, scratch.arguments);
             functionName.str().assign(line, at, nameLength);
             scratch.result.str().clear();
             if (ApplyFunction(functionName, scratch.arguments, scratch.result)) {
                 line.replace(at, end - at, scratch.result.str());
                 ++replacements;
-                at = line.find(kFunctionPrefix, RescanStart(at, firstDeclined));
+                at = FindTagStart(line, '@', RescanStart(at, firstDeclined));
                 firstDeclined = std::string::npos;
             } else {
                 if (firstDeclined == std::string::npos) firstDeclined = at;
-                at = line.find(kFunctionPrefix, end);
+                at = FindTagStart(line, '@', end);
             }
         }
     }
 
     // The function pass may have changed the front of the line.
     size_t firstDeclined = std::string::npos;
-    at = line.find(kVariablePrefix, replacements == 0 ? firstPossible : 0);
+    at = FindTagStart(line, '$', replacements == 0 ? firstPossible : 0);
     while (at != std::string::npos && mayReplace()) {
-        const size_t nameLength = NameLength(line, at);
+        const size_t nameLength = NameLengthInString(line, at);
         if (resolve(at, nameLength)) {
             const TemplateValue& value = scratch.value;
             // Outside text is escaped for the page; text that holds nothing
@@ -152,11 +152,11 @@ void CZLParser::SubstituteVariables(std::string& line) {
                 line.replace(at, nameLength, value.Raw().str());
             }
             ++replacements;
-            at = line.find(kVariablePrefix, RescanStart(at, firstDeclined));
+            at = FindTagStart(line, '$', RescanStart(at, firstDeclined));
             firstDeclined = std::string::npos;
         } else {
             if (firstDeclined == std::string::npos) firstDeclined = at;
-            at = line.find(kVariablePrefix, at + nameLength);
+            at = FindTagStart(line, '$', at + nameLength);
         }
     }
 

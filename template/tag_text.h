@@ -4,6 +4,7 @@
 // is scanned in one pass per search.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,28 @@ inline size_t NameLength(std::string_view text, size_t at) {
     const unsigned char* c = start + 1;
     while (c < end && kNameChars.isName[*c]) ++c;
     return static_cast<size_t>(c - start);
+}
+
+// NameLength for a name in a std::string: its terminating NUL (no name
+// character) ends every name, so no bounds test is needed per byte.
+inline size_t NameLengthInString(const std::string& text, size_t at) {
+    const unsigned char* const start = reinterpret_cast<const unsigned char*>(text.c_str()) + at;
+    const unsigned char* c = start + 1;
+    while (kNameChars.isName[*c]) ++c;
+    return static_cast<size_t>(c - start);
+}
+
+// Where the first "$GEO_" (marker '$') or "@GEO_" (marker '@') at or after
+// `from` starts, or npos.
+inline size_t FindTagStart(std::string_view text, char marker, size_t from) {
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data() + from; end - at >= 5;) {
+        at = static_cast<const char*>(memchr(at, marker, static_cast<size_t>(end - at) - 4));
+        if (!at) break;
+        if (memcmp(at + 1, "GEO_", 4) == 0) return static_cast<size_t>(at - text.data());
+        ++at;
+    }
+    return std::string_view::npos;
 }
 
 // The argument of a tag: the text after the tag name with leading blanks

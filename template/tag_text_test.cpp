@@ -1,0 +1,31 @@
+#include "template/tag_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace hodomex {
+namespace {
+
+TEST(TagText, TagStartsAreFoundWhereASubstringSearchFindsThem) {
+    const std::string lines[] = {"", "$GEO", "$GEO_", "x$GEO_", "$$GEO_A @GEO_B", "$GE$GEO_x", "@GEO$GEO_", "$geo_ $GEO"};
+    for (const std::string& line : lines) {
+        for (size_t from = 0; from <= line.size(); ++from) {
+            EXPECT_EQ(FindTagStart(line, '$', from), line.find("$GEO_", from)) << line << " from " << from;
+            EXPECT_EQ(FindTagStart(line, '@', from), line.find("@GEO_", from)) << line << " from " << from;
+        }
+    }
+}
+
+TEST(TagText, NamesEndAtTheFirstByteThatIsNoNameCharacter) {
+    const std::string lines[] = {"$GEO_TOTAL_TRIP_TIME", "$GEO_X<b>", "$GEO_Xlower", "$GEO_", "$GEO_A9_\xc3\x89", std::string("$GEO_A\0B", 8)};
+    for (const std::string& line : lines) {
+        size_t expected = 1;
+        while (expected < line.size() && IsNameChar(line[expected])) ++expected;
+        EXPECT_EQ(NameLength(line, 0), expected) << line;
+        EXPECT_EQ(NameLengthInString(line, 0), expected) << line;
+    }
+}
+
+}  // namespace
+}  // namespace hodomex
