@@ -151,6 +151,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
         loop_.recordedBody.clear();
         loop_.recordedTags.clear();
         loop_.replayIndex = 0;
+        lastReadTags_ = nullptr;
     }
     --loop_.depth;
 }

@@ -58,6 +58,7 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     // around the include must not feed the included file from its recorded
     // body (that file would never reach its end).
     LoopState outerLoop = std::exchange(loop_, LoopState{});
+    lastReadTags_ = nullptr;
     if (includeDepth_ > 0) ++includesOpened_;
     ++includeDepth_;
     std::string& line = frame.line;
@@ -70,6 +71,7 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     }
     --includeDepth_;
     loop_ = std::move(outerLoop);
+    lastReadTags_ = nullptr;
     // The page goes out in whole buffers, not a write per line; it is all
     // out once the outermost template is done.
     if (includeDepth_ == 0 && !capture_) fflush(stdout);

@@ -6,10 +6,10 @@
 // A template is ordinary HTML whose lines may hold $GEO_ tags and variable
 // references and @GEO_ function calls. Each line is read into one line
 // buffer (at most 8191 bytes of text), expanded, recognised as at most one
-// tag by plain substring searches in a fixed order, handed to that tag's
-// handler, and then offered to OutputLine. Block tags read their own
-// following lines and hand them back to ProcessLine, so blocks nest by
-// recursion. Where each part lives:
+// tag (all the tags it holds are found in one pass, and the first of them
+// in a fixed order decides), handed to that tag's handler, and then offered
+// to OutputLine. Block tags read their own following lines and hand them
+// back to ProcessLine, so blocks nest by recursion. Where each part lives:
 //   czl_parser.cpp       Parse, the page header and stamp, ProcessLine, output
 //   line_reader.cpp      ReadLine: file lines, no-break blank skipping, loop replay
 //   template_input.cpp   a template file read whole, cut into lines
@@ -17,6 +17,7 @@
 //   control_tags.cpp     $GEO_IF, $GEO_LOOP, $GEO_INSERT, $GEO_LIST, $GEO_READ_HTML
 //   form_tags.cpp        $GEO_CHECKED, $GEO_SELECTED, $GEO_USERDEF, $GEO_INPUT
 //   link_rewriting.cpp   links holding GEO_BACK_ID
+//   line_tags.cpp        the tags a line holds, found in one pass
 //   tag_predicates.cpp   the tag tests and tag utilities
 #pragma once
 
@@ -112,6 +113,9 @@ public:
     virtual String GetVersionText();
 
     // Tag tests: whether the line holds the tag's text anywhere (exact case).
+    // ProcessLine and the block handlers do not call them one by one: they
+    // read all the tags of a line in one pass (LineTags), which answers the
+    // same, so a class that renames a tag overrides ProcessLine as well.
     virtual bool HasCheckedTag(std::string_view line);
     virtual bool HasTextOnlyMarker(std::string_view line);  // "<!>"
     virtual bool HasCommentTag(std::string_view line);
