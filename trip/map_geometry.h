@@ -10,6 +10,7 @@
 // are tenths of a grid pixel. The grid itself is drawn at scale 1:37233.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +75,14 @@ public:
 
     // Widens the box by the position, in 1/10,000 degree truncated.
     void AddPosition(const LatLng& position);
+    // Widens the box by positions whose truncated units have these extremes.
+    void AddExtent(int32_t smallestLatitude, int32_t largestLatitude, int32_t smallestLongitude,
+                   int32_t largestLongitude) {
+        largestLatitude_ = std::max(largestLatitude_, largestLatitude);
+        smallestLatitude_ = std::min(smallestLatitude_, smallestLatitude);
+        smallestLongitude_ = std::min(smallestLongitude_, smallestLongitude);
+        largestLongitude_ = std::max(largestLongitude_, largestLongitude);
+    }
     bool IsEmpty() const { return largestLatitude_ < smallestLatitude_; }
 
     // The middle of the box from the integer extremes.

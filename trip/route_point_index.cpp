@@ -16,6 +16,12 @@ constexpr size_t kGroupSize = 16;
 }  // namespace
 
 RoutePointIndex::RoutePointIndex(const std::vector<LatLng>& points) : forms_(NumberForms(points)) {
+    // NumberForm scales exactly the values in these ranges.
+    allScaled_ = std::all_of(points.begin(), points.end(), [](const LatLng& p) {
+        const float latitude = p.Latitude();
+        const float longitude = p.Longitude();
+        return latitude >= -90.0f && latitude <= 90.0f && longitude >= -180.0f && longitude <= 180.0f;
+    });
     blocks_.reserve((forms_.size() + kBlockSize - 1) / kBlockSize);
     for (size_t first = 0; first < forms_.size(); first += kBlockSize) {
         const size_t end = std::min(first + kBlockSize, forms_.size());
@@ -41,6 +47,18 @@ RoutePointIndex::RoutePointIndex(const std::vector<LatLng>& points) : forms_(Num
         }
         groups_.push_back({g, static_cast<int>(first), static_cast<int>(end)});
     }
+}
+
+bool RoutePointIndex::ScaledBounds(Bounds& bounds) const {
+    if (!allScaled_ || groups_.empty()) return false;
+    bounds = groups_.front().bounds;
+    for (const Block& group : groups_) {
+        bounds.southLatitude = std::min(bounds.southLatitude, group.bounds.southLatitude);
+        bounds.northLatitude = std::max(bounds.northLatitude, group.bounds.northLatitude);
+        bounds.westLongitude = std::min(bounds.westLongitude, group.bounds.westLongitude);
+        bounds.eastLongitude = std::max(bounds.eastLongitude, group.bounds.eastLongitude);
+    }
+    return true;
 }
 
 // MapArea::Contains with its bounds put in order once.

@@ -40,13 +40,19 @@ public:
     // The same as a list of indexes.
     void ClippedIndexes(const MapArea& area, std::vector<int>& indexes) const;
 
-private:
+    // Smallest and largest number forms.
     struct Bounds {
         int32_t southLatitude;
         int32_t northLatitude;
         int32_t westLongitude;
         int32_t eastLongitude;
     };
+    // With at least one point, all within -90..90 and -180..180 (so that
+    // each number form is the position x 10000 truncated), `bounds` receives
+    // their extremes and the answer is true.
+    bool ScaledBounds(Bounds& bounds) const;
+
+private:
     struct Block {
         Bounds bounds;
         int first;
@@ -64,6 +70,7 @@ private:
     // Groups of consecutive blocks, `first` and `end` counting blocks: an
     // area that misses a group's box skips all its blocks at once.
     std::vector<Block> groups_;
+    bool allScaled_ = false;
 };
 
 }  // namespace hodomex

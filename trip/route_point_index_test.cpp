@@ -49,6 +49,30 @@ TEST(RoutePointIndex, AgreesWithTestingEveryPoint) {
     }
 }
 
+// The overview map takes the route's extremes from the index: they must be
+// those that widening a box by every point gives, and none are offered for
+// a route with a point out of range (whose number form is not scaled).
+TEST(RoutePointIndex, ScaledBoundsAreTheBoxOfEveryPoint) {
+    std::mt19937 random(5);
+    for (const int count : {1, 2, 16, 17, 300, 5000}) {
+        const std::vector<LatLng> route = RandomRoute(random, count, 0.05);
+        BestFitBox each(100, 100), whole(100, 100);
+        for (const LatLng& point : route) each.AddPosition(point);
+        RoutePointIndex::Bounds bounds{};
+        ASSERT_TRUE(RoutePointIndex(route).ScaledBounds(bounds)) << count;
+        whole.AddExtent(bounds.southLatitude, bounds.northLatitude, bounds.westLongitude, bounds.eastLongitude);
+        EXPECT_EQ(whole.SmallestLatitude(), each.SmallestLatitude()) << count;
+        EXPECT_EQ(whole.LargestLatitude(), each.LargestLatitude()) << count;
+        EXPECT_EQ(whole.SmallestLongitude(), each.SmallestLongitude()) << count;
+        EXPECT_EQ(whole.LargestLongitude(), each.LargestLongitude()) << count;
+    }
+    RoutePointIndex::Bounds bounds{};
+    EXPECT_FALSE(RoutePointIndex({}).ScaledBounds(bounds));
+    std::vector<LatLng> outside = RandomRoute(random, 40, 0.05);
+    outside[20] = PositionAsGiven(950000, -1050000);
+    EXPECT_FALSE(RoutePointIndex(outside).ScaledBounds(bounds));
+}
+
 TEST(RoutePointIndex, TakesTheNeighbourOfEachRunAcrossBlocks) {
     // Sixteen points per block: a run inside the second block leads in from
     // the first block's last point and leaves to the third block's first.

@@ -153,7 +153,14 @@ CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const Reques
     BestFitBox box(settings_.bestFitWidth, settings_.bestFitHeight);
     box.AddPosition(origin->position);
     box.AddPosition(destination->position);
-    for (const LatLng& point : trip.routeShapePoints) box.AddPosition(point);
+    // The route's extremes are known from its index when every point is in
+    // range, and then equal those that adding each point gives.
+    RoutePointIndex::Bounds extent{};
+    if (route.ScaledBounds(extent)) {
+        box.AddExtent(extent.southLatitude, extent.northLatitude, extent.westLongitude, extent.eastLongitude);
+    } else {
+        for (const LatLng& point : trip.routeShapePoints) box.AddPosition(point);
+    }
     for (const Place* poi : routePOIs_) {
         if (poi) box.AddPosition(poi->position);
     }
