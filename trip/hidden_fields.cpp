@@ -1,5 +1,6 @@
 #include "trip/hidden_fields.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,10 +83,13 @@ String HiddenEnd(const EndFieldNames& names, const LocationInput& end) {
 }  // namespace
 
 String PositionField(const LatLng& position) {
+    // "%d,%d", without parsing a format.
     const LatLng::Integers integers = position.ToTruncatedIntegers();
-    String text;
-    text.Format("%d,%d", integers[0], integers[1]);
-    return text;
+    char text[32];  // a 32-bit number takes at most 11 characters
+    char* comma = std::to_chars(text, text + 12, integers[0]).ptr;
+    *comma = ',';
+    const char* end = std::to_chars(comma + 1, text + sizeof text, integers[1]).ptr;
+    return String(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 String TripHiddenFields(const FormFields& fields, const LocationInput& origin, const LocationInput& destination) {
