@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/url_encode.h"
 #include "maps/map_url_settings.h"
@@ -115,12 +116,21 @@ void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, Strin
 }
 
 void CKXMapGenRequest::MakeMapUrl(String& text) const {
-    String key = text;
-    if (key.Find("KXClientID:") == String::npos) {
-        key += ";KXClientID:";
-        key += std::to_string(clientId).c_str();
+    if (text.Find("KXClientID:") == String::npos) {
+        text += ";KXClientID:";
+        text += std::to_string(clientId).c_str();
     }
-    text = GetMapUrlSettings().mapGenPath + "?KXMapGenRequest=" + UrlEncode(ScrambleText(key));
+    // The URL in one text: a map request can be some kilobytes long, and a
+    // chain of + copies it at every step.
+    const String scrambled = ScrambleText(text);
+    const std::string& base = GetMapUrlSettings().mapGenPath.str();
+    constexpr std::string_view kQuery = "?KXMapGenRequest=";
+    std::string url;
+    url.reserve(base.size() + kQuery.size() + 3 * scrambled.str().size());
+    url += base;
+    url += kQuery;
+    AppendUrlEncoded(url, scrambled.str());
+    text = String(std::move(url));
 }
 
 }  // namespace hodomex
