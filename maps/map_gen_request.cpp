@@ -34,11 +34,13 @@ void AppendEscapedName(const String& name, std::string& out) {
 
 // Appends ",A,B" for the two numbers, formatted in place.
 void AppendPair(std::string& out, int64_t a, int64_t b) {
-    char number[24];  // room for any 64-bit number
-    out += ',';
-    out.append(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, a).ptr - number));
-    out += ',';
-    out.append(number, static_cast<size_t>(std::to_chars(number, number + sizeof number, b).ptr - number));
+    // ",a,b" put together first and appended once: a route has hundreds.
+    char pair[48];  // two commas and room for any two 64-bit numbers
+    pair[0] = ',';
+    char* comma = std::to_chars(pair + 1, pair + 22, a).ptr;
+    *comma = ',';
+    const char* end = std::to_chars(comma + 1, pair + sizeof pair, b).ptr;
+    out.append(pair, static_cast<size_t>(end - pair));
 }
 
 }  // namespace
