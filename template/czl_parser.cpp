@@ -194,7 +194,11 @@ void CZLParser::OutputLine(std::string_view text) {
         EmitRaw(text);
         return;
     }
-    std::string line(text);
+    // The copy is expanded in a buffer kept for the next such line; a hook
+    // may write a line of its own meanwhile, so there is one per level.
+    std::string& line = BufferOfLevel(outputBuffers_, outputDepth_);
+    const NestingLevel level(outputDepth_);
+    line.assign(text);
     SubstituteVariables(line);
     if (Contains(line, "GEO_BACK_ID") && (Contains(line, "HREF") || Contains(line, "href"))) RewriteLinks(line);
     // Conditional tag lines written as "<!...>" declarations never reach the page.

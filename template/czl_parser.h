@@ -214,6 +214,22 @@ private:
     void PassOverBlock(TemplateInput* input, std::string& line);
     bool IsLoopEndLine(std::string_view line, const String& loopName) const;
 
+    // Counts one level of a step that may run again inside itself (a hook
+    // may write a line while a line is being expanded) for as long as it lives.
+    struct NestingLevel {
+        explicit NestingLevel(size_t& counter) : depth(counter) { ++depth; }
+        ~NestingLevel() { --depth; }
+        NestingLevel(const NestingLevel&) = delete;
+        NestingLevel& operator=(const NestingLevel&) = delete;
+        size_t& depth;
+    };
+    // The buffer of nesting level `level`, made on first use and kept.
+    template <typename Buffer>
+    static Buffer& BufferOfLevel(std::vector<std::unique_ptr<Buffer>>& buffers, size_t level) {
+        if (buffers.size() <= level) buffers.push_back(std::make_unique<Buffer>());
+        return *buffers[level];
+    }
+
     // The buffers of one substitution, kept from line to line so that a
     // reference costs no allocation. A hook may write a line of its own
     // (substituted in turn) while a line is being substituted, so there is
@@ -226,6 +242,9 @@ private:
     };
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     size_t substitutionDepth_ = 0;
+    // OutputLine's copies of the lines it expands, one per nesting level.
+    std::vector<std::unique_ptr<std::string>> outputBuffers_;
+    size_t outputDepth_ = 0;
 
     int includeDepth_ = 0;
     int blockDepth_ = 0;

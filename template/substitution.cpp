@@ -76,12 +76,8 @@ void CZLParser::SubstituteVariables(std::string& line) {
     const size_t firstGeo = line.find("GEO_");
     if (firstGeo == std::string::npos) return;
     const size_t firstPossible = firstGeo > 0 ? firstGeo - 1 : 0;
-    if (scratch_.size() <= substitutionDepth_) scratch_.push_back(std::make_unique<SubstitutionScratch>());
-    SubstitutionScratch& scratch = *scratch_[substitutionDepth_++];
-    struct Leave {
-        size_t& depth;
-        ~Leave() { --depth; }
-    } leave{substitutionDepth_};
+    SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
+    const NestingLevel level(substitutionDepth_);
 
     int replacements = 0;
     auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
