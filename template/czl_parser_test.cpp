@@ -218,6 +218,29 @@ TEST(Substitution, RescanFindsNamesThatAReplacementCompletes) {
     }
 }
 
+// A hook may write a line of its own, expanded in turn, while a line is
+// being expanded; each level keeps its own buffers.
+TEST(Substitution, HookWritingALineInTheMiddleOfALineLeavesItIntact) {
+    struct WritingParser : TableParser {
+        int GetVariable(const String& name, TemplateValue& value) override {
+            if (name == "$GEO_WRITE") {
+                // The value is set before the line is written.
+                value.SetText("w");
+                OutputLine(R"x(written $GEO_INNER @GEO_URL_ENCODE("x y") $GEO_LONG_NAME_OF_A_VARIABLE $GEO_NONE)x");
+                return 1;
+            }
+            return TableParser::GetVariable(name, value);
+        }
+    };
+    WritingParser parser;
+    parser.variables = {{"$GEO_INNER", "inner value"}, {"$GEO_B", "b"}, {"$GEO_LONG_NAME_OF_A_VARIABLE", "long"}};
+    std::string line = R"x(<!$GEO_OUTPUT x> [$GEO_LONG_NAME_OF_A_VARIABLE$GEO_WRITE|$GEO_B] @GEO_URL_ENCODE("a b"))x";
+    parser.ProcessLine(nullptr, line);
+    EXPECT_EQ(parser.page,
+              "written inner value x%20y long $GEO_NONE\n"
+              "<!$GEO_OUTPUT x> [longw|b] a%20b\n");
+}
+
 TEST(FunctionRegistry, FirstRegistrationStaysAndResetRestoresAfterClear) {
     struct Shout : TemplateFunction {
         const char* Name() const override { return UrlEncodeFunction::kName; }
