@@ -19,6 +19,8 @@ constexpr std::uintptr_t kPageSize = 4096;
 // The heap serves blocks up to this size from below the program break, like
 // the allocator's own default; larger ones get mappings of their own.
 constexpr std::size_t kDefaultMmapThreshold = 128 * 1024;
+// Nor does it give back less free room at its top than the allocator would.
+constexpr std::size_t kDefaultTrimThreshold = 128 * 1024;
 
 // Kernels before 5.14 refuse the request, and the pages then fault in one at
 // a time as they would have anyway.
@@ -41,9 +43,11 @@ void PrefaultStaticData() {
 
 void PrefaultHeap(std::size_t bytes) {
     // The heap grows by at least `bytes` beyond what it is asked for, keeps
-    // that much when it trims, and a block of `bytes` still comes from it:
-    // the block taken and freed here is the room later allocations use.
+    // that much when it trims, trims only past several times that, and a
+    // block of `bytes` still comes from it: the block taken and freed here
+    // is the room later allocations use.
     mallopt(M_TOP_PAD, static_cast<int>(bytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(std::max(4 * bytes, kDefaultTrimThreshold)));
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(std::max(2 * bytes, kDefaultMmapThreshold)));
     void* block = std::malloc(bytes);
     if (block == nullptr) return;
