@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "template/table_parser_for_tests.h"
+#include "template/tag_text.h"
 #include "template/url_encode_function.h"
 
 namespace hodomex {
@@ -302,6 +303,14 @@ TEST(TagUtilities, ReservedNamesAndFirstTagName) {
     EXPECT_TRUE(name.EqualsExactly("$GEO_IMAGE"));
     parser.ExtractTagName("no tag", name);
     EXPECT_TRUE(name.IsEmpty());
+}
+
+TEST(TagUtilities, TextOnlyMarkerIsFoundWhereverItStands) {
+    TableParser parser;
+    for (const std::string line : {"<!>", "x <!> $GEO_IF a", "<!$GEO_IF a><!>", "!<!>", "<!!>", "<! >", "<!", "!>", "",
+                                   "<!-- x --> <!$GEO_IF> !!", "<<!>>"}) {
+        EXPECT_EQ(parser.HasTextOnlyMarker(line), Contains(line, "<!>")) << line;
+    }
 }
 
 TEST(NoBreak, JoinedLinesLoseLeadingAndTrailingBlanks) {
