@@ -9,6 +9,19 @@
 
 namespace {
 
+// Builds that check for leaks need every object torn down at the end.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
 [[noreturn]] void OutOfMemory() {
     fputs("***** Out of memory  ******\n", stdout);
     fflush(stdout);
@@ -27,5 +40,14 @@ int main() {
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     auto application = std::make_unique<hodomex::TripApplication>();
     application->Run();
+    if (!kLeakChecked) {
+        // The request is answered, and the process ends with it: the kernel
+        // takes back its memory and closes its sockets at once, where
+        // destroying the trip's thousands of objects one by one would cost
+        // a trip page about a twentieth of its instructions. The logs are
+        // closed after every line; only the page is still buffered.
+        fflush(stdout);
+        std::_Exit(EXIT_SUCCESS);
+    }
     return 0;
 }
