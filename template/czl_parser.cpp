@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "template/line_tags.h"
+#include "template/page_line_writer.h"
 #include "template/page_paths.h"
 #include "template/tag_text.h"
 #include "template/url_encode_function.h"
@@ -231,8 +232,7 @@ void CZLParser::EmitRaw(std::string_view text) {
         capture_->push_back('\n');
     } else {
         // One thread writes the page: the stream needs no locking per call.
-        fwrite_unlocked(text.data(), 1, text.size(), stdout);
-        putc_unlocked('\n', stdout);
+        WritePageLine(stdout, text);
     }
 }
 
