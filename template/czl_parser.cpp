@@ -73,9 +73,9 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     --includeDepth_;
     loop_ = std::move(outerLoop);
     lastReadTags_ = nullptr;
-    // The page goes out in whole buffers, not a write per line; it is all
-    // out once the outermost template is done.
-    if (includeDepth_ == 0 && !capture_) fflush(stdout);
+    // The page goes out in whole buffers, not a write per line, and stays
+    // buffered after the outermost template: whoever ends the request
+    // flushes it with whatever is written after the page, in one write.
     return 1;
 }
 
