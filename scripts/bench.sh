@@ -207,15 +207,20 @@ else
 fi
 echo
 echo "== whole process (hyperfine $runs runs: median wall, mean CPU; callgrind; GNU time)"
+echo "   (each case's wall time is set against the floor's, timed right after it)"
 printf '%-12s %9s %9s %8s %13s %8s %7s %8s\n' case "wall ms" "cpu ms" "x floor" instructions "x floor" faults "peak KB"
-declare -A wall cpu instr faults peak
+declare -A wall cpu instr faults peak floor_next
 for entry in "${cases[@]}"; do
   IFS='|' read -r name folder program query <<<"$entry"
   cd "$work/$folder"
   export REQUEST_METHOD=GET QUERY_STRING="$query"
-  hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/hf.json" "./$program" >/dev/null 2>&1
-  read -r median cpu_ms < <(python3 -c "import json; r=json.load(open('$work/hf.json'))['results'][0]; print(r['median']*1000, (r['user']+r['system'])*1000)")
-  wall[$name]=$median cpu[$name]=$cpu_ms
+  # A shared machine's load drifts: the floor timed next to each case keeps
+  # the ratio fair.
+  commands=("./$program")
+  [ "$name" = floor ] || commands+=("$work/cgi-bin/floor_cgi")
+  hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/hf.json" "${commands[@]}" >/dev/null 2>&1
+  read -r median cpu_ms next < <(python3 -c "import json; r=json.load(open('$work/hf.json'))['results']; print(r[0]['median']*1000, (r[0]['user']+r[0]['system'])*1000, r[-1]['median']*1000)")
+  wall[$name]=$median cpu[$name]=$cpu_ms floor_next[$name]=$next
   instr[$name]=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "./$program" 2>&1 >/dev/null |
     sed -n 's/.*Collected : *//p')
   peak[$name]=$(/usr/bin/time -f %M "./$program" 2>&1 >/dev/null | tail -1)
@@ -228,7 +233,7 @@ done
 for entry in "${cases[@]}"; do
   IFS='|' read -r name _ _ _ <<<"$entry"
   python3 -c "print('%-12s %9.3f %9.3f %7.2fx %13d %7.1fx %7s %8d' % ('$name', ${wall[$name]}, ${cpu[$name]},
-    ${wall[$name]} / ${wall[floor]}, ${instr[$name]}, ${instr[$name]} / ${instr[floor]}, '${faults[$name]}', ${peak[$name]}))"
+    ${wall[$name]} / ${floor_next[$name]}, ${instr[$name]}, ${instr[$name]} / ${instr[floor]}, '${faults[$name]}', ${peak[$name]}))"
 done
 
 echo
