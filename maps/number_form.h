@@ -36,8 +36,10 @@ inline int32_t TruncateToInt32(float value) {
 }
 
 inline int32_t Scaled(float value, float limit) {
-    const float scaled = (value >= -limit && value <= limit) ? value * 10000.0f : value;
-    return TruncateToInt32(scaled);
+    // In range, the product is far inside the integers and not a number
+    // fails the test, so it converts without the saturating checks.
+    if (value >= -limit && value <= limit) return static_cast<int32_t>(value * 10000.0f);
+    return TruncateToInt32(value);
 }
 
 }  // namespace number_form_detail

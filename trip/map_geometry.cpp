@@ -80,17 +80,35 @@ double UnitsOfAxis(int32_t tenths) {
     return ((tenths * 0.1 - 256.0 * tile) / 255.0 + tile) * kTileUnits;
 }
 
-// Ten times v, whole, half away from zero.
+// floor, round and trunc are library calls on a processor without SSE4.1,
+// and every map's window needs ten of them: below 2^63 in magnitude the
+// conversion to an integer truncates exactly, so they are done with it.
+
+// Ten times v, whole, half away from zero, as std::round gives it: the
+// fraction left by truncating is exact, and decides the step away from zero.
 int64_t Tenths(double v) {
-    const double tenths = std::round(10.0 * v);
-    if (!(std::fabs(tenths) < 9e18)) return 0;
-    return static_cast<int64_t>(tenths);
+    const double x = 10.0 * v;
+    if (!(std::fabs(x) < 9e18)) return 0;  // round(x) is x there
+    const auto whole = static_cast<int64_t>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
 }
 
-// The centre's offset inside its tile, in map pixels.
+// std::floor of a value that is not negative (truncation is the floor there).
+double FloorOfNonNegative(double v) {
+    if (v < 9e18) return static_cast<double>(static_cast<int64_t>(v));
+    return std::floor(v);  // huge or not a number
+}
+
+// The centre's offset inside its tile, in map pixels. A 32-bit grid
+// position over 2560 is well within the integers, so the whole tiles are
+// truncated by conversion; std::trunc's negative zero would change nothing.
 double OffsetInTile(int32_t tenths, double mapPixelsPerGridPixel) {
     const double gridPixels = tenths * 0.1;
-    return (gridPixels - 256.0 * std::trunc(gridPixels / 256.0)) * mapPixelsPerGridPixel;
+    const double tiles = static_cast<double>(static_cast<int64_t>(gridPixels / 256.0));
+    return (gridPixels - 256.0 * tiles) * mapPixelsPerGridPixel;
 }
 
 bool Between(int32_t value, int32_t a, int32_t b) { return value >= std::min(a, b) && value <= std::max(a, b); }
@@ -134,7 +152,7 @@ GridWindow PixelWindow(int width, int height, GridPoint centre, int32_t scale) {
     const double fy = OffsetInTile(centre.y, k);
     const double cx = fx != 0 ? 1 : 0;
     const double cy = fy != 0 ? 1 : 0;
-    const auto crossings = [tilePixels](double pixels) { return std::floor(std::max(pixels, 0.0) / tilePixels); };
+    const auto crossings = [tilePixels](double pixels) { return FloorOfNonNegative(std::max(pixels, 0.0) / tilePixels); };
     return {Saturate(centre.x - Tenths(hw / k + crossings(hw - fx - 1) + cx)),
             Saturate(centre.y - Tenths(hh / k + crossings(hh - fy - 1) + cy)),
             Saturate(centre.x + Tenths(hw / k + crossings(fx + hw - 1))),

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace hodomex {
 namespace {
@@ -94,6 +97,58 @@ TEST(MapGeometryWindow, PixelWindowTable) {
         EXPECT_EQ(w.right, c.expected.right) << "line " << c.line;
         EXPECT_EQ(w.bottom, c.expected.bottom) << "line " << c.line;
     }
+}
+
+// The window computed with the library's floor, round and trunc, as the
+// formulas read; PixelWindow does them by integer conversion.
+GridWindow LibraryPixelWindow(int width, int height, GridPoint centre, int32_t scale) {
+    const double k = 37233.0 / std::max<int32_t>(scale, 1);
+    const double tilePixels = 255.0 * k;
+    const auto offset = [k](int32_t tenths) {
+        const double gridPixels = tenths * 0.1;
+        return (gridPixels - 256.0 * std::trunc(gridPixels / 256.0)) * k;
+    };
+    const auto tenths = [](double v) {
+        const double t = std::round(10.0 * v);
+        return std::fabs(t) < 9e18 ? static_cast<int64_t>(t) : int64_t{0};
+    };
+    const auto crossings = [tilePixels](double pixels) { return std::floor(std::max(pixels, 0.0) / tilePixels); };
+    const auto saturate = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    const double hw = width / 2.0;
+    const double hh = height / 2.0;
+    const double fx = offset(centre.x);
+    const double fy = offset(centre.y);
+    return {saturate(centre.x - tenths(hw / k + crossings(hw - fx - 1) + (fx != 0 ? 1 : 0))),
+            saturate(centre.y - tenths(hh / k + crossings(hh - fy - 1) + (fy != 0 ? 1 : 0))),
+            saturate(centre.x + tenths(hw / k + crossings(fx + hw - 1))),
+            saturate(centre.y + tenths(hh / k + crossings(fy + hh - 1)))};
+}
+
+TEST(MapGeometryWindow, PixelWindowMatchesLibraryRounding) {
+    // Odd and negative sizes, scales that divide 37233 or not; centres
+    // on both sides of zero, on and beside tile edges, and at the ends of
+    // the integers.
+    const int sizes[] = {-301, -2, 0, 1, 2, 3, 5, 255, 256, 299, 300, 401, 640, 1001, 65535};
+    const int32_t scales[] = {-3, 0, 1, 3, 7, 9, 7446, 12411, 18006, 37233, 40001, 100008, 450217, 100629731, INT32_MAX};
+    const int32_t positions[] = {INT32_MIN, -2560 * 7 - 1, -1280, -5, -1, 0, 1, 5, 1275, 1280, 2549, 2550, 2559,
+                                 2560, 2561, 2560 * 3600 + 1280, 15951306, INT32_MAX - 3, INT32_MAX};
+    int compared = 0;
+    for (int width : sizes) {
+        for (int32_t scale : scales) {
+            for (int32_t x : positions) {
+                const GridPoint centre{x, positions[(static_cast<size_t>(compared) * 7) % std::size(positions)]};
+                const int height = sizes[(static_cast<size_t>(compared) * 5) % std::size(sizes)];
+                const GridWindow w = PixelWindow(width, height, centre, scale);
+                const GridWindow e = LibraryPixelWindow(width, height, centre, scale);
+                ASSERT_TRUE(w.left == e.left && w.top == e.top && w.right == e.right && w.bottom == e.bottom)
+                    << width << "x" << height << " at " << centre.x << "," << centre.y << " scale " << scale;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 3000);
 }
 
 TEST(MapGeometryWindow, ScaleBelowOneIsTakenAsOne) {

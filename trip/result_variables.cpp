@@ -45,7 +45,9 @@ String FormatFixed(double value, int decimals, const char* suffix) {
     const uint64_t scale = decimals == 1 ? 10 : 100;
     const double scaled = value * static_cast<double>(scale);
     if (value >= 0 && !std::signbit(value) && scaled < 4294967296.0) {
-        const double whole = std::floor(scaled);
+        // Truncation is the floor of a value that is not negative, without
+        // the library call that std::floor is on processors without SSE4.1.
+        const double whole = static_cast<double>(static_cast<uint64_t>(scaled));
         const double fraction = scaled - whole;
         if (std::fabs(fraction - 0.5) > 1e-6) {
             const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);

@@ -15,13 +15,19 @@ constexpr size_t kGroupSize = 16;
 
 }  // namespace
 
-RoutePointIndex::RoutePointIndex(const std::vector<LatLng>& points) : forms_(NumberForms(points)) {
-    // NumberForm scales exactly the values in these ranges.
-    allScaled_ = std::all_of(points.begin(), points.end(), [](const LatLng& p) {
-        const float latitude = p.Latitude();
-        const float longitude = p.Longitude();
-        return latitude >= -90.0f && latitude <= 90.0f && longitude >= -180.0f && longitude <= 180.0f;
-    });
+RoutePointIndex::RoutePointIndex(const std::vector<LatLng>& points) {
+    // The number forms and the range test in one pass over the points (each
+    // read of a position asks whether it has a mirror).
+    forms_.resize(points.size());
+    bool allScaled = true;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float latitude = points[i].Latitude();
+        const float longitude = points[i].Longitude();
+        forms_[i] = {LatitudeNumberForm(latitude), LongitudeNumberForm(longitude)};
+        // NumberForm scales exactly the values in these ranges.
+        allScaled &= latitude >= -90.0f && latitude <= 90.0f && longitude >= -180.0f && longitude <= 180.0f;
+    }
+    allScaled_ = allScaled;
     blocks_.reserve((forms_.size() + kBlockSize - 1) / kBlockSize);
     for (size_t first = 0; first < forms_.size(); first += kBlockSize) {
         const size_t end = std::min(first + kBlockSize, forms_.size());
