@@ -157,7 +157,8 @@ int TripApplication::GetVariable(const String& name, TemplateValue& value) {
         if (std::optional<int> answer = VariableWithoutEntries(name, value)) return *answer;
         PageEntries();
     }
-    if (ResultPage().Resolve(name, value)) return 1;
+    // The entries exist from here on: asked directly, not through PageEntries.
+    if (entries_->resultVariables.Resolve(name, value)) return 1;
     if (const VariableTable::Handler* handler = VariableHandlers().Find(name)) {
         (*handler)(name, value);
         return 1;

@@ -32,8 +32,10 @@ public:
         if (index_.size() < 2 * count) Rehash(IndexSizeFor(count));
     }
     // Appends a name; a name already present keeps its place and handler.
-    void Add(const char* literal, Handler handler = {}) { Append(Slot{literal, {}, 0, std::move(handler)}); }
-    void Add(String name, Handler handler = {}) { Append(Slot{nullptr, std::move(name), 0, std::move(handler)}); }
+    void Add(const char* literal, Handler handler = {}) {
+        Append(Slot{literal, std::strlen(literal), {}, 0, std::move(handler)});
+    }
+    void Add(String name, Handler handler = {}) { Append(Slot{nullptr, 0, std::move(name), 0, std::move(handler)}); }
     // Fills or replaces the handler of a listed name; false (and nothing
     // changed) for a name that is not listed, so a misspelt name shows.
     bool Provide(std::string_view name, Handler handler) {
@@ -58,12 +60,15 @@ public:
 
 private:
     struct Slot {
-        const char* literal;  // the name's text when it is a literal
-        String owned;         // otherwise
+        const char* literal;   // the name's text when it is a literal
+        size_t literalLength;  // measured once: names are compared on every look-up
+        String owned;          // otherwise
         uint32_t hash;
         Handler handler;
 
-        std::string_view Name() const { return literal ? std::string_view(literal) : std::string_view(owned.str()); }
+        std::string_view Name() const {
+            return literal ? std::string_view(literal, literalLength) : std::string_view(owned.str());
+        }
     };
 
     void Append(Slot slot) {

@@ -85,8 +85,7 @@ ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(so
 namespace {
 
 void ResolveWith(const Handler& handler, const String& name, TemplateValue& value) {
-    static const String kEmpty;  // no text made from "" on every look-up
-    value.SetText(kEmpty);
+    value.Clear();  // own text "", keeping the room the text had
     if (handler) handler(name, value);
 }
 
