@@ -19,7 +19,8 @@ constexpr std::uintptr_t kPageSize = 4096;
 // The heap serves blocks up to this size from below the program break, like
 // the allocator's own default; larger ones get mappings of their own.
 constexpr std::size_t kDefaultMmapThreshold = 128 * 1024;
-// Nor does it give back less free room at its top than the allocator would.
+// The allocator's own default for the free room at the top of the heap
+// past which it hands memory back; warming never lowers it.
 constexpr std::size_t kDefaultTrimThreshold = 128 * 1024;
 
 // Kernels before 5.14 refuse the request, and the pages then fault in one at
