@@ -111,12 +111,14 @@ std::string LowerOf(std::string_view text) {
 std::string PercentDecode(const std::string& text) { return DecodePercent(text); }
 
 void FormFields::Clear() {
+    ++generation_.count;
     raw_ = String();
     fields_.clear();
     holdsAlias_ = false;
 }
 
 void FormFields::Store(std::string name, String value) {
+    ++generation_.count;
     holdsAlias_ = holdsAlias_ || IsAliasName(name);
     fields_[std::move(name)] = std::move(value);
 }

@@ -3,6 +3,7 @@
 // short aliases (the short names keep generated URLs short).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ public:
     using Map = std::map<std::string, String, std::less<>>;
     const Map& Fields() const { return fields_; }
 
+    // Changes whenever the fields of this object may have changed (a parse,
+    // a stored field, Clear, an assignment to or a move from it), so that a
+    // text made from the fields can be kept until then.
+    uint64_t Generation() const { return generation_.count; }
+
 private:
     bool LookupExact(std::string_view name, String& value) const;
     static bool AliasOfLower(std::string_view name, String& alias);
@@ -40,8 +46,29 @@ private:
     static bool IsAliasName(std::string_view name);
     void Store(std::string name, String value);
 
+    // A count that copies do not carry: an object assigned to or moved from
+    // gets a new count instead, so that equal counts of one object always
+    // mean the same fields.
+    struct GenerationCount {
+        uint64_t count = 0;
+        GenerationCount() = default;
+        GenerationCount(const GenerationCount&) {}
+        GenerationCount(GenerationCount&& other) noexcept { ++other.count; }
+        GenerationCount& operator=(const GenerationCount&) {
+            ++count;
+            return *this;
+        }
+        GenerationCount& operator=(GenerationCount&& other) noexcept {
+            ++count;
+            ++other.count;
+            return *this;
+        }
+        ~GenerationCount() = default;
+    };
+
     String raw_;
     Map fields_;
+    GenerationCount generation_;
     // Whether some stored name is an alias: only then can a look-up by the
     // long name find anything under its alias.
     bool holdsAlias_ = false;

@@ -132,7 +132,7 @@ void TripApplication::WritePoiItem(const char* item) {
 // items. Once anything has made the entries, they answer as always.
 std::optional<int> TripApplication::VariableWithoutEntries(const String& name, TemplateValue& value) {
     if (name == "$GEO_NOLINK_URL") {
-        value.SetText(NoLinkQuery(fields_));
+        value.SetText(noLinkQuery_.Query());
         return 1;
     }
     if (CgiApplication::GetVariable(name, value) == 1) return 1;

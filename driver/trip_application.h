@@ -8,6 +8,7 @@
 #include "driver/cgi_application.h"
 #include "trip/directions_loop.h"
 #include "trip/named_slots.h"
+#include "trip/nolink_url.h"
 #include "trip/output_items.h"
 #include "trip/poi_loops.h"
 #include "trip/result_variables.h"
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<TripMaps> maps_;
     PoiLoops poiLoops_;
     DirectionsLoop directions_;
+    // $GEO_NOLINK_URL asked before the entries exist.
+    NoLinkQueryCache noLinkQuery_{fields_};
     // Building the result page's hundred-odd entries costs more than the
     // whole entry form, which uses none of them: they are made when a hook
     // first needs one (declared last, so they go before what they refer to).

@@ -1,5 +1,6 @@
 #include "trip/nolink_url.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -40,8 +41,18 @@ void AppendEscaped(std::string& query, std::string_view text) {
 }  // namespace
 
 String NoLinkQuery(const FormFields& fields) {
+    // Room for the whole query at once (a value grows at most threefold by
+    // URL encoding), instead of regrowing it field by field.
+    size_t room = 0;
+    size_t longestValue = 0;
+    for (const auto& [name, value] : fields.Fields()) {
+        room += name.size() + 3 * value.str().size() + 2;
+        longestValue = std::max(longestValue, value.str().size());
+    }
     std::string query;
+    query.reserve(room);
     std::string encoded;  // each value's, in one buffer
+    encoded.reserve(3 * longestValue);
     for (const auto& [name, value] : fields.Fields()) {
         if (EqualsIgnoreCase(name, "link") || EqualsIgnoreCase(name, "linktype")) continue;
         if (!query.empty()) query += '&';
@@ -52,6 +63,15 @@ String NoLinkQuery(const FormFields& fields) {
         AppendEscaped(query, encoded);
     }
     return String(std::move(query));
+}
+
+const String& NoLinkQueryCache::Query() const {
+    if (!made_ || generation_ != fields_.Generation()) {
+        query_ = NoLinkQuery(fields_);
+        generation_ = fields_.Generation();
+        made_ = true;
+    }
+    return query_;
 }
 
 }  // namespace hodomex

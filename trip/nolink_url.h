@@ -7,11 +7,27 @@
 // written into ("a=1&b=two%20words" is unchanged by this).
 #pragma once
 
+#include <cstdint>
+
 #include "base/form_fields.h"
 #include "base/text_string.h"
 
 namespace hodomex {
 
 String NoLinkQuery(const FormFields& fields);
+
+// NoLinkQuery of one field store, made again only after the fields changed
+// (a page asks for it several times). The store must outlive the cache.
+class NoLinkQueryCache {
+public:
+    explicit NoLinkQueryCache(const FormFields& fields) : fields_(fields) {}
+    const String& Query() const;
+
+private:
+    const FormFields& fields_;
+    mutable bool made_ = false;
+    mutable uint64_t generation_ = 0;
+    mutable String query_;
+};
 
 }  // namespace hodomex

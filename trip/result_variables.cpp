@@ -79,7 +79,7 @@ ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(so
     AddPoiVariables();
     AddTotals();
     AddFormElements();
-    Add("$GEO_NOLINK_URL", Own([this] { return NoLinkQuery(sources_.fields); }));
+    Add("$GEO_NOLINK_URL", Own([this]() -> const String& { return noLinkQuery_.Query(); }));
 }
 
 namespace {

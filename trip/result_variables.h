@@ -45,6 +45,7 @@
 #include "template/variable_table.h"
 #include "trip/directions_loop.h"
 #include "trip/named_slots.h"
+#include "trip/nolink_url.h"
 #include "trip/trip_state.h"
 
 namespace hodomex {
@@ -113,6 +114,7 @@ private:
     void Add(const char* name, Handler handler = {}) { slots_.Add(name, std::move(handler)); }
 
     ResultPageSources sources_;
+    NoLinkQueryCache noLinkQuery_{sources_.fields};
     NamedSlots<void(const String&, TemplateValue&)> slots_;
 };
 

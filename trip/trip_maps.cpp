@@ -217,7 +217,12 @@ TripMaps::PoiMapOptions TripMaps::ReadPoiMapOptions() const {
 
 void TripMaps::AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom,
                             const PoiMapOptions& options) const {
-    map.AddPOIs(clip ? PlacesInArea(pois, AreaOf(map, zoom)) : pois);
+    // Not one conditional expression: its result would be a copy of `pois`.
+    if (clip) {
+        map.AddPOIs(PlacesInArea(pois, AreaOf(map, zoom)));
+    } else {
+        map.AddPOIs(pois);
+    }
 
     if (options.hasOverrideThreshold && map.zoom <= options.overrideThreshold) {
         map.poiIconOverride = options.overrideIcon;
