@@ -130,7 +130,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
             if (ReadLine(input, line, kBlockLineLimit) == 0) continue;
             loop_.recordedBody.push_back(line);
             loop_.recordedTags.emplace_back(line);
-            if (IsLoopEndLine(line, name)) break;
+            if (loop_.recordedTags.back().Has(LineTag::kLoop) && IsLoopEndLine(line, name)) break;
         }
         loop_.recording = false;
         loop_.replayIndex = 0;
@@ -145,8 +145,12 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
         }
     }
     // With no items (or a body without its end line) move on to the end line.
-    while (!IsLoopEndLine(line, name) && !InputExhausted(input)) ReadLine(input, line, kBlockLineLimit);
-    if (!IsLoopEndLine(line, name)) line.clear();
+    bool atEnd = IsLoopEndLine(line, name);
+    while (!atEnd && !InputExhausted(input)) {
+        ReadLine(input, line, kBlockLineLimit);
+        atEnd = TagsOfReadLine(line).Has(LineTag::kLoop) && IsLoopEndLine(line, name);
+    }
+    if (!atEnd) line.clear();
     if (loop_.depth == 0) {
         loop_.recordedBody.clear();
         loop_.recordedTags.clear();
@@ -201,6 +205,7 @@ void CZLParser::HandleList(TemplateInput* input, std::string& line) {
             const size_t quote = valueAt == std::string::npos ? std::string::npos : line.find('"', valueAt + 5);
             if (quote != std::string::npos && String(line.substr(quote + 1, selected.str().size())) == selected) {
                 line.insert(valueAt, " selected ");
+                ForgetPlain();
                 if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
             }
         }

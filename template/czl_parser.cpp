@@ -73,6 +73,7 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     --includeDepth_;
     loop_ = std::move(outerLoop);
     lastReadTags_ = nullptr;
+    ForgetPlain();
     // The page goes out in whole buffers, not a write per line, and stays
     // buffered after the outermost template: whoever ends the request
     // flushes it with whatever is written after the page, in one write.
@@ -94,10 +95,23 @@ bool CZLParser::WriteHeader(const String& mimeType) {
 }
 
 void CZLParser::ProcessLine(TemplateInput* input, std::string& line) {
+    substitutingLine_ = &line;
     SubstituteVariables(line);
+    substitutingLine_ = nullptr;
+    // A line known to hold no "GEO_" has no tags and goes out as it is.
+    if (!IsKnownPlain(line)) ProcessTags(input, line);
+    OutputLine(line);
+    ForgetPlain();
+}
+
+void CZLParser::ProcessTags(TemplateInput* input, std::string& line) {
     // The line is read once for all the tags it holds; the tests below take
     // them in the order that decides between tags on one line.
     LineTags tags(line);
+    if (!tags.AnyGeo()) {
+        NotePlain(line);
+        return;
+    }
     // "<!>" switches tag recognition off for its line.
     if (tags.Any() && !HasTextOnlyMarker(line)) {
         if (tags.Has(LineTag::kComment)) {
@@ -153,7 +167,6 @@ void CZLParser::ProcessLine(TemplateInput* input, std::string& line) {
             HandleReadHtml(input, line);
         }
     }
-    OutputLine(line);
 }
 
 void CZLParser::NoOperation() {}
@@ -191,7 +204,9 @@ int CZLParser::GetBackFileName(String&) { return 0; }
 void CZLParser::OutputLine(std::string_view text) {
     // Most lines hold no "GEO_": nothing to expand, no link to rewrite and
     // no conditional tag, so they go out as they are, without a copy.
-    if (text.find("GEO_") == std::string_view::npos) {
+    const bool plain = IsKnownPlain(text);
+    ForgetPlain();
+    if (plain || text.find("GEO_") == std::string_view::npos) {
         EmitRaw(text);
         return;
     }

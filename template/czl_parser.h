@@ -188,7 +188,7 @@ protected:
     // Loop state: the outermost loop body, recorded once and replayed.
     struct LoopState {
         std::vector<std::string> recordedBody;
-        std::vector<LineTags> recordedTags;  // of each recorded line
+        std::vector<LineTags> recordedTags;  // of each recorded line (AnyGeo: whether it holds "GEO_")
         size_t replayIndex = 0;
         int depth = -1;
         bool recording = false;
@@ -196,6 +196,27 @@ protected:
     LoopState loop_;
     // The recorded tags of the line ReadLine gave last, when it was replayed.
     const LineTags* lastReadTags_ = nullptr;
+
+    // A text (where it lies and how long it is) known to hold no "GEO_",
+    // so that the steps after the one that found out need not search it
+    // again: a replayed loop line recorded without, a line the substitution
+    // found none in, a line whose tags showed none. Each step that may
+    // change the text, or that sees it last, forgets it.
+    struct PlainText {
+        const char* data = nullptr;
+        size_t size = 0;
+    };
+    PlainText plainText_;
+    bool IsKnownPlain(std::string_view text) const {
+        return plainText_.data != nullptr && text.data() == plainText_.data && text.size() == plainText_.size;
+    }
+    void NotePlain(std::string_view text) { plainText_ = {text.data(), text.size()}; }
+    // A class whose SubstituteVariables changes the line without calling
+    // this class's calls this first.
+    void ForgetPlain() { plainText_ = PlainText{}; }
+    // The line ProcessLine is substituting: only for it does the
+    // substitution note that it found nothing.
+    const std::string* substitutingLine_ = nullptr;
 
     bool noBreak_ = false;
     bool stampWritten_ = false;
@@ -207,6 +228,8 @@ protected:
 
 private:
     bool WriteHeader(const String& mimeType);
+    // The tags of a substituted line, handled as ProcessLine describes.
+    void ProcessTags(TemplateInput* input, std::string& line);
     // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
     void RewriteLinks(std::string& line);
     void SkipFalseNestedIf(TemplateInput* input, std::string& line);

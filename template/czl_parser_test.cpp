@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -293,6 +294,39 @@ TEST(TagArgument, RunsToTheClosingBracketOrTheEnd) {
     }
 }
 
+// Each reserved name in any case, and nothing next to one: the same name
+// with a letter changed, dropped or added, and other names of its length.
+TEST(TagUtilities, ReservedNamesExactlyIgnoringCase) {
+    const std::vector<std::string> reserved{
+        "$GEO_PATH",   "$GEO_IMAGE",   "$GEO_SRCFILE", "$GEO_HIDDEN",       "$GEO_INSERT",
+        "$GEO_BACK",   "$GEO_BROWSER_BACK", "$GEO_LIST", "$GEO_IF",         "$GEO_ELSE",
+        "$GEO_LOOP",   "$GEO_OUTPUT",  "$GEO_CHECKED", "$GEO_SELECTED",     "$GEO_OPTION",
+        "$GEO_RETURN", "$GEO_COMMENT", "$GEO_NOBREAK", "$GEO_READ_HTML",    "$GEO_USERDEF",
+    };
+    TableParser parser;
+    for (const std::string& name : reserved) {
+        std::string lower = name;
+        for (char& c : lower) c = AsciiLower(c);
+        std::string mixed = name;
+        mixed[5] = AsciiLower(mixed[5]);
+        for (const std::string& form : {name, lower, mixed}) EXPECT_EQ(parser.IsReservedTagName(String(form)), 1) << form;
+        for (size_t i = 0; i < name.size(); ++i) {
+            std::string changed = name;
+            changed[i] = changed[i] == 'X' ? 'Y' : 'X';
+            std::string dropped = name;
+            dropped.erase(i, 1);
+            for (const std::string& other : {changed, dropped, name + "S", name.substr(0, i) + "_" + name.substr(i)}) {
+                if (std::find(reserved.begin(), reserved.end(), other) == reserved.end()) {
+                    EXPECT_EQ(parser.IsReservedTagName(String(other)), 0) << other;
+                }
+            }
+        }
+    }
+    for (const char* other : {"", "$", "$GEO_", "$GEO_X", "$GEO_ORIGIN_NAME", "$GEO_BROWSER_BACK_TO_THE_START"}) {
+        EXPECT_EQ(parser.IsReservedTagName(other), 0) << other;
+    }
+}
+
 TEST(TagUtilities, ReservedNamesAndFirstTagName) {
     TableParser parser;
     EXPECT_TRUE(parser.IsReservedTagName("$geo_browser_back"));
@@ -334,6 +368,25 @@ TEST(Loop, IncludeInsideALoopReadsItsOwnFile) {
                  "null");
     EXPECT_EQ(parser.page,
               "part 1\n<!$GEO_READ_HTML part>\npart 2\n<!$GEO_READ_HTML part>\n<!$GEO_LOOP END items>\n");
+}
+
+// Lines are known to hold no reference by where they lie and how long they
+// are: plain and expanded lines of one length, in the same buffer, in and
+// out of a loop and written by a hook in the middle of one, each keep their
+// own answer.
+TEST(Loop, PlainAndExpandedLinesOfOneLengthKeepTheirOwnAnswer) {
+    TableParser parser;
+    parser.loopItems["items"] = 2;
+    parser.variables["$GEO_AAAAA"] = "expanded!!";
+    parser.outputs["w"] = "$GEO_AAAAA";
+    parser.outputs["p"] = "plain-line";
+    EXPECT_EQ(Expand(parser, "plain-line\n$GEO_AAAAA\n<!$GEO_LOOP items>\nplain-line\n$GEO_AAAAA\n"
+                             "<!$GEO_OUTPUT p>\n<!$GEO_OUTPUT w>\nplain-line\n<!$GEO_LOOP END items>\n$GEO_AAAAA\n"
+                             "plain-line\n$GEO_AAAAA"),
+              "plain-line\nexpanded!!\n"
+              "plain-line\nexpanded!!\nplain-line\n<!$GEO_OUTPUT p>\nexpanded!!\n<!$GEO_OUTPUT w>\nplain-line\n"
+              "plain-line\nexpanded!!\nplain-line\n<!$GEO_OUTPUT p>\nexpanded!!\n<!$GEO_OUTPUT w>\nplain-line\n"
+              "<!$GEO_LOOP END items>\nexpanded!!\nplain-line\nexpanded!!\n");
 }
 
 TEST(Loop, BlockWithoutEndLineReplaysToTheEndOfTheFile) {

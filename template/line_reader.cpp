@@ -26,12 +26,19 @@ size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit
     if (!loop_.recordedBody.empty() && !loop_.recording) {
         // Past the end of the body the buffer is left as it is.
         lastReadTags_ = nullptr;
+        ForgetPlain();
         if (loop_.replayIndex >= loop_.recordedBody.size()) return 0;
         lastReadTags_ = &loop_.recordedTags[loop_.replayIndex];
         line = loop_.recordedBody[loop_.replayIndex++];
+        if (lastReadTags_->AnyGeo()) {
+            ForgetPlain();
+        } else {
+            NotePlain(line);
+        }
         return line.size();
     }
     lastReadTags_ = nullptr;
+    ForgetPlain();
     line.clear();
     if (!input || limit == 0) return 0;
     // Joined lines lose their leading blanks; a blank line vanishes.

@@ -1,5 +1,7 @@
 #include "template/line_tags.h"
 
+#include <cstring>
+
 #include "template/tag_text.h"
 
 namespace hodomex {
@@ -34,12 +36,26 @@ uint32_t TagsStarting(std::string_view rest) {
 }  // namespace
 
 LineTags::LineTags(std::string_view line) {
-    for (size_t at = FindTagStart(line, '$', 0); at != std::string_view::npos;
-         at = FindTagStart(line, '$', at + kPrefix.size())) {
-        any_ = true;
-        const uint32_t found = TagsStarting(line.substr(at + kPrefix.size()));
-        if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = at;
-        bits_ |= found;
+    // By the 'G' of each "GEO_": lines hold few other capital G's, and the
+    // same pass answers whether the line holds "GEO_" at all.
+    const char* const begin = line.data();
+    const char* const end = begin + line.size();
+    for (const char* g = begin; end - g >= 4;) {
+        g = static_cast<const char*>(memchr(g, 'G', static_cast<size_t>(end - g) - 3));
+        if (!g) break;
+        if (memcmp(g + 1, "EO_", 3) != 0) {
+            ++g;
+            continue;
+        }
+        anyGeo_ = true;
+        if (g > begin && g[-1] == '$') {
+            const size_t at = static_cast<size_t>(g - begin) - 1;
+            any_ = true;
+            const uint32_t found = TagsStarting(line.substr(at + kPrefix.size()));
+            if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = at;
+            bits_ |= found;
+        }
+        g += 4;
     }
 }
 

@@ -1,5 +1,5 @@
 // LineTags: which $GEO_ tags a line holds, found in one pass over the
-// line's "$GEO_" occurrences instead of one substring search per tag. A tag
+// line's "GEO_" occurrences instead of one substring search per tag. A tag
 // counts as held exactly when its name occurs anywhere on the line, as a
 // substring search for it would find it ("$GEO_LISTING" holds LIST).
 #pragma once
@@ -35,6 +35,9 @@ public:
 
     // Whether the line holds "$GEO_" at all.
     bool Any() const { return any_; }
+    // Whether it holds "GEO_" at all (a reference, a call, a GEO_BACK_ID):
+    // a line without is written as it is.
+    bool AnyGeo() const { return anyGeo_; }
     bool Has(LineTag tag) const { return (bits_ >> static_cast<unsigned>(tag)) & 1U; }
     // Whether the line holds any of the block tags (INSERT, LIST, IF, LOOP).
     bool HasBlockTag() const;
@@ -46,6 +49,7 @@ public:
 private:
     uint32_t bits_ = 0;
     bool any_ = false;
+    bool anyGeo_ = false;
     size_t ifAt_ = 0;
 };
 

@@ -73,8 +73,14 @@ bool CZLParser::ApplyFunction(const String& name, const std::vector<String>& arg
 void CZLParser::SubstituteVariables(std::string& line) {
     // Most lines are plain text. Every call and reference holds "GEO_", so
     // none starts before the byte in front of the first one.
+    if (IsKnownPlain(line)) return;
     const size_t firstGeo = line.find("GEO_");
-    if (firstGeo == std::string::npos) return;
+    if (firstGeo == std::string::npos) {
+        // ProcessLine and OutputLine need not search the line again.
+        if (&line == substitutingLine_) NotePlain(line);
+        return;
+    }
+    ForgetPlain();
     const size_t firstPossible = firstGeo > 0 ? firstGeo - 1 : 0;
     SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
     const NestingLevel level(substitutionDepth_);
@@ -157,6 +163,8 @@ void CZLParser::SubstituteVariables(std::string& line) {
     }
 
     if (replacements > 0 && line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+    // A hook may have written lines, whose substitution noted them.
+    ForgetPlain();
 }
 
 }  // namespace hodomex

@@ -1,6 +1,8 @@
 // The tag tests and tag utilities of the parser. Each test is a plain
 // case-sensitive substring search, so a tag is found anywhere on its line.
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 #include "template/czl_parser.h"
@@ -18,6 +20,17 @@ constexpr std::array<std::string_view, 20> kReservedTagNames{
     "$GEO_LOOP",   "$GEO_OUTPUT",   "$GEO_CHECKED", "$GEO_SELECTED", "$GEO_OPTION",
     "$GEO_RETURN", "$GEO_COMMENT",  "$GEO_NOBREAK", "$GEO_READ_HTML", "$GEO_USERDEF",
 };
+
+// The reserved names of each length: bit i of byLength[n] is set when
+// kReservedTagNames[i] is n characters long.
+struct ReservedNamesByLength {
+    static constexpr size_t kLongest = 20;
+    uint32_t byLength[kLongest + 1];
+    constexpr ReservedNamesByLength() : byLength() {
+        for (size_t i = 0; i < kReservedTagNames.size(); ++i) byLength[kReservedTagNames[i].size()] |= 1U << i;
+    }
+};
+constexpr ReservedNamesByLength kReservedByLength{};
 
 }  // namespace
 
@@ -48,11 +61,16 @@ bool CZLParser::HasSelectedTag(std::string_view line) { return Contains(line, "$
 bool CZLParser::HasUserDefinedTag(std::string_view line) { return Contains(line, "$GEO_USERDEF"); }
 
 int CZLParser::IsReservedTagName(const String& name) {
-    // Every line holding a tag asks about its name: the lengths are compared
-    // first, so most names are passed over without a comparison of letters.
+    // Every reference a hook declines may be asked about: only the names of
+    // the same length are candidates (none for most lengths), and the first
+    // letter after "$GEO_" (all reserved names have one) tells most of them
+    // apart before their letters are compared.
     const std::string_view text = name.str();
-    for (const std::string_view reserved : kReservedTagNames) {
-        if (text.size() == reserved.size() && EqualsIgnoreCase(text, reserved)) return 1;
+    if (text.size() > ReservedNamesByLength::kLongest) return 0;
+    for (uint32_t candidates = kReservedByLength.byLength[text.size()]; candidates != 0;
+         candidates &= candidates - 1) {
+        const std::string_view reserved = kReservedTagNames[static_cast<size_t>(std::countr_zero(candidates))];
+        if (AsciiUpper(text[5]) == reserved[5] && EqualsIgnoreCase(text, reserved)) return 1;
     }
     return 0;
 }
