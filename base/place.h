@@ -17,7 +17,9 @@ class Place : public Object {
 public:
     static constexpr int16_t kClassId = 60;
 
-    Place() = default;
+    // Provided, not defaulted, so that make_unique does not zero the whole
+    // object before the members set their own defaults.
+    Place() {}  // NOLINT(modernize-use-equals-default)
     // Copying takes every field but the flag word, which stays at 1.
     Place(const Place& other) : Object() { *this = other; }
     Place& operator=(const Place& other);

@@ -17,7 +17,10 @@ namespace hodomex {
 
 class SocketStream : public RecordStream {
 public:
-    SocketStream() = default;
+    // Provided, not defaulted: make_unique value-initialises, which for a
+    // defaulted constructor first zeroes the whole object, 8 KB of buffers
+    // that are only ever read where written.
+    SocketStream() {}  // NOLINT(modernize-use-equals-default)
     // Flushes and closes.
     ~SocketStream() override;
 
