@@ -9,11 +9,17 @@ namespace hodomex {
 
 namespace {
 
+// The items the constructor lists (more would only regrow the list).
+constexpr size_t kTripOutputItemCount = 31;
+
 void WriteLine(const FormFieldSources& sources, const String& text) { sources.page.OutputLine(text.str()); }
 
 }  // namespace
 
 TripOutputItems::TripOutputItems(FormFieldSources sources) : sources_(std::move(sources)) {
+    // Room for every item below at once (the names are literals, kept
+    // without a copy).
+    items_.Reserve(kTripOutputItemCount);
     const TripContext& c = sources_.context;
     const MessageDictionary& messages = sources_.messages;
 
@@ -32,22 +38,19 @@ TripOutputItems::TripOutputItems(FormFieldSources sources) : sources_(std::move(
     items_.Add("dest_zip", [this, &c] { Line(EndTextInput(EndTextField::kPostalCode, 1, c.destination)); });
 
     for (int end = 0; end < 2; ++end) {
-        const char* prefix = end == 0 ? "origin_" : "dest_";
-        items_.Add(String(prefix) + "block_ambig_list", [this, &c, end] {
+        items_.Add(end == 0 ? "origin_block_ambig_list" : "dest_block_ambig_list", [this, &c, end] {
             const String list = BlockCandidateList(c.trip, c.flags.routeStatus, end);
             if (!list.IsEmpty()) Line(list);
         });
     }
     for (int end = 0; end < 2; ++end) {
-        const char* prefix = end == 0 ? "origin_" : "dest_";
-        items_.Add(String(prefix) + "street_ambig_list", [this, &c, end] {
+        items_.Add(end == 0 ? "origin_street_ambig_list" : "dest_street_ambig_list", [this, &c, end] {
             const String list = StreetCandidateList(c.trip, end, c.End(end).place);
             if (!list.IsEmpty()) Line(list);
         });
     }
     for (int end = 0; end < 2; ++end) {
-        const char* prefix = end == 0 ? "origin_" : "dest_";
-        items_.Add(String(prefix) + "zip_ambig_list", [this, &c, end] {
+        items_.Add(end == 0 ? "origin_zip_ambig_list" : "dest_zip_ambig_list", [this, &c, end] {
             const String list = PostalCodeCandidateList(c.trip, end);
             if (!list.IsEmpty()) Line(list);
         });
