@@ -20,6 +20,12 @@ constexpr PoiField kPoiFields[] = {
     {"$GEO_MVR_POI_VAR4", &Place::var4},
 };
 
+// The value without a current POI or descriptor, made once.
+const String& NoText() {
+    static const String kNone;
+    return kNone;
+}
+
 }  // namespace
 
 std::vector<NamedVariableHandler> PoiVariableHandlers(const PoiLoops& loops, const TripState& trip) {
@@ -32,7 +38,8 @@ std::vector<NamedVariableHandler> PoiVariableHandlers(const PoiLoops& loops, con
     for (const PoiField& field : kPoiFields) {
         handlers.emplace_back(field.name, [state, member = field.field](const String&, TemplateValue& value) {
             const Place* poi = state->CurrentManeuverPoi();
-            value.SetOutsideText(poi ? poi->*member : String());
+            // Both arms lvalues, so that the field is not copied on its way.
+            value.SetOutsideText(poi ? poi->*member : NoText());
         });
     }
     handlers.emplace_back("$GEO_POIDESC_ID", [state](const String&, TemplateValue& value) {
@@ -41,7 +48,7 @@ std::vector<NamedVariableHandler> PoiVariableHandlers(const PoiLoops& loops, con
     });
     handlers.emplace_back("$GEO_POIDESC_NAME", [state](const String&, TemplateValue& value) {
         const PoiCategory* category = state->CurrentDescriptor();
-        value.SetText(category ? category->Name() : String());
+        value.SetText(category ? category->Name() : NoText());
     });
     const TripState* tripState = &trip;
     handlers.emplace_back("$GEO_POI_RAD", [tripState](const String&, TemplateValue& value) {
