@@ -89,7 +89,7 @@ void CZLParser::SubstituteVariables(std::string& line) {
     auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
     // Asks the hook about the reference of `length` bytes at `at`.
     auto resolve = [&](size_t at, size_t length) {
-        scratch.name.str().assign(line, at, length);
+        scratch.name.str().assign(line.data() + at, length);
         scratch.value.Clear();
         return ResolveVariable(scratch.name, scratch.value);
     };
@@ -139,9 +139,14 @@ void CZLParser::SubstituteVariables(std::string& line) {
         }
     }
 
-    // The function pass may have changed the front of the line.
+    // The function pass may have changed the front of the line; when it did
+    // not, a reference right at the first "GEO_" is the first one.
     size_t firstDeclined = std::string::npos;
-    at = FindTagStart(line, '$', replacements == 0 ? firstPossible : 0);
+    if (replacements == 0 && firstGeo > 0 && line[firstGeo - 1] == '$') {
+        at = firstGeo - 1;
+    } else {
+        at = FindTagStart(line, '$', replacements == 0 ? firstPossible : 0);
+    }
     while (at != std::string::npos && mayReplace()) {
         const size_t nameLength = NameLengthInString(line, at);
         if (resolve(at, nameLength)) {

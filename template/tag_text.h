@@ -37,11 +37,13 @@ inline size_t NameLength(std::string_view text, size_t at) {
     return static_cast<size_t>(c - start);
 }
 
-// NameLength for a name in a std::string: its terminating NUL (no name
-// character) ends every name, so no bounds test is needed per byte.
+// NameLength for a name that FindTagStart found in a std::string (it starts
+// with "$GEO_" or "@GEO_", which are not read again): its terminating NUL
+// (no name character) ends every name, so no bounds test is needed per byte.
 inline size_t NameLengthInString(const std::string& text, size_t at) {
+    constexpr size_t kPrefixLength = 5;
     const unsigned char* const start = reinterpret_cast<const unsigned char*>(text.c_str()) + at;
-    const unsigned char* c = start + 1;
+    const unsigned char* c = start + kPrefixLength;
     while (kNameChars.isName[*c]) ++c;
     return static_cast<size_t>(c - start);
 }

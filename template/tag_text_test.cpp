@@ -23,7 +23,7 @@ TEST(TagText, NamesEndAtTheFirstByteThatIsNoNameCharacter) {
         size_t expected = 1;
         while (expected < line.size() && IsNameChar(line[expected])) ++expected;
         EXPECT_EQ(NameLength(line, 0), expected) << line;
-        EXPECT_EQ(NameLengthInString(line, 0), expected) << line;
+        EXPECT_EQ(NameLengthInString(line, 0), expected) << line;  // every line starts with a tag
     }
 }
 
