@@ -83,7 +83,8 @@ void CZLParser::ExtractTagName(std::string_view line, String& name) {
 int CZLParser::GetIfSkipDepth() { return ifSkipDepth_; }
 
 int CZLParser::GetTagArgument(std::string_view textAfterName, String& argument) {
-    argument = TagArgument(textAfterName);
+    // Into the argument's own room: no new text per tag.
+    argument.str().assign(TagArgumentView(textAfterName));
     return 1;
 }
 

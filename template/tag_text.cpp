@@ -2,14 +2,16 @@
 
 namespace hodomex {
 
-String TagArgument(std::string_view text) {
+std::string_view TagArgumentView(std::string_view text) {
     size_t start = 0;
     while (start < text.size() && IsBlank(text[start])) ++start;
     size_t end = text.find('>', start);
     if (end == std::string_view::npos) end = text.size();
     while (end > start && IsBlank(text[end - 1])) --end;
-    return String(text.substr(start, end - start));
+    return text.substr(start, end - start);
 }
+
+String TagArgument(std::string_view text) { return String(TagArgumentView(text)); }
 
 std::string_view TextAfter(std::string_view line, std::string_view tag) {
     const size_t at = line.find(tag);

@@ -65,6 +65,8 @@ inline size_t FindTagStart(std::string_view text, char marker, size_t from) {
 // skipped, up to the first '>' (or the end of the text when there is none),
 // with trailing blanks removed.
 String TagArgument(std::string_view textAfterName);
+// The same, as a part of the text.
+std::string_view TagArgumentView(std::string_view textAfterName);
 
 // The text after the first occurrence of `tag`, or empty when it is absent.
 std::string_view TextAfter(std::string_view line, std::string_view tag);
