@@ -105,9 +105,26 @@ private:
         h ^= h >> 33;
         return static_cast<uint32_t>(h);
     }
-    // Names are mostly asked in the case they were listed in.
+    // Names are mostly asked in the case they were listed in: compared
+    // exactly eight bytes at a time first (names are a few words long, and
+    // this spares a call to memcmp per look-up), then ignoring case.
     static bool SameName(std::string_view listed, std::string_view name) {
-        return listed == name || EqualsIgnoreCase(listed, name);
+        if (listed.size() != name.size()) return false;
+        return SameBytes(listed.data(), name.data(), name.size()) || EqualsIgnoreCase(listed, name);
+    }
+    static bool SameBytes(const char* a, const char* b, size_t size) {
+        if (size < 8) return std::memcmp(a, b, size) == 0;
+        const auto eight = [](const char* p) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            return v;
+        };
+        for (size_t at = 0; at + 8 < size; at += 8) {
+            if (eight(a + at) != eight(b + at)) return false;
+        }
+        // The last eight bytes, overlapping the chunk before when the size
+        // is not a multiple of eight.
+        return eight(a + size - 8) == eight(b + size - 8);
     }
     static size_t IndexSizeFor(size_t count) {
         size_t size = 16;

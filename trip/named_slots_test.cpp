@@ -30,6 +30,16 @@ TEST(NamedSlots, FindsNamesOfEveryLengthInAnyCase) {
         changed.back() = changed.back() == '#' ? '%' : '#';
         EXPECT_EQ(slots.Find(String(changed)), nullptr) << changed;
     }
+    // The hash reads only the first and last eight bytes, so names that
+    // differ in between meet in the index and the comparison must tell them
+    // apart, at every byte of the middle.
+    for (size_t length = 17; length <= letters.size(); ++length) {
+        for (size_t at = 8; at + 8 < length; ++at) {
+            std::string changed = letters.substr(0, length);
+            changed[at] = changed[at] == '#' ? '%' : '#';
+            EXPECT_EQ(slots.Find(String(changed)), nullptr) << changed;
+        }
+    }
     EXPECT_EQ(slots.Size(), letters.size());
     slots.Add("$GEO_MIXED", [] { return 0; });  // listed already, in another case
     EXPECT_EQ(slots.Size(), letters.size());
