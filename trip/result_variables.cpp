@@ -51,17 +51,20 @@ String FormatFixed(double value, int decimals, const char* suffix) {
         const double fraction = scaled - whole;
         if (std::fabs(fraction - 0.5) > 1e-6) {
             const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-            char digits[32];
-            char* end = std::to_chars(digits, digits + sizeof digits, units / scale).ptr;
+            // Room for any 64-bit whole part (20 digits), the point, two
+            // decimals and the suffix.
+            char digits[48];
+            char* end = std::to_chars(digits, digits + 20, units / scale).ptr;
             *end++ = '.';
             uint64_t rest = units % scale;
             for (uint64_t place = scale / 10; place > 0; place /= 10) {
                 *end++ = static_cast<char>('0' + rest / place);
                 rest %= place;
             }
-            std::string text(digits, end);
-            text += suffix;
-            return String(std::move(text));
+            // The suffix is a blank or nothing: put into the digits, so the
+            // text is made once.
+            for (const char* c = suffix; *c != '\0' && end < digits + sizeof digits; ++c) *end++ = *c;
+            return String(std::string_view(digits, static_cast<size_t>(end - digits)));
         }
     }
     String text;
