@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The benchmark suite in one run (make bench). Whole-process figures of the
 # CGI program against the floor of a trivial static C CGI printing a 2 KB
-# page: wall and CPU time (hyperfine), instructions (callgrind), peak memory
-# (GNU time); requests per second and latency percentiles through lighttpd
-# (wrk); then the in-process benchmarks (Google Benchmark).
+# page: wall and CPU time (hyperfine), instructions (callgrind), page faults
+# (perf), peak memory (GNU time), and wall time by turns with the floor
+# (alternating_runs); requests per second and latency percentiles through
+# lighttpd (wrk); then the in-process benchmarks (Google Benchmark).
 #
 #   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 8 ports
-#   RUNS=... (300) hyperfine runs per case; WRK_SECONDS=... (5)
+#   RUNS=... (300) hyperfine runs per case; TURNS=... (500) rounds of each
+#   page by turns with the floor; WRK_SECONDS=... (5)
 #   (page faults are counted with perf when it is allowed to count)
 #   HOT_FUNCTIONS=FILE: instead of measuring, write the functions the entry
 #   form and the trip page (stub) execute, in that order, for the linker to
@@ -37,6 +39,7 @@ route_data=${ROUTE_DATA:-$build/data/demo.hrd}
 ours_backends=stub
 if [ -s "$route_data" ] && [ -x "$bin/routed" ] && [ -x "$bin/searchd" ]; then ours_backends=servers; fi
 runs=${RUNS:-300}
+turns=${TURNS:-500}
 wrk_seconds=${WRK_SECONDS:-5}
 work=$(mktemp -d)
 pids=()
@@ -51,7 +54,7 @@ for tool in hyperfine valgrind wrk lighttpd curl python3; do
   command -v $tool >/dev/null || { echo "bench: $tool is missing (make deps installs it)"; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "bench: GNU time is missing"; exit 1; }
-for program in hodomex floor_cgi bench_stub_servers brokerd kxmapgend; do
+for program in hodomex floor_cgi alternating_runs bench_stub_servers brokerd kxmapgend; do
   [ -x "$bin/$program" ] || { echo "bench: $bin/$program is not built"; exit 1; }
 done
 
@@ -234,6 +237,15 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r name _ _ _ <<<"$entry"
   python3 -c "print('%-12s %9.3f %9.3f %7.2fx %13d %7.1fx %7s %8d' % ('$name', ${wall[$name]}, ${cpu[$name]},
     ${wall[$name]} / ${floor_next[$name]}, ${instr[$name]}, ${instr[$name]} / ${instr[floor]}, '${faults[$name]}', ${peak[$name]}))"
+done
+
+echo
+echo "== by turns with the floor (alternating_runs, $turns rounds of the page once, then the floor once)"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name folder program query <<<"$entry"
+  [ "$name" = floor ] && continue
+  (cd "$work/$folder" && REQUEST_METHOD=GET QUERY_STRING="$query" \
+    "$bin/alternating_runs" "$turns" "./$program" ../cgi-bin/floor_cgi) | sed "s/^/$(printf '%-12s ' "$name")/"
 done
 
 echo
