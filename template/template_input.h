@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <string>
 #include <string_view>
+
+#include "base/whole_file.h"
 
 namespace hodomex {
 
@@ -16,18 +16,16 @@ public:
     TemplateInput() = default;
     explicit TemplateInput(std::string_view text);
 
-    // Reads the file whole into the buffer kept from the last file, which is
-    // grown but never cleared first (a page reads a dozen files, and filling
-    // the room with zeros would cost more than reading them); false when it
-    // cannot be opened. A file that opens but cannot be read (a directory)
-    // gives an empty text.
+    // Reads the file whole into the room kept from the last file; false when
+    // it cannot be opened. A file that opens but cannot be read (a
+    // directory) gives an empty text.
     bool Load(const char* path);
 
     // Like feof: true once a read has met the end of the text.
     bool AtEnd() const { return atEnd_; }
     // Like fseek to the end: nothing is left to read, the end flag is clear.
     void SkipToEnd() {
-        position_ = size_;
+        position_ = file_.View().size();
         atEnd_ = false;
     }
 
@@ -40,12 +38,7 @@ public:
     bool SkipBlanksEndsLine();
 
 private:
-    // Makes room for at least `room` bytes, keeping the first `kept`.
-    void Reserve(size_t room, size_t kept);
-
-    std::unique_ptr<char[]> buffer_;
-    size_t capacity_ = 0;
-    size_t size_ = 0;
+    FileBytes file_;
     size_t position_ = 0;
     bool atEnd_ = false;
 };
