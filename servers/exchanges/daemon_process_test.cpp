@@ -23,6 +23,7 @@
 #include "protocol/trek.h"
 #include "servers/daemon/listen_socket.h"
 #include "servers/exchanges/daemon_process_for_tests.h"
+#include "servers/exchanges/lakeside_inn_for_tests.h"
 #include "servers/routing/route_data.h"
 #include "servers/routing/route_data_file.h"
 #include "servers/routed/test_town_for_tests.h"
@@ -32,15 +33,8 @@ namespace {
 
 TEST(DaemonProcess, SearchdServesTheDataFileAndStopsOnSigterm) {
     Scratch scratch;
-    routing::RouteData data;
-    routing::Poi poi;
-    poi.name = data.strings.Add("Lakeside Inn");
-    poi.city = data.strings.Add("Three Rivers");
-    poi.category = static_cast<uint8_t>(routing::PoiCategory::Lodging);
-    poi.pos = routing::Coord::FromDegrees(41.95, -85.63);
-    data.pois.push_back(poi);
     std::string error;
-    ASSERT_TRUE(routing::SaveRouteData(data, scratch.Path("route.data"), &error)) << error;
+    ASSERT_TRUE(SaveLakesideInnData(scratch.Path("route.data"), &error)) << error;
     const std::string ini = scratch.Write("searchd.ini", "[SEARCH]\nDataFile = " + scratch.Path("route.data") +
                                                              "\n[DAEMON]\nThreads = 2\n");
     const uint16_t port = FreePort();
@@ -56,9 +50,7 @@ TEST(DaemonProcess, SearchdServesTheDataFileAndStopsOnSigterm) {
     link.SetReceiveTimeout(5);
     SearchClient client;
     client.SetServerLink(&link);
-    client.SetSearchPosition(LatLng(41.94, -85.63));
-    client.SetSearchRadius(5);
-    client.AddDisptype(std::make_unique<Disptype>("LODGING", 25, 1));
+    AskForLodgingNearTheInn(client);
     ASSERT_EQ(client.SendRequest(10, 8), 0) << client.GetResultText();
     ASSERT_EQ(client.GetResultPlaces().Count(), 1);
     EXPECT_EQ(client.GetResultPlaces().Head()->name.str(), "Lakeside Inn");

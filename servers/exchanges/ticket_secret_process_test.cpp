@@ -15,15 +15,13 @@
 
 #include "base/configured_program.h"
 #include "base/memory_stream.h"
-#include "protocol/disptype.h"
 #include "protocol/request.h"
 #include "protocol/search_client.h"
 #include "protocol/server_link.h"
 #include "protocol/ticket.h"
 #include "protocol/trovanel.h"
 #include "servers/exchanges/daemon_process_for_tests.h"
-#include "servers/routing/route_data.h"
-#include "servers/routing/route_data_file.h"
+#include "servers/exchanges/lakeside_inn_for_tests.h"
 
 namespace hodomex {
 namespace {
@@ -63,14 +61,8 @@ bool HoldsSecret(const std::string& text) {
 
 TEST(TicketSecret, NeverLoggedNorAnswered) {
     Scratch scratch;
-    routing::RouteData data;
-    routing::Poi poi;
-    poi.name = data.strings.Add("Lakeside Inn");
-    poi.category = static_cast<uint8_t>(routing::PoiCategory::Lodging);
-    poi.pos = routing::Coord::FromDegrees(41.95, -85.63);
-    data.pois.push_back(poi);
     std::string error;
-    ASSERT_TRUE(routing::SaveRouteData(data, scratch.Path("route.data"), &error)) << error;
+    ASSERT_TRUE(SaveLakesideInnData(scratch.Path("route.data"), &error)) << error;
     const std::string secretFile = scratch.Write("ticket.secret", kSecret + "\n");
     const std::string tickets = "[TICKETS]\nRequireTicket = 1\nTicketSecretFile = " + secretFile + "\n";
 
@@ -106,9 +98,7 @@ TEST(TicketSecret, NeverLoggedNorAnswered) {
         link.SetReceiveTimeout(5);
         SearchClient client;
         client.SetServerLink(&link);
-        client.SetSearchPosition(LatLng(41.94, -85.63));
-        client.SetSearchRadius(5);
-        client.AddDisptype(std::make_unique<Disptype>("LODGING", 25, 1));
+        AskForLodgingNearTheInn(client);
         const int result = client.SendRequest(SearchClient::kSearchRequestCode, 8);
         answers += client.GetResultText().str() + "\n";
         for (int i = 0; i < client.GetResultPlaces().Count(); ++i) answers += client.GetResultPlaces().At(i)->name.str();
