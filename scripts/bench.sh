@@ -29,6 +29,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lighttpd-conf.sh
 source "$top/scripts/lighttpd-conf.sh"
+# shellcheck source=run-folder.sh
+source "$top/scripts/run-folder.sh"
 build=$(cd "${1:-$top/build}" && pwd)
 bin="$build/bin"
 port=${PORT:-18181}
@@ -41,14 +43,7 @@ if [ -s "$route_data" ] && [ -x "$bin/routed" ] && [ -x "$bin/searchd" ]; then o
 runs=${RUNS:-300}
 turns=${TURNS:-500}
 wrk_seconds=${WRK_SECONDS:-5}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_run_folder
 
 for tool in hyperfine valgrind wrk lighttpd curl python3; do
   command -v $tool >/dev/null || { echo "bench: $tool is missing (make deps installs it)"; exit 1; }
@@ -134,11 +129,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 wait_port() {  # PORT NAME
-  for _ in $(seq 100); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  echo "bench: $2 did not start on port $1"; exit 1
+  listening "$1" 10 || { echo "bench: $2 did not start on port $1"; exit 1; }
 }
 # The broker's probes connect and close without a word; the stubs log that.
 "$bin/bench_stub_servers" "$route_port" "$search_port" "$key_port" 2>>"$work/log/stub.out" &

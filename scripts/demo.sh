@@ -24,6 +24,8 @@ run="$build/demo/$port"
 say() { echo "demo: $*"; }
 # shellcheck source=scripts/lighttpd-conf.sh
 source "$top/scripts/lighttpd-conf.sh"
+# shellcheck source=scripts/run-folder.sh
+source "$top/scripts/run-folder.sh"
 
 # --- Route data: built once, again only when the build tool changed. ------
 # Only the route server makes the data worth its build time; the search
@@ -172,12 +174,7 @@ trap stop INT TERM EXIT
 
 # wait_port PORT NAME: waits up to 10 s for a listener on 127.0.0.1:PORT.
 wait_port() {
-  for _ in $(seq 100); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  say "$2 did not start on port $1; see $run/log"
-  return 1
+  listening "$1" 10 || { say "$2 did not start on port $1; see $run/log"; return 1; }
 }
 
 start_daemon() {  # NAME INI PORT

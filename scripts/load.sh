@@ -38,6 +38,8 @@ routed_port=$port searchd_port=$((port + 1)) broker_port=$((port + 2)) web_port=
 say() { echo "load: $*"; }
 # shellcheck source=lighttpd-conf.sh
 source "$top/scripts/lighttpd-conf.sh"
+# shellcheck source=run-folder.sh
+source "$top/scripts/run-folder.sh"
 
 for program in routed searchd brokerd load_client; do
   [ -x "$bin/$program" ] || { say "$bin/$program is not built"; exit 1; }
@@ -47,14 +49,7 @@ if [ ! -s "$data" ]; then
   exit 1
 fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+make_run_folder
 
 umask 077
 head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$work/ticket.secret"
@@ -85,12 +80,7 @@ INI
 
 # wait_port PORT NAME: waits up to 60 s (a large data file loads slowly).
 wait_port() {
-  for _ in $(seq 600); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  say "$2 did not start on port $1"
-  exit 1
+  listening "$1" 60 || { say "$2 did not start on port $1"; exit 1; }
 }
 start() {  # NAME
   "$bin/$1" --config "$work/$1.ini" 2>> "$work/$1.err" &
