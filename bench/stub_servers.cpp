@@ -12,7 +12,7 @@
 // key for each KXMapKeyRequestN it holds. Runs until SIGTERM or SIGINT.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -40,10 +40,8 @@ namespace {
 
 std::atomic<bool> stopping{false};
 
-void Stop(int) { stopping = true; }
-
 int Listen(uint16_t port) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int yes = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
@@ -65,12 +63,11 @@ int Listen(uint16_t port) {
 constexpr int kServersPerPort = 8;
 constexpr int kSilentClientSeconds = 5;
 
-// Accepts and serves until stopped. The listener does not block, so the
-// threads that lose the race for a connection go back to waiting.
+// Accepts and serves until stopped. The threads wait in accept itself,
+// where the kernel wakes one of them per connection; threads waiting in
+// poll would all be woken, on the client's time, by every connect.
 void AcceptLoop(int listener, const std::function<void(int)>& serve) {
     while (!stopping) {
-        pollfd wait{listener, POLLIN, 0};
-        if (poll(&wait, 1, 100) != 1) continue;
         const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
         // A client that goes silent frees its thread after a while.
@@ -166,10 +163,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    struct sigaction stop {};
-    stop.sa_handler = Stop;
-    sigaction(SIGTERM, &stop, nullptr);
-    sigaction(SIGINT, &stop, nullptr);
+    // The stop signals are taken by this thread alone, in sigwait below;
+    // the serving threads inherit the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     // Encoded once: every exchange only copies the bytes.
     const std::string route = Encode(CannedRoute());
@@ -185,6 +185,11 @@ int main(int argc, char** argv) {
         loops.emplace_back(AcceptLoop, listeners[1], std::cref(serveSearch));
         loops.emplace_back(AcceptLoop, listeners[2], std::cref(serveKeys));
     }
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    stopping = true;
+    // Shutting a listener down ends the accepts waiting on it.
+    for (const int listener : listeners) shutdown(listener, SHUT_RDWR);
     for (std::thread& loop : loops) loop.join();
     for (const int listener : listeners) close(listener);
     return 0;
