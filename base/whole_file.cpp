@@ -10,9 +10,18 @@ namespace hodomex {
 namespace {
 
 // Room of the first read: a usual template, dictionary or INI file fits, so
-// one read that comes back short meets the end (asking the size first would
-// cost every file one more system call).
+// one read that comes back short meets the end (a regular file gives all it
+// has; asking the size first would cost every file one more system call).
 constexpr size_t kFirstRead = 8192;
+
+// One read, again when a signal cuts it short; 0 at the end or on an error.
+size_t ReadSome(int fd, char* room, size_t size) {
+    for (;;) {
+        const ssize_t n = read(fd, room, size);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+}
 
 }  // namespace
 
@@ -34,12 +43,25 @@ bool FileBytes::Load(const char* path) {
     size_ = 0;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    Reserve(kFirstRead, 0);
+    // The first piece is read onto the stack and the heap keeps only the
+    // file's own bytes: a template of a few hundred bytes, held while its
+    // includes are read, does not hold a page of heap.
+    char first[kFirstRead];
+    const size_t firstSize = ReadSome(fd, first, sizeof first);
+    if (firstSize < sizeof first) {
+        Reserve(firstSize, 0);
+        if (firstSize > 0) memcpy(data_.get(), first, firstSize);
+        size_ = firstSize;
+        close(fd);
+        return true;
+    }
+    Reserve(2 * sizeof first, 0);
+    memcpy(data_.get(), first, firstSize);
+    size_ = firstSize;
     for (;;) {
-        const ssize_t n = read(fd, data_.get() + size_, capacity_ - size_);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        size_ += static_cast<size_t>(n);
+        const size_t n = ReadSome(fd, data_.get() + size_, capacity_ - size_);
+        if (n == 0) break;
+        size_ += n;
         if (size_ < capacity_) break;
         Reserve(capacity_ * 2, size_);
     }

@@ -17,7 +17,7 @@ std::string TempPath(const char* name) {
 // Sizes around the first read's room and its doublings, where a short read
 // and a full one must both end right.
 TEST(ReadWholeFile, GivesEveryByteOfFilesOfAnySize) {
-    for (size_t size : {0, 1, 4095, 8191, 8192, 8193, 16384, 100000}) {
+    for (size_t size : {0, 1, 4095, 8191, 8192, 8193, 16384, 24576, 100000}) {
         std::string bytes(size, '\0');
         for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26 + (i % 97 == 0 ? 200 : 0));
         const std::string path = TempPath("sized");
@@ -30,6 +30,24 @@ TEST(ReadWholeFile, GivesEveryByteOfFilesOfAnySize) {
         EXPECT_EQ(text, bytes) << size;
         unlink(path.c_str());
     }
+}
+
+// One FileBytes reads one file after another, whatever room the last left.
+TEST(FileBytes, EachLoadGivesOnlyItsOwnFile) {
+    FileBytes bytes;
+    for (size_t size : {100000, 10, 0, 9000, 3}) {
+        const std::string content(size, static_cast<char>('a' + size % 26));
+        const std::string path = TempPath("reused");
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(content.data(), 1, content.size(), file);
+        fclose(file);
+        EXPECT_TRUE(bytes.Load(path.c_str())) << size;
+        EXPECT_EQ(bytes.View(), content) << size;
+        unlink(path.c_str());
+    }
+    EXPECT_FALSE(bytes.Load(TempPath("absent").c_str()));
+    EXPECT_TRUE(bytes.View().empty());
 }
 
 TEST(ReadWholeFile, MissingFileAndDirectory) {

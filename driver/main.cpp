@@ -31,7 +31,6 @@ constexpr bool kLeakChecked = false;
 }  // namespace
 
 int main() {
-    hodomex::PrefaultStaticData();
     hodomex::PrefaultHeap(hodomex::kStartHeapBytes);
     std::set_new_handler(OutOfMemory);
     // The page leaves in a few large writes rather than one per pipe-sized

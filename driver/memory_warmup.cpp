@@ -7,11 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The start of .data (the C library's start-up code defines it) and the end
-// of .bss (the linker defines it): the whole of the program's writable data.
-extern "C" char __data_start[];
-extern "C" char _end[];
-
 namespace hodomex {
 namespace {
 
@@ -37,10 +32,6 @@ void PopulateForWriting(std::uintptr_t from, std::uintptr_t to) {
 }
 
 }  // namespace
-
-void PrefaultStaticData() {
-    PopulateForWriting(reinterpret_cast<std::uintptr_t>(__data_start), reinterpret_cast<std::uintptr_t>(_end));
-}
 
 void PrefaultHeap(std::size_t bytes) {
     // The heap grows by at least `bytes` beyond what it is asked for, keeps

@@ -89,16 +89,5 @@ TEST(MemoryWarmup, RepeatedWarmingSettles) {
     EXPECT_EQ(sbrk(0), top);
 }
 
-char staticArea[256 * 1024];
-
-TEST(MemoryWarmup, StaticDataIsMappedAhead) {
-    if (!KernelPopulates() || !Unsanitized()) GTEST_SKIP() << "kernel cannot map ahead, or sanitized";
-    PrefaultStaticData();
-    const long before = MinorFaults();
-    std::memset(staticArea, 1, sizeof staticArea);
-    EXPECT_LE(MinorFaults() - before, 1);
-    EXPECT_EQ(staticArea[sizeof staticArea - 1], 1);
-}
-
 }  // namespace
 }  // namespace hodomex
