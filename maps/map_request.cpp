@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include "maps/map_request_registry.h"
 #include "maps/map_url_settings.h"
@@ -37,8 +38,9 @@ Place* CKXMapRequest::NextPOI() {
 
 void CKXMapRequest::SortPOIsByDistance() {
     // One place or none is in order already.
-    if (shapePoints_.empty() || pois_.size() < 2) return;
-    const LatLng& start = shapePoints_.front();
+    if ((shapePoints_.empty() && sharedShape_.Empty()) || pois_.size() < 2) return;
+    // The first point without copying the shared runs.
+    const LatLng& start = shapePoints_.empty() ? sharedShape_.Front() : shapePoints_.front();
     std::vector<double> distance(pois_.size());
     for (size_t i = 0; i < pois_.size(); ++i) {
         distance[i] = pois_[i] ? start.Distance(pois_[i]->position) : std::numeric_limits<double>::infinity();
@@ -55,10 +57,12 @@ void CKXMapRequest::SortPOIsByDistance() {
 }
 
 void CKXMapRequest::AddShapePoints(const std::vector<LatLng>& points) {
+    CopySharedShape();
     shapePoints_.insert(shapePoints_.end(), points.begin(), points.end());
 }
 
 void CKXMapRequest::AddShapePoints(std::vector<LatLng>&& points) {
+    CopySharedShape();
     if (shapePoints_.empty()) {
         shapePoints_ = std::move(points);
         return;
@@ -67,22 +71,77 @@ void CKXMapRequest::AddShapePoints(std::vector<LatLng>&& points) {
 }
 
 void CKXMapRequest::AddShapePoints(const std::vector<const LatLng*>& points) {
+    CopySharedShape();
     for (const LatLng* point : points) {
         if (point) shapePoints_.push_back(*point);
     }
 }
 
 void CKXMapRequest::AddShapePoints(const CZLLatLngArray& points) {
+    CopySharedShape();
     shapePoints_.reserve(shapePoints_.size() + static_cast<size_t>(points.Count()));
     for (int i = 0; i < points.Count(); ++i) shapePoints_.push_back(points.GetPosition(i));
 }
 
+void CKXMapRequest::AddSharedShapePoints(std::shared_ptr<const std::vector<LatLng>> points,
+                                         const std::vector<ShapeRun>& runs) {
+    SharedShape shape(std::move(points), runs);
+    if (shape.Empty()) return;
+    if (shapePoints_.empty() && sharedShape_.Empty()) {
+        sharedShape_ = std::move(shape);
+        return;
+    }
+    CopySharedShape();
+    shape.AppendTo(shapePoints_);
+}
+
+const std::vector<LatLng>& CKXMapRequest::GetShapePoints() const {
+    if (shapePoints_.empty()) {
+        // A shape of the whole shared list is read where it is.
+        if (const std::vector<LatLng>* whole = sharedShape_.Whole()) return *whole;
+    }
+    CopySharedShape();
+    return shapePoints_;
+}
+
+void CKXMapRequest::CopySharedShape() const {
+    if (sharedShape_.Empty()) return;
+    sharedShape_.AppendTo(shapePoints_);
+    sharedShape_.Reset();
+}
+
 void CKXMapRequest::AddIcon(std::unique_ptr<Place> place) {
     if (!place) return;
+    MakeMarkedIcons();
     place->var3 = kIconMarker;
     // Most maps have two icons (the ends, or a maneuver's start and end).
     if (icons_.capacity() == 0) icons_.reserve(2);
     icons_.push_back(std::move(place));
+}
+
+void CKXMapRequest::AddIconAt(const LatLng& position, int32_t iconId) {
+    if (markedIconCount_ == kMarkedIcons) MakeMarkedIcons();
+    IconMark& mark = markedIcons_[markedIconCount_++];
+    mark.position = position;
+    mark.iconId = iconId;
+}
+
+const std::vector<std::unique_ptr<Place>>& CKXMapRequest::Icons() const {
+    MakeMarkedIcons();
+    return icons_;
+}
+
+void CKXMapRequest::MakeMarkedIcons() const {
+    if (markedIconCount_ == 0) return;
+    icons_.reserve(icons_.size() + markedIconCount_);
+    for (size_t i = 0; i < markedIconCount_; ++i) {
+        auto place = std::make_unique<Place>();
+        place->position = markedIcons_[i].position;
+        place->iconId = markedIcons_[i].iconId;
+        place->var3 = kIconMarker;
+        icons_.push_back(std::move(place));
+    }
+    markedIconCount_ = 0;
 }
 
 String CKXMapRequest::BuildMapRequest() const {
@@ -92,7 +151,7 @@ String CKXMapRequest::BuildMapRequest() const {
     WritePOIEntries(IconPointers(), text, 0);
     WriteOptions(text);
     if (shapeText.IsEmpty()) {
-        WriteShapePoints(shapePoints_, text, 0);
+        WriteShapePoints(GetShapePoints(), text, 0);
     } else {
         text += shapeText;
     }
@@ -111,7 +170,7 @@ String CKXMapRequest::BuildLinkRequest() const {
         text += linkPOIText;
     }
     if (shapeText.IsEmpty()) {
-        WriteShapePoints(shapePoints_, text, 1);
+        WriteShapePoints(GetShapePoints(), text, 1);
     } else {
         text += shapeText;
     }
@@ -126,6 +185,7 @@ void CKXMapRequest::MakeMapUrl(String& text) const { text = GetMapUrlSettings().
 std::vector<const Place*> CKXMapRequest::PoiPointers() const { return {pois_.begin(), pois_.end()}; }
 
 std::vector<const Place*> CKXMapRequest::IconPointers() const {
+    MakeMarkedIcons();
     std::vector<const Place*> icons;
     icons.reserve(icons_.size());
     for (const auto& icon : icons_) icons.push_back(icon.get());

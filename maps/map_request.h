@@ -15,6 +15,7 @@
 // requests (map_request_registry.h) for its lifetime.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "base/lat_lng.h"
 #include "base/place.h"
 #include "base/text_string.h"
+#include "maps/shared_shape.h"
 
 namespace hodomex {
 
@@ -57,12 +59,21 @@ public:
     virtual void AddShapePoints(std::vector<LatLng>&& points);
     virtual void AddShapePoints(const std::vector<const LatLng*>& points);
     virtual void AddShapePoints(const CZLLatLngArray& points);
-    const std::vector<LatLng>& GetShapePoints() const { return shapePoints_; }
+    // The runs of `points` as the shape points, sharing the list with other
+    // requests instead of copying it (the copies are made when the shape
+    // points are first read); a request that has shape points already
+    // appends copies.
+    void AddSharedShapePoints(std::shared_ptr<const std::vector<LatLng>> points, const std::vector<ShapeRun>& runs);
+    const std::vector<LatLng>& GetShapePoints() const;
 
     // Takes the place, marks it as an icon (var 3) and appends it to the icon
     // list; a null place changes nothing.
     virtual void AddIcon(std::unique_ptr<Place> place);
-    const std::vector<std::unique_ptr<Place>>& Icons() const { return icons_; }
+    // The same for a place that has only a position and an icon id; the
+    // place is made when the icon list is first read, so that a map that is
+    // never drawn makes none.
+    void AddIconAt(const LatLng& position, int32_t iconId);
+    const std::vector<std::unique_ptr<Place>>& Icons() const;
 
     virtual String BuildMapRequest() const;
     virtual String BuildLinkRequest() const;
@@ -117,10 +128,29 @@ protected:
     std::vector<const Place*> IconPointers() const;
 
 private:
+    // An icon of AddIconAt whose place is not made yet.
+    struct IconMark {
+        LatLng position;
+        int32_t iconId = 0;
+    };
+    // Maneuver maps have two icons each, held here until they are read.
+    static constexpr size_t kMarkedIcons = 2;
+
+    // Copies the shared runs into the shape point list.
+    void CopySharedShape() const;
+    // Makes the places of the marked icons, behind the icon list.
+    void MakeMarkedIcons() const;
+
     std::vector<Place*> pois_;
     size_t poiCursor_ = 0;
-    std::vector<LatLng> shapePoints_;
-    std::vector<std::unique_ptr<Place>> icons_;
+    // Both made on first read (hence mutable): what the request holds is the
+    // shape points followed by the shared runs, and the icon list followed
+    // by the marked icons.
+    mutable std::vector<LatLng> shapePoints_;
+    mutable SharedShape sharedShape_;
+    mutable std::vector<std::unique_ptr<Place>> icons_;
+    mutable std::array<IconMark, kMarkedIcons> markedIcons_;
+    mutable size_t markedIconCount_ = 0;
 };
 
 }  // namespace hodomex

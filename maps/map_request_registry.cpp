@@ -6,7 +6,8 @@ namespace hodomex {
 
 namespace {
 
-constexpr size_t kInitialRoom = 1024;
+// A trip page has a few dozen maps (one per maneuver); longer routes regrow.
+constexpr size_t kInitialRoom = 64;
 
 std::vector<CKXMapRequest*>& Registry() {
     static std::vector<CKXMapRequest*> registry = [] {

@@ -1,6 +1,7 @@
 #include "services/ckx_db_search.h"
 
 #include "base/log.h"
+#include "protocol/place_list.h"
 #include "services/connection_settings.h"
 #include "services/search_error.h"
 
@@ -65,8 +66,14 @@ bool CKXDbSearch::Search(std::vector<std::unique_ptr<Place>>& results) {
         client_.SetExtraRecord(&pointArray_);
         failed = client_.SendRequest(SearchClient::kSearchRequestCode, kPointArrayParameter);
     }
+    // Neither the points sent nor the answer's places are read again: their
+    // room goes back to the heap for the rest of the request.
+    pointArray_ = CZLLatLngArray();
     if (failed) return false;
-    for (const Place& place : client_.GetResultPlaces()) results.push_back(std::make_unique<Place>(place));
+    PlaceList& found = client_.GetResultPlaces();
+    results.reserve(results.size() + static_cast<size_t>(found.Count()));
+    for (const Place& place : found) results.push_back(std::make_unique<Place>(place));
+    found.Reset();
     return true;
 }
 

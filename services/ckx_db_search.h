@@ -54,8 +54,9 @@ public:
     bool AddPoints(const std::vector<LatLng>& points);
     void SetRadius(double radius) { radius_ = radius; }
 
-    // Appends a new copy of every place found. False, appending nothing,
-    // without search points or when the exchange fails.
+    // Appends a new copy of every place found, which the client's answer
+    // then no longer holds. False, appending nothing, without search points
+    // or when the exchange fails.
     bool Search(std::vector<std::unique_ptr<Place>>& results);
 
     const std::vector<PoiCategory*>& Categories() const { return categories_; }

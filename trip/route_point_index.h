@@ -12,6 +12,7 @@
 
 #include "base/lat_lng.h"
 #include "maps/number_form.h"
+#include "maps/shared_shape.h"
 #include "trip/map_geometry.h"
 
 namespace hodomex {
@@ -26,11 +27,9 @@ public:
     // PositionsInArea of the points.
     std::vector<int> PositionsInArea(const MapArea& area) const;
 
-    // A range of point indexes, `first` to `end` exclusive.
-    struct Run {
-        int first;
-        int end;
-    };
+    // A range of point indexes, `first` to `end` exclusive; a map request
+    // can share the points of such runs (shared_shape.h).
+    using Run = ShapeRun;
 
     // The points a map draws of the route: those inside the area with the
     // neighbour of each run on either side, the same as ExtendWithNeighbours

@@ -17,13 +17,6 @@ namespace {
 // The origin and destination maps clip their POIs as if zoom 10 were 9.
 constexpr int kEndMapPOIZoomLimit = 9;
 
-std::unique_ptr<Place> IconAt(const LatLng& position, int32_t iconId) {
-    auto icon = std::make_unique<Place>();
-    icon->position = position;
-    icon->iconId = iconId;
-    return icon;
-}
-
 // A copy of the place part of a result location.
 std::unique_ptr<Place> PlaceCopy(const TrekLocation& location) {
     return std::make_unique<Place>(static_cast<const Place&>(location));
@@ -37,6 +30,10 @@ MapArea AreaOf(const CKXMapRequest& map, int zoom) {
 
 TripMaps::TripMaps(const ConfiguredProgram& config, const TripMapSettings& settings)
     : config_(config), settings_(settings) {}
+
+// The points first, then the index of them.
+TripMaps::IndexedRoute::IndexedRoute(const std::vector<LatLng>& routePoints)
+    : points(std::make_shared<const std::vector<LatLng>>(routePoints)), index(*points) {}
 
 std::unique_ptr<CKXMapGenRequest> TripMaps::NewMap(int32_t width, int32_t height, const LatLng& centre,
                                                    int zoom) const {
@@ -84,7 +81,7 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
 
     size_t routed = 0;  // points of the maneuvers so far
     for (const TrekLeg& leg : *legs) {
-        const size_t legStart = maneuverMaps_.size();
+        const int legManeuvers = leg.GetManeuvers().Count();
         int n = 0;
         for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
             ++n;
@@ -102,15 +99,12 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
             auto map = NewMap(settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
             // Maneuver maps are only shown in turn-by-turn display.
             if (flags.displayMode != 2) map->wantMap = false;
+            // The leg's first start and last end are its origin and destination.
             const int32_t startIcon = kFirstManeuverIcon + n % 100;
-            map->AddIcon(IconAt(start, startIcon));
-            map->AddIcon(IconAt(end, startIcon + 1));
+            map->AddIconAt(start, n == 1 ? settings_.originIcon : startIcon);
+            map->AddIconAt(end, n == legManeuvers ? settings_.destinationIcon : startIcon + 1);
             map->quality = flags.mapStyle;
             maneuverMaps_.push_back(std::move(map));
-        }
-        if (maneuverMaps_.size() > legStart) {
-            maneuverMaps_[legStart]->Icons().front()->iconId = settings_.originIcon;
-            maneuverMaps_.back()->Icons().back()->iconId = settings_.destinationIcon;
         }
     }
 }
@@ -123,7 +117,7 @@ void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
         }
     }
     // Every map clips the same route: its points are indexed once.
-    const RoutePointIndex route(trip.routeShapePoints);
+    const IndexedRoute route(trip.routeShapePoints);
     BuildOverviewMap(trip, flags, route);
     if (flags.displayMode == 1) {
         BuildEndMap(trip, flags, 0, origin_, route);
@@ -140,11 +134,11 @@ void TripMaps::AddEndIcons(const TripState& trip, CKXMapRequest& map) const {
 
 CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags) {
     if (overview_) return overview_.get();
-    return BuildOverviewMap(trip, flags, RoutePointIndex(trip.routeShapePoints));
+    return BuildOverviewMap(trip, flags, IndexedRoute(trip.routeShapePoints));
 }
 
 CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags,
-                                             const RoutePointIndex& route) {
+                                             const IndexedRoute& route) {
     if (overview_) return overview_.get();
     const TrekLocation* origin = trip.ResultLocation(0);
     const TrekLocation* destination = trip.ResultLocation(1);
@@ -156,7 +150,7 @@ CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const Reques
     // The route's extremes are known from its index when every point is in
     // range, and then equal those that adding each point gives.
     RoutePointIndex::Bounds extent{};
-    if (route.ScaledBounds(extent)) {
+    if (route.index.ScaledBounds(extent)) {
         box.AddExtent(extent.southLatitude, extent.northLatitude, extent.westLongitude, extent.eastLongitude);
     } else {
         for (const LatLng& point : trip.routeShapePoints) box.AddPosition(point);
@@ -167,24 +161,25 @@ CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const Reques
     overview_ = NewMap(settings_.bestFitWidth, settings_.bestFitHeight, box.Centre(), box.BestZoom());
     AddEndIcons(trip, *overview_);
     AddPOIsToMap(routePOIs_, *overview_, true, -1);
-    AddShapePointsInArea(trip.routeShapePoints, route, *overview_, -1);
+    std::vector<RoutePointIndex::Run> runs;
+    ShareShapePointsInArea(route, *overview_, AreaOf(*overview_, -1), runs);
     overview_->quality = flags.mapStyle;
     return overview_.get();
 }
 
 CKXMapGenRequest* TripMaps::BuildOriginMap(const TripState& trip, const RequestFlags& flags) {
     if (origin_) return origin_.get();
-    return BuildEndMap(trip, flags, 0, origin_, RoutePointIndex(trip.routeShapePoints));
+    return BuildEndMap(trip, flags, 0, origin_, IndexedRoute(trip.routeShapePoints));
 }
 
 CKXMapGenRequest* TripMaps::BuildDestinationMap(const TripState& trip, const RequestFlags& flags) {
     if (destination_) return destination_.get();
-    return BuildEndMap(trip, flags, 1, destination_, RoutePointIndex(trip.routeShapePoints));
+    return BuildEndMap(trip, flags, 1, destination_, IndexedRoute(trip.routeShapePoints));
 }
 
 // The map around one end: the end itself and the route's point next to it.
 CKXMapGenRequest* TripMaps::BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
-                                        std::unique_ptr<CKXMapGenRequest>& map, const RoutePointIndex& route) {
+                                        std::unique_ptr<CKXMapGenRequest>& map, const IndexedRoute& route) {
     if (map) return map.get();
     if (!trip.ResultLocation(0) || !trip.ResultLocation(1)) return nullptr;
 
@@ -197,7 +192,8 @@ CKXMapGenRequest* TripMaps::BuildEndMap(const TripState& trip, const RequestFlag
     map = NewMap(settings_.placeWidth, settings_.placeHeight, box.Centre(), zoom);
     AddEndIcons(trip, *map);
     AddPOIsToMap(routePOIs_, *map, true, zoom == kMostDetailedZoom ? kEndMapPOIZoomLimit : zoom);
-    AddShapePointsInArea(shape, route, *map, -1);
+    std::vector<RoutePointIndex::Run> runs;
+    ShareShapePointsInArea(route, *map, AreaOf(*map, -1), runs);
     map->quality = flags.mapStyle;
     return map.get();
 }
@@ -260,6 +256,12 @@ void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const Rou
     taken.reserve(count);
     for (const auto& run : runs) taken.insert(taken.end(), points.begin() + run.first, points.begin() + run.end);
     map.AddShapePoints(std::move(taken));
+}
+
+void TripMaps::ShareShapePointsInArea(const IndexedRoute& route, CKXMapRequest& map, const MapArea& area,
+                                      std::vector<RoutePointIndex::Run>& runs) {
+    route.index.ClippedRuns(area, runs);
+    map.AddSharedShapePoints(route.points, runs);
 }
 
 bool TripMaps::ClickThroughEnabled() const {
@@ -340,10 +342,10 @@ int TripMaps::NearestManeuver(const Place& poi, const std::vector<LatLng>& shape
 
 void TripMaps::AttachToManeuverMaps(const TripState& trip) {
     if (maneuverMaps_.empty()) return;
-    AttachToManeuverMaps(trip, RoutePointIndex(trip.routeShapePoints));
+    AttachToManeuverMaps(trip, IndexedRoute(trip.routeShapePoints));
 }
 
-void TripMaps::AttachToManeuverMaps(const TripState& trip, const RoutePointIndex& route) {
+void TripMaps::AttachToManeuverMaps(const TripState& trip, const IndexedRoute& route) {
     if (maneuverMaps_.empty()) return;
     std::vector<bool> taken(routePOIs_.size(), false);
     std::vector<MapPoint> poiForms(routePOIs_.size());
@@ -364,7 +366,7 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const RoutePointIndex
             }
         }
         AddPOIsToMap(inside, *map, false, -1, options);
-        AddShapePointsInArea(trip.routeShapePoints, route, *map, area, runs);
+        ShareShapePointsInArea(route, *map, area, runs);
     }
     for (size_t i = 0; i < routePOIs_.size(); ++i) {
         if (taken[i] || !routePOIs_[i]) continue;

@@ -144,9 +144,20 @@ public:
     const TripMapSettings& Settings() const { return settings_; }
 
 private:
+    // The route's shape points as one list that the maps share (a map holds
+    // runs of it rather than copies), indexed once for all maps.
+    struct IndexedRoute {
+        explicit IndexedRoute(const std::vector<LatLng>& routePoints);
+        std::shared_ptr<const std::vector<LatLng>> points;
+        RoutePointIndex index;
+    };
+    // The runs of the route that the area takes, shared with the map;
+    // `runs` is scratch.
+    static void ShareShapePointsInArea(const IndexedRoute& route, CKXMapRequest& map, const MapArea& area,
+                                       std::vector<RoutePointIndex::Run>& runs);
+
     // The builders with the route's points indexed once for all maps.
-    CKXMapGenRequest* BuildOverviewMap(const TripState& trip, const RequestFlags& flags,
-                                       const RoutePointIndex& route);
+    CKXMapGenRequest* BuildOverviewMap(const TripState& trip, const RequestFlags& flags, const IndexedRoute& route);
     // The numbering and icon options of section POIS.
     struct PoiMapOptions {
         bool hasOverrideThreshold = false;
@@ -160,8 +171,8 @@ private:
                       const PoiMapOptions& options) const;
 
     CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
-                                  std::unique_ptr<CKXMapGenRequest>& map, const RoutePointIndex& route);
-    void AttachToManeuverMaps(const TripState& trip, const RoutePointIndex& route);
+                                  std::unique_ptr<CKXMapGenRequest>& map, const IndexedRoute& route);
+    void AttachToManeuverMaps(const TripState& trip, const IndexedRoute& route);
     void LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>* collect);
     void AddEndIcons(const TripState& trip, CKXMapRequest& map) const;
     std::unique_ptr<CKXMapGenRequest> NewMap(int32_t width, int32_t height, const LatLng& centre, int zoom) const;

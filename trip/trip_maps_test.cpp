@@ -100,13 +100,13 @@ protected:
 };
 
 TEST_F(TripMapsTest, ManeuverMapsCarryNumberedIconsAndTheRouteShape) {
-    MakeRoute(trip, {150, 2}, 2);
+    MakeRoute(trip, {150, 2, 1}, 2);
     flags.mapStyle = 1;
     std::vector<LatLng> shape;
     maps.BuildManeuverMaps(trip, flags, shape);
 
-    ASSERT_EQ(maps.ManeuverMaps().size(), 152u);
-    EXPECT_EQ(shape.size(), 304u);
+    ASSERT_EQ(maps.ManeuverMaps().size(), 153u);
+    EXPECT_EQ(shape.size(), 306u);
     const auto icons = [&](int index) {
         const CKXMapGenRequest& map = *maps.ManeuverMaps()[index];
         return std::pair{map.Icons().at(0)->iconId, map.Icons().at(1)->iconId};
@@ -120,6 +120,8 @@ TEST_F(TripMapsTest, ManeuverMapsCarryNumberedIconsAndTheRouteShape) {
     EXPECT_EQ(icons(149), std::pair(650, 8));
     EXPECT_EQ(icons(150), std::pair(7, 602));
     EXPECT_EQ(icons(151), std::pair(602, 8));
+    // A leg of one maneuver starts at the origin and ends at the destination.
+    EXPECT_EQ(icons(152), std::pair(7, 8));
 
     const CKXMapGenRequest& second = *maps.ManeuverMaps()[1];
     EXPECT_EQ(second.width, 150);
