@@ -83,16 +83,14 @@ void CKXMapRequest::AddShapePoints(const CZLLatLngArray& points) {
     for (int i = 0; i < points.Count(); ++i) shapePoints_.push_back(points.GetPosition(i));
 }
 
-void CKXMapRequest::AddSharedShapePoints(std::shared_ptr<const std::vector<LatLng>> points,
+void CKXMapRequest::AddSharedShapePoints(const std::shared_ptr<const std::vector<LatLng>>& points,
                                          const std::vector<ShapeRun>& runs) {
-    SharedShape shape(std::move(points), runs);
-    if (shape.Empty()) return;
     if (shapePoints_.empty() && sharedShape_.Empty()) {
-        sharedShape_ = std::move(shape);
+        sharedShape_.Assign(points, runs);
         return;
     }
     CopySharedShape();
-    shape.AppendTo(shapePoints_);
+    SharedShape(points, runs).AppendTo(shapePoints_);
 }
 
 const std::vector<LatLng>& CKXMapRequest::GetShapePoints() const {

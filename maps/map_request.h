@@ -63,7 +63,8 @@ public:
     // requests instead of copying it (the copies are made when the shape
     // points are first read); a request that has shape points already
     // appends copies.
-    void AddSharedShapePoints(std::shared_ptr<const std::vector<LatLng>> points, const std::vector<ShapeRun>& runs);
+    void AddSharedShapePoints(const std::shared_ptr<const std::vector<LatLng>>& points,
+                              const std::vector<ShapeRun>& runs);
     const std::vector<LatLng>& GetShapePoints() const;
 
     // Takes the place, marks it as an icon (var 3) and appends it to the icon

@@ -4,7 +4,8 @@
 
 namespace hodomex {
 
-SharedShape::SharedShape(std::shared_ptr<const std::vector<LatLng>> points, const std::vector<ShapeRun>& runs) {
+void SharedShape::Assign(const std::shared_ptr<const std::vector<LatLng>>& points, const std::vector<ShapeRun>& runs) {
+    Reset();
     if (!points) return;
     const int size = static_cast<int>(points->size());
     bool any = false;
@@ -19,7 +20,13 @@ SharedShape::SharedShape(std::shared_ptr<const std::vector<LatLng>> points, cons
             more_.push_back(kept);
         }
     }
-    if (any) points_ = std::move(points);
+    if (any) points_ = points;
+}
+
+void SharedShape::Reset() {
+    points_.reset();
+    first_ = {0, 0};
+    more_.clear();
 }
 
 size_t SharedShape::Count() const {

@@ -23,7 +23,11 @@ public:
     SharedShape() = default;
     // Runs that are empty or lie outside `points` are left out; the others
     // must be in increasing order.
-    SharedShape(std::shared_ptr<const std::vector<LatLng>> points, const std::vector<ShapeRun>& runs);
+    SharedShape(const std::shared_ptr<const std::vector<LatLng>>& points, const std::vector<ShapeRun>& runs) {
+        Assign(points, runs);
+    }
+    // The same in place of what the shape held.
+    void Assign(const std::shared_ptr<const std::vector<LatLng>>& points, const std::vector<ShapeRun>& runs);
 
     bool Empty() const { return points_ == nullptr; }
     size_t Count() const;
@@ -32,7 +36,7 @@ public:
     const std::vector<LatLng>* Whole() const;
     // Copies of the points, in order.
     void AppendTo(std::vector<LatLng>& out) const;
-    void Reset() { *this = SharedShape(); }
+    void Reset();
 
 private:
     std::shared_ptr<const std::vector<LatLng>> points_;
