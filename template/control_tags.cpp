@@ -18,7 +18,11 @@ constexpr std::string_view kIfTag = "$GEO_IF";
 }  // namespace
 
 bool CZLParser::IsLoopEndLine(std::string_view line, const String& loopName) const {
-    return Contains(line, "$GEO_LOOP") && Contains(line, "END") && Contains(line, loopName.str());
+    return Contains(line, "$GEO_LOOP") && IsEndOfLoopWithLoopTag(line, loopName);
+}
+
+bool CZLParser::IsEndOfLoopWithLoopTag(std::string_view line, const String& loopName) {
+    return Contains(line, "END") && Contains(line, loopName.str());
 }
 
 // The block tags, in the order ProcessLine tests them, each one level
@@ -85,9 +89,18 @@ void CZLParser::HandleIf(TemplateInput* input, std::string& line) {
     bool truth = EvaluateCondition(key) != 0;
     if (negated) truth = !truth;
 
+    SourceLine next;
     while (!InputExhausted(input)) {
-        if (ReadLine(input, line, kBlockLineLimit) == 0) continue;  // empty lines are dropped
-        LineTags tags = TagsOfReadLine(line);
+        if (!NextSourceLine(input, kBlockLineLimit, next) || next.text.empty()) continue;  // empty lines are dropped
+        // A line without tags goes out or is passed over where it lies, and
+        // so is a tag line of a false branch that cannot end it or turn it.
+        LineTags tags = next.tags;
+        if (!tags.AnyGeo()) {
+            if (truth) WritePlainLine(next.text);
+            continue;
+        }
+        if (!truth && !tags.Has(LineTag::kIf) && !tags.Has(LineTag::kElse)) continue;
+        TakeLine(next, line);
         if (tags.Has(LineTag::kIf)) {
             if (IsIfEndAt(line, tags.IfAt())) return;
             if (!truth) {
@@ -130,32 +143,43 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
             if (ReadLine(input, line, kBlockLineLimit) == 0) continue;
             loop_.recordedBody.push_back(line);
             loop_.recordedTags.emplace_back(line);
-            if (loop_.recordedTags.back().Has(LineTag::kLoop) && IsLoopEndLine(line, name)) break;
+            if (loop_.recordedTags.back().Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) break;
         }
         loop_.recording = false;
         loop_.replayIndex = 0;
     }
     const size_t start = loop_.replayIndex;
+    SourceLine next;
     while (NextLoopItem(name) != 0) {
         loop_.replayIndex = start;
         while (loop_.replayIndex < loop_.recordedBody.size()) {
-            ReadLine(input, line, kBlockLineLimit);
-            if (TagsOfReadLine(line).Has(LineTag::kLoop) && IsLoopEndLine(line, name)) break;
+            NextSourceLine(input, kBlockLineLimit, next);
+            if (!next.tags.AnyGeo()) {
+                // Written where it was recorded; the buffer is left empty,
+                // which no more than the line itself can be an end line.
+                line.clear();
+                WritePlainLine(next.text);
+                continue;
+            }
+            TakeLine(next, line);
+            if (next.tags.Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) break;
             ProcessLine(input, line);
         }
     }
-    // With no items (or a body without its end line) move on to the end line.
+    // With no items (or a body without its end line) move on to the end
+    // line; only a line with a LOOP tag can be it.
     bool atEnd = IsLoopEndLine(line, name);
     while (!atEnd && !InputExhausted(input)) {
-        ReadLine(input, line, kBlockLineLimit);
-        atEnd = TagsOfReadLine(line).Has(LineTag::kLoop) && IsLoopEndLine(line, name);
+        if (!NextSourceLine(input, kBlockLineLimit, next) || !next.tags.Has(LineTag::kLoop)) continue;
+        TakeLine(next, line);
+        atEnd = IsEndOfLoopWithLoopTag(line, name);
     }
     if (!atEnd) line.clear();
     if (loop_.depth == 0) {
         loop_.recordedBody.clear();
         loop_.recordedTags.clear();
         loop_.replayIndex = 0;
-        lastReadTags_ = nullptr;
+        ForgetPlain();
     }
     --loop_.depth;
 }
@@ -166,9 +190,15 @@ void CZLParser::HandleInsert(TemplateInput* input, std::string& line) {
     String name;
     GetTagArgument(TextAfter(line, "$GEO_INSERT"), name);
     BeginInsert(name);
+    SourceLine next;
     while (!InputExhausted(input)) {
-        ReadLine(input, line, kInsertLineLimit);
-        if (HasInsertTag(line) && HasEndWord(line)) return;
+        NextSourceLine(input, kInsertLineLimit, next);
+        if (!next.tags.AnyGeo()) {
+            WritePlainLine(next.text);
+            continue;
+        }
+        TakeLine(next, line);
+        if (next.tags.Has(LineTag::kInsert) && HasEndWord(line)) return;
         ProcessLine(input, line);
     }
     line.clear();

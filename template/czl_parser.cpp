@@ -59,20 +59,23 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     // around the include must not feed the included file from its recorded
     // body (that file would never reach its end).
     LoopState outerLoop = std::exchange(loop_, LoopState{});
-    lastReadTags_ = nullptr;
     if (includeDepth_ > 0) ++includesOpened_;
     ++includeDepth_;
     std::string& line = frame.line;
+    SourceLine next;
     while (!input->AtEnd()) {
-        if (ReadLine(input, line, kLineBufferSize) == 0) {
+        NextSourceLine(input, kLineBufferSize, next);
+        if (next.text.empty()) {
             EmitRaw("\n");
+        } else if (!next.tags.AnyGeo()) {
+            WritePlainLine(next.text);
         } else {
+            TakeLine(next, line);
             ProcessLine(input, line);
         }
     }
     --includeDepth_;
     loop_ = std::move(outerLoop);
-    lastReadTags_ = nullptr;
     ForgetPlain();
     // The page goes out in whole buffers, not a write per line, and stays
     // buffered after the outermost template: whoever ends the request
@@ -105,9 +108,13 @@ void CZLParser::ProcessLine(TemplateInput* input, std::string& line) {
 }
 
 void CZLParser::ProcessTags(TemplateInput* input, std::string& line) {
-    // The line is read once for all the tags it holds; the tests below take
-    // them in the order that decides between tags on one line.
-    LineTags tags(line);
+    // The line is read once for all the tags it holds (not at all when the
+    // substitution left a line whose tags were known as it was); the tests
+    // below take them in the order that decides between tags on one line.
+    const LineTags* known = KnownTags(line);
+    LineTags tags = known ? *known : LineTags(line);
+    // The handlers may change the line.
+    ForgetPlain();
     if (!tags.AnyGeo()) {
         NotePlain(line);
         return;

@@ -173,9 +173,23 @@ protected:
     size_t ReadLine(TemplateInput* input, std::string& line, size_t limit);
     // True when ReadLine has nothing more to give on this input.
     bool InputExhausted(TemplateInput* input) const;
-    // The tags of the line ReadLine has just given, before anything changed
-    // it: a replayed loop line's were found once when it was recorded.
-    LineTags TagsOfReadLine(std::string_view line) const;
+
+    // A line where it lies (in the template text or in the recorded loop
+    // body), with its tags, before it is copied anywhere.
+    struct SourceLine {
+        std::string_view text;
+        LineTags tags;
+    };
+    // Reads the next line as ReadLine would, without copying it: false only
+    // past the end of a replayed loop body (where ReadLine leaves the buffer
+    // as it is); an empty line, or none from a missing input, is an empty text.
+    bool NextSourceLine(TemplateInput* input, size_t limit, SourceLine& source);
+    // Copies a line that NextSourceLine gave into the line buffer, as ReadLine
+    // would have read it; its tags stay known until the buffer changes.
+    void TakeLine(const SourceLine& source, std::string& line);
+    // Writes a line that holds no "GEO_" as ProcessLine would (it has nothing
+    // to expand and no tag), from where it lies.
+    void WritePlainLine(std::string_view text);
     // Writes bytes to the page (standard output or the capture), unbuffered
     // by no-break mode.
     void WritePage(std::string_view text);
@@ -194,26 +208,31 @@ protected:
         bool recording = false;
     };
     LoopState loop_;
-    // The recorded tags of the line ReadLine gave last, when it was replayed.
-    const LineTags* lastReadTags_ = nullptr;
 
-    // A text (where it lies and how long it is) known to hold no "GEO_",
-    // so that the steps after the one that found out need not search it
-    // again: a replayed loop line recorded without, a line the substitution
-    // found none in, a line whose tags showed none. Each step that may
-    // change the text, or that sees it last, forgets it.
-    struct PlainText {
+    // The tags of a text (where it lies and how long it is) whose tags are
+    // known, so that the steps after the one that found them need not search
+    // it again: a line as read (a replayed loop line's were found when it was
+    // recorded), a line the substitution left as it was or found no "GEO_"
+    // in, a line whose tags showed none. A text known to hold no "GEO_" is
+    // plain. Each step that may change the text, or that sees it last,
+    // forgets it.
+    struct KnownLine {
         const char* data = nullptr;
         size_t size = 0;
+        LineTags tags;  // of a plain text: none, AnyGeo() false
     };
-    PlainText plainText_;
-    bool IsKnownPlain(std::string_view text) const {
-        return plainText_.data != nullptr && text.data() == plainText_.data && text.size() == plainText_.size;
+    KnownLine known_;
+    bool IsKnown(std::string_view text) const {
+        return known_.data != nullptr && text.data() == known_.data && text.size() == known_.size;
     }
-    void NotePlain(std::string_view text) { plainText_ = {text.data(), text.size()}; }
+    bool IsKnownPlain(std::string_view text) const { return IsKnown(text) && !known_.tags.AnyGeo(); }
+    // The known tags of the text, or null.
+    const LineTags* KnownTags(std::string_view text) const { return IsKnown(text) ? &known_.tags : nullptr; }
+    void NotePlain(std::string_view text) { known_ = {text.data(), text.size(), LineTags()}; }
+    void NoteTags(std::string_view text, const LineTags& tags) { known_ = {text.data(), text.size(), tags}; }
     // A class whose SubstituteVariables changes the line without calling
     // this class's calls this first.
-    void ForgetPlain() { plainText_ = PlainText{}; }
+    void ForgetPlain() { known_.data = nullptr; }
     // The line ProcessLine is substituting: only for it does the
     // substitution note that it found nothing.
     const std::string* substitutingLine_ = nullptr;
@@ -236,6 +255,8 @@ private:
     void HandleBlock(TemplateInput* input, std::string& line, const LineTags& tags);
     void PassOverBlock(TemplateInput* input, std::string& line);
     bool IsLoopEndLine(std::string_view line, const String& loopName) const;
+    // The same for a line whose tags hold LOOP.
+    static bool IsEndOfLoopWithLoopTag(std::string_view line, const String& loopName);
 
     // Counts one level of a step that may run again inside itself (a hook
     // may write a line while a line is being expanded) for as long as it lives.

@@ -4,7 +4,6 @@
 // and not stored. While a loop body is replayed, lines come from the
 // recorded body instead of the file.
 #include <algorithm>
-#include <cassert>
 
 #include "template/czl_parser.h"
 #include "template/tag_text.h"
@@ -16,28 +15,16 @@ bool CZLParser::InputExhausted(TemplateInput* input) const {
     return input == nullptr || input->AtEnd();
 }
 
-LineTags CZLParser::TagsOfReadLine(std::string_view line) const {
-    if (!lastReadTags_) return LineTags(line);
-    assert(*lastReadTags_ == LineTags(line));
-    return *lastReadTags_;
-}
-
 size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit) {
     if (!loop_.recordedBody.empty() && !loop_.recording) {
         // Past the end of the body the buffer is left as it is.
-        lastReadTags_ = nullptr;
         ForgetPlain();
         if (loop_.replayIndex >= loop_.recordedBody.size()) return 0;
-        lastReadTags_ = &loop_.recordedTags[loop_.replayIndex];
-        line = loop_.recordedBody[loop_.replayIndex++];
-        if (lastReadTags_->AnyGeo()) {
-            ForgetPlain();
-        } else {
-            NotePlain(line);
-        }
+        const size_t index = loop_.replayIndex++;
+        line = loop_.recordedBody[index];
+        NoteTags(line, loop_.recordedTags[index]);
         return line.size();
     }
-    lastReadTags_ = nullptr;
     ForgetPlain();
     line.clear();
     if (!input || limit == 0) return 0;
@@ -45,6 +32,34 @@ size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit
     if (noBreak_ && input->SkipBlanksEndsLine()) return 0;
     line.assign(input->NextLine(std::min(limit, kLineBufferSize) - 1));
     return line.size();
+}
+
+bool CZLParser::NextSourceLine(TemplateInput* input, size_t limit, SourceLine& source) {
+    if (!loop_.recordedBody.empty() && !loop_.recording) {
+        if (loop_.replayIndex >= loop_.recordedBody.size()) return false;
+        const size_t index = loop_.replayIndex++;
+        source.text = loop_.recordedBody[index];
+        source.tags = loop_.recordedTags[index];
+        return true;
+    }
+    source.text = std::string_view();
+    source.tags = LineTags();
+    if (!input || limit == 0) return true;
+    if (noBreak_ && input->SkipBlanksEndsLine()) return true;
+    source.text = input->NextLine(std::min(limit, kLineBufferSize) - 1);
+    source.tags = LineTags(source.text);
+    return true;
+}
+
+void CZLParser::TakeLine(const SourceLine& source, std::string& line) {
+    line.assign(source.text);
+    NoteTags(line, source.tags);
+}
+
+void CZLParser::WritePlainLine(std::string_view text) {
+    NotePlain(text);
+    OutputLine(text);
+    ForgetPlain();
 }
 
 }  // namespace hodomex

@@ -47,6 +47,7 @@ LineTags::LineTags(std::string_view line) {
             ++g;
             continue;
         }
+        if (!anyGeo_) firstGeo_ = static_cast<size_t>(g - begin);
         anyGeo_ = true;
         if (g > begin && g[-1] == '$') {
             const size_t at = static_cast<size_t>(g - begin) - 1;

@@ -43,6 +43,9 @@ public:
     bool HasBlockTag() const;
     // Where the first "$GEO_IF" starts (meaningful only when Has(kIf)).
     size_t IfAt() const { return ifAt_; }
+    // Where the first "GEO_" starts (meaningful only when AnyGeo()): the
+    // substitution of a line whose tags are known starts there.
+    size_t FirstGeo() const { return firstGeo_; }
 
     bool operator==(const LineTags&) const = default;
 
@@ -51,6 +54,7 @@ private:
     bool any_ = false;
     bool anyGeo_ = false;
     size_t ifAt_ = 0;
+    size_t firstGeo_ = 0;
 };
 
 // Whether a line holds "$GEO_IF" and its first "$GEO_IF" is followed,

@@ -73,13 +73,18 @@ bool CZLParser::ApplyFunction(const String& name, const std::vector<String>& arg
 void CZLParser::SubstituteVariables(std::string& line) {
     // Most lines are plain text. Every call and reference holds "GEO_", so
     // none starts before the byte in front of the first one.
-    if (IsKnownPlain(line)) return;
-    const size_t firstGeo = line.find("GEO_");
+    // A line whose tags are known tells where its first one is.
+    const LineTags* known = KnownTags(line);
+    if (known && !known->AnyGeo()) return;
+    const size_t firstGeo = known ? known->FirstGeo() : line.find("GEO_");
     if (firstGeo == std::string::npos) {
         // ProcessLine and OutputLine need not search the line again.
         if (&line == substitutingLine_) NotePlain(line);
         return;
     }
+    // Kept for ProcessLine's tag pass while the line stays as it is.
+    const bool keepTags = known && &line == substitutingLine_;
+    const LineTags knownTags = keepTags ? *known : LineTags();
     ForgetPlain();
     const size_t firstPossible = firstGeo > 0 ? firstGeo - 1 : 0;
     SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
@@ -170,6 +175,7 @@ void CZLParser::SubstituteVariables(std::string& line) {
     if (replacements > 0 && line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
     // A hook may have written lines, whose substitution noted them.
     ForgetPlain();
+    if (keepTags && replacements == 0) NoteTags(line, knownTags);
 }
 
 }  // namespace hodomex
