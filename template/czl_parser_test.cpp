@@ -396,5 +396,35 @@ TEST(Loop, BlockWithoutEndLineReplaysToTheEndOfTheFile) {
               "row 1\nin if\n\nrow 2\nin if\n\n\n");
 }
 
+// The tags a line was read with serve only while the substitution leaves
+// it as it is: a reference that expands into a tag makes the line that tag,
+// in the file and in a replayed loop body alike, also where the value is as
+// long as the reference (the line keeps its place and its length).
+TEST(ProcessLine, TagsFollowWhatTheSubstitutionMadeOfTheLine) {
+    TableParser parser;
+    parser.loopItems["items"] = 2;
+    parser.variables["$GEO_SHOW_IT"] = "$GEO_IF show";
+    parser.variables["$GEO_HIDE_IT"] = "$GEO_IF hide";
+    parser.variables["$GEO_LONGER"] = "<!$GEO_IF hide>";
+    parser.conditions["show"] = 1;
+    const std::string block = "$GEO_HIDE_IT\nnot written\n<!$GEO_IF END>\n$GEO_LONGER\nnot written\n<!$GEO_IF END>\n"
+                              "$GEO_SHOW_IT\nwritten\n<!$GEO_IF END>\n";
+    EXPECT_EQ(Expand(parser, block + "<!$GEO_LOOP items>\n" + block + "row $GEO_ITEM_ITEMS\n<!$GEO_LOOP END items>"),
+              "written\nwritten\nrow 1\nwritten\nrow 2\n<!$GEO_LOOP END items>\n");
+}
+
+// Plain lines of a replayed body are written from the recording, not
+// through the line buffer. A body without an end line whose last line is
+// plain, and whose opening line holds END and its own name, still ends with
+// the empty line of a block that never met its end.
+TEST(Loop, BodyEndingInAPlainLineEndsLikeAnyBodyWithoutEndLine) {
+    TableParser parser;
+    parser.loopItems["END_ROWS"] = 2;
+    EXPECT_EQ(Expand(parser, "<!$GEO_LOOP END_ROWS>\nrow $GEO_ITEM_END_ROWS\nplain"),
+              "row 1\nplain\nrow 2\nplain\n\n");
+    TableParser empty;
+    EXPECT_EQ(Expand(empty, "<!$GEO_LOOP END_ROWS>\nrow\nplain"), "\n");
+}
+
 }  // namespace
 }  // namespace hodomex
