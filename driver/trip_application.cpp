@@ -432,7 +432,7 @@ void TripApplication::Run() {
         destination_.fieldsAbsent = AnyPresent(fields_, kDestinationFields) ? 0 : 1;
         if (!origin_.fieldsAbsent && !destination_.fieldsAbsent) {
             // A planned trip's route, maps, POIs and page take a few hundred
-            // KiB of heap (about 320 KiB for 50 maneuvers and 10 POIs).
+            // KiB of heap (about 160 KiB for 50 maneuvers and 10 POIs).
             PrefaultHeap(kTripHeapBytes);
             if (PlanTrip()) CompleteTrip();
         }
