@@ -25,7 +25,7 @@ bool QualityIs(const TripContext& context, int end, bool (*test)(const String&))
 
 // In the order the keys are tried (every key has one meaning, so the order
 // only matters for speed).
-const EndCondition kAmbiguityConditions[] = {
+constexpr EndCondition kAmbiguityConditions[] = {
     {"origin_block_ambig", "dest_block_ambig",
      [](const TripContext& c, int end) { return c.EndState(end).blockAmbiguous != 0; }},
     {"origin_street_ambig", "dest_street_ambig",
@@ -42,7 +42,7 @@ const EndCondition kAmbiguityConditions[] = {
      }},
 };
 
-const EndCondition kQualityConditions[] = {
+constexpr EndCondition kQualityConditions[] = {
     {"origin_error_maxed", "dest_error_maxed",
      [](const TripContext& c, int end) { return EndErrorDistance(c.trip, end) > MaxEndError(c.config, end); }},
     {"origin_address_quality", "dest_address_quality",
