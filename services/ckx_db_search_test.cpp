@@ -134,12 +134,22 @@ TEST(CKXDbSearch, InitSetsUpBothPartsWithTheirTimeouts) {
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->GetSectionName().str(), "MAPD_CLIENT");
     EXPECT_EQ(own->GetReceiveTimeout(), 300) << "replaces any ClientTimeout";
-    ASSERT_NE(search.PlaceSearch().GetServerLink(), nullptr);
-    ASSERT_NE(search.PlaceSearch().GetSecondServerLink(), nullptr);
-    EXPECT_EQ(search.PlaceSearch().GetServerLink()->GetSectionName().str(), "MAPD_CLIENT");
-    EXPECT_EQ(search.PlaceSearch().GetSecondServerLink()->GetSectionName().str(), "GEOCODE_CLIENT");
-    EXPECT_EQ(search.PlaceSearch().GetServerLink()->GetReceiveTimeout(), 120);
-    EXPECT_EQ(search.PlaceSearch().GetSecondServerLink()->GetReceiveTimeout(), 120);
+    // The place search's connections are made when first used.
+    EXPECT_EQ(search.PlaceSearch().GetServerLink(), nullptr);
+    EXPECT_EQ(search.PlaceSearch().GetSecondServerLink(), nullptr);
+    ServerLink* mapd = search.PlaceSearch().Connection();
+    ServerLink* geocode = search.PlaceSearch().GeocodeConnection();
+    ASSERT_NE(mapd, nullptr);
+    ASSERT_NE(geocode, nullptr);
+    EXPECT_EQ(search.PlaceSearch().GetServerLink(), mapd);
+    EXPECT_EQ(search.PlaceSearch().GetSecondServerLink(), geocode);
+    EXPECT_EQ(search.PlaceSearch().Connection(), mapd) << "made once";
+    EXPECT_EQ(mapd->GetSectionName().str(), "MAPD_CLIENT");
+    EXPECT_EQ(geocode->GetSectionName().str(), "GEOCODE_CLIENT");
+    EXPECT_EQ(mapd->GetReceiveTimeout(), 120);
+    EXPECT_EQ(geocode->GetReceiveTimeout(), 120);
+    ASSERT_TRUE(search.Init(&app));
+    EXPECT_EQ(search.PlaceSearch().GetServerLink(), nullptr) << "a new Init drops the connections made";
     EXPECT_EQ(search.Client().GetConfiguration().GetProgramName().str(), "CKXDbSearch");
     EXPECT_EQ(search.PlaceSearch().GetConfiguration().GetProgramName().str(), "CKXSearch");
     String port;
