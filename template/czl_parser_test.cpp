@@ -194,6 +194,26 @@ TEST(Substitution, FunctionArgumentsTakeTheRawValueOfOutsideText) {
     EXPECT_EQ(line, "%3ca%26b%3e &lt;a&amp;b&gt;");
 }
 
+// Outside text goes in escaped whenever it holds a byte to escape, wherever
+// that byte is and however long the text is (the test runs over rounds of
+// bytes and the bytes left over).
+TEST(Substitution, OutsideTextIsEscapedWhereverTheByteToEscapeIs) {
+    for (const char special : std::string("&<>\"'$@")) {
+        for (size_t length = 1; length < 20; ++length) {
+            for (size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                text[at] = special;
+                if (special == '$' || special == '@') text.insert(at + 1, "GEO_X");  // what EscapeHtml rewrites of them
+                TableParser parser;
+                parser.outsideVariables["$GEO_Q"] = text;
+                std::string line = "[$GEO_Q]";
+                parser.SubstituteVariables(line);
+                EXPECT_EQ(line, "[" + EscapeHtml(String(text)).str() + "]") << text;
+            }
+        }
+    }
+}
+
 // After a replacement the line is scanned again from its start: text in
 // front of the replacement may now form a name with the new text, and
 // references declined before are asked again.

@@ -38,7 +38,7 @@ size_t RescanStart(size_t at, size_t firstDeclined) {
     return at >= kReach ? at - kReach : 0;
 }
 
-// Whether EscapeHtml would change the text: it rewrites only these bytes.
+// Whether EscapeHtml might change the text: it rewrites only these bytes.
 struct EscapedByteTable {
     bool escaped[256];
     constexpr EscapedByteTable() : escaped() {
@@ -47,9 +47,18 @@ struct EscapedByteTable {
 };
 constexpr EscapedByteTable kEscapedBytes{};
 
+// Four bytes a round, their table entries joined before one test: values
+// are short, so the loop's own counting and branches weigh as much as the
+// look-ups (a test of whole words against the seven bytes costs more).
 bool NeedsEscaping(std::string_view text) {
-    for (const char c : text) {
-        if (kEscapedBytes.escaped[static_cast<unsigned char>(c)]) return true;
+    const auto* c = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = c + text.size();
+    const bool* const escaped = kEscapedBytes.escaped;
+    for (; end - c >= 4; c += 4) {
+        if (escaped[c[0]] | escaped[c[1]] | escaped[c[2]] | escaped[c[3]]) return true;
+    }
+    for (; c < end; ++c) {
+        if (escaped[*c]) return true;
     }
     return false;
 }

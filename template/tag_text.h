@@ -39,12 +39,19 @@ inline size_t NameLength(std::string_view text, size_t at) {
 
 // NameLength for a name that FindTagStart found in a std::string (it starts
 // with "$GEO_" or "@GEO_", which are not read again): its terminating NUL
-// (no name character) ends every name, so no bounds test is needed per byte.
+// (no name character) ends every name, so no bounds test is needed per byte,
+// and a byte is read only after the one before it was a name character. Four
+// bytes a round keep the loop's own counting off most bytes.
 inline size_t NameLengthInString(const std::string& text, size_t at) {
     constexpr size_t kPrefixLength = 5;
     const unsigned char* const start = reinterpret_cast<const unsigned char*>(text.c_str()) + at;
     const unsigned char* c = start + kPrefixLength;
-    while (kNameChars.isName[*c]) ++c;
+    for (;; c += 4) {
+        if (!kNameChars.isName[c[0]]) break;
+        if (!kNameChars.isName[c[1]]) return static_cast<size_t>(c + 1 - start);
+        if (!kNameChars.isName[c[2]]) return static_cast<size_t>(c + 2 - start);
+        if (!kNameChars.isName[c[3]]) return static_cast<size_t>(c + 3 - start);
+    }
     return static_cast<size_t>(c - start);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace hodomex {
 namespace {
@@ -18,7 +19,13 @@ TEST(TagText, TagStartsAreFoundWhereASubstringSearchFindsThem) {
 }
 
 TEST(TagText, NamesEndAtTheFirstByteThatIsNoNameCharacter) {
-    const std::string lines[] = {"$GEO_TOTAL_TRIP_TIME", "$GEO_X<b>", "$GEO_Xlower", "$GEO_", "$GEO_A9_\xc3\x89", std::string("$GEO_A\0B", 8)};
+    std::vector<std::string> lines = {"$GEO_TOTAL_TRIP_TIME", "$GEO_X<b>", "$GEO_Xlower", "$GEO_", "$GEO_A9_\xc3\x89", std::string("$GEO_A\0B", 8)};
+    // Names that end at every byte of a four-byte round, before a stop byte
+    // or at the end of the text.
+    for (size_t length = 0; length < 10; ++length) {
+        lines.push_back("$GEO_" + std::string(length, 'Q'));
+        lines.push_back("$GEO_" + std::string(length, '9') + "_ x");
+    }
     for (const std::string& line : lines) {
         size_t expected = 1;
         while (expected < line.size() && IsNameChar(line[expected])) ++expected;
