@@ -55,6 +55,8 @@ LineTags::LineTags(std::string_view line) {
             const uint32_t found = TagsStarting(line.substr(at + kPrefix.size()));
             if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = at;
             bits_ |= found;
+        } else if (g > begin && g[-1] == '@') {
+            anyCall_ = true;
         }
         g += 4;
     }

@@ -38,6 +38,9 @@ public:
     // Whether it holds "GEO_" at all (a reference, a call, a GEO_BACK_ID):
     // a line without is written as it is.
     bool AnyGeo() const { return anyGeo_; }
+    // Whether it holds "@GEO_" (a function call): a line without has no
+    // function pass to make.
+    bool AnyCall() const { return anyCall_; }
     bool Has(LineTag tag) const { return (bits_ >> static_cast<unsigned>(tag)) & 1U; }
     // Whether the line holds any of the block tags (INSERT, LIST, IF, LOOP).
     bool HasBlockTag() const;
@@ -53,6 +56,7 @@ private:
     uint32_t bits_ = 0;
     bool any_ = false;
     bool anyGeo_ = false;
+    bool anyCall_ = false;
     size_t ifAt_ = 0;
     size_t firstGeo_ = 0;
 };

@@ -27,7 +27,7 @@ TEST(LineTags, AgreeWithASubstringSearchForEveryTag) {
         "",
         "plain text, no tags at all",
         "GEO_IF without its dollar, $ GEO_LOOP apart",
-        "GEO_", "GEO", "$GEO", "G$GEO_IF", "GGEO_ GEO_BACK_ID", "x@GEO_URL_ENCODE(\"a\")", "GEOGEO_$GEO_LOOP",
+        "GEO_", "GEO", "$GEO", "G$GEO_IF", "GGEO_ GEO_BACK_ID", "x@GEO_URL_ENCODE(\"a\")", "@GEO_A $GEO_B", "$@GEO_", "@GEO", "GEOGEO_$GEO_LOOP",
         "<!$GEO_IF NOT results>",
         "<!$GEO_LOOP END maneuver_poi_nested_loop>",
         "$GEO_LISTING $GEO_IFFY $GEO_INPUTS $GEO_OUTPUT_X",  // longer names still hold the tags
@@ -43,6 +43,7 @@ TEST(LineTags, AgreeWithASubstringSearchForEveryTag) {
         const LineTags tags(line);
         EXPECT_EQ(tags.Any(), Contains(line, "$GEO_")) << line;
         EXPECT_EQ(tags.AnyGeo(), Contains(line, "GEO_")) << line;
+        EXPECT_EQ(tags.AnyCall(), Contains(line, "@GEO_")) << line;
         for (const auto& [name, tag] : kTags) {
             EXPECT_EQ(tags.Has(tag), Contains(line, "$GEO_" + std::string(name))) << line << " / " << name;
         }

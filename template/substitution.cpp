@@ -132,7 +132,8 @@ void CZLParser::SubstituteVariables(std::string& line) {
         }
     };
 
-    size_t at = FindTagStart(line, '@', firstPossible);
+    // A line whose tags are known to hold no call needs no function pass.
+    size_t at = known && !known->AnyCall() ? std::string::npos : FindTagStart(line, '@', firstPossible);
     if (at != std::string::npos) {
         String functionName;
         size_t firstDeclined = std::string::npos;
