@@ -113,7 +113,8 @@ void CZLParser::ProcessTags(TemplateInput* input, std::string& line) {
     // below take them in the order that decides between tags on one line.
     const LineTags* known = KnownTags(line);
     LineTags tags = known ? *known : LineTags(line);
-    // The handlers may change the line.
+    // The handlers may change the line; those that leave it as it is (the
+    // hooks they call cannot reach it) note its tags again for OutputLine.
     ForgetPlain();
     if (!tags.AnyGeo()) {
         NotePlain(line);
@@ -145,6 +146,7 @@ void CZLParser::ProcessTags(TemplateInput* input, std::string& line) {
         } else if (tags.Has(LineTag::kHidden)) {
             String unused;
             WriteHidden(String(), unused, 1);
+            NoteTags(line, tags);
         } else if (tags.HasBlockTag()) {
             HandleBlock(input, line, tags);
         } else if (tags.Has(LineTag::kChecked)) {
@@ -155,16 +157,19 @@ void CZLParser::ProcessTags(TemplateInput* input, std::string& line) {
             } else {
                 GetTagArgument(TextAfter(line, "$GEO_OPTION"), optionListName_);
             }
+            NoteTags(line, tags);
         } else if (tags.Has(LineTag::kSelected)) {
             HandleSelected(input, line);
         } else if (tags.Has(LineTag::kInput)) {
             String name;
             GetTagArgument(TextAfter(line, "$GEO_INPUT"), name);
             ResolveInput(name);
+            NoteTags(line, tags);
         } else if (tags.Has(LineTag::kOutput)) {
             String name;
             GetTagArgument(TextAfter(line, "$GEO_OUTPUT"), name);
             WriteOutput(name);
+            NoteTags(line, tags);
         } else if (tags.Has(LineTag::kUserDefined)) {
             HandleUserDefined(input, line);
         } else if (tags.Has(LineTag::kReturn)) {
@@ -211,17 +216,22 @@ int CZLParser::GetBackFileName(String&) { return 0; }
 void CZLParser::OutputLine(std::string_view text) {
     // Most lines hold no "GEO_": nothing to expand, no link to rewrite and
     // no conditional tag, so they go out as they are, without a copy.
-    const bool plain = IsKnownPlain(text);
-    ForgetPlain();
-    if (plain || text.find("GEO_") == std::string_view::npos) {
+    const bool known = IsKnown(text);
+    if (known ? !known_.tags.AnyGeo() : text.find("GEO_") == std::string_view::npos) {
+        ForgetPlain();
         EmitRaw(text);
         return;
     }
+    const LineTags tags = known ? known_.tags : LineTags();
+    ForgetPlain();
     // The copy is expanded in a buffer kept for the next such line; a hook
-    // may write a line of its own meanwhile, so there is one per level.
+    // may write a line of its own meanwhile, so there is one per level. The
+    // copy has the tags of the text, where they are known, for the
+    // substitution to start from.
     std::string& line = BufferOfLevel(outputBuffers_, outputDepth_);
     const NestingLevel level(outputDepth_);
     line.assign(text);
+    if (known) NoteTags(line, tags);
     SubstituteVariables(line);
     if (Contains(line, "GEO_BACK_ID") && (Contains(line, "HREF") || Contains(line, "href"))) RewriteLinks(line);
     // Conditional tag lines written as "<!...>" declarations never reach the page.
