@@ -232,10 +232,21 @@ void CZLParser::OutputLine(std::string_view text) {
     const NestingLevel level(outputDepth_);
     line.assign(text);
     if (known) NoteTags(line, tags);
+    // A substitution that replaces nothing keeps the tags it was given.
+    const std::string* const outerLine = std::exchange(substitutingLine_, &line);
     SubstituteVariables(line);
-    if (Contains(line, "GEO_BACK_ID") && (Contains(line, "HREF") || Contains(line, "href"))) RewriteLinks(line);
-    // Conditional tag lines written as "<!...>" declarations never reach the page.
-    if (Contains(line, "<!") && (Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE"))) return;
+    substitutingLine_ = outerLine;
+    const LineTags* const kept = KnownTags(line);
+    const bool conditional = kept ? kept->Has(LineTag::kIf) || kept->Has(LineTag::kElse)
+                                  : Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE");
+    ForgetPlain();
+    if (Contains(line, "GEO_BACK_ID") && (Contains(line, "HREF") || Contains(line, "href"))) {
+        RewriteLinks(line);
+        // Conditional tag lines written as "<!...>" declarations never reach the page.
+        if (Contains(line, "<!") && (Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE"))) return;
+    } else if (conditional && Contains(line, "<!")) {
+        return;
+    }
     EmitRaw(line);
 }
 

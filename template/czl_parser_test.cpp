@@ -194,6 +194,49 @@ TEST(Substitution, FunctionArgumentsTakeTheRawValueOfOutsideText) {
     EXPECT_EQ(line, "%3ca%26b%3e &lt;a&amp;b&gt;");
 }
 
+// A parser whose $GEO_LATE is declined when first asked and answers
+// `lateText` afterwards, so that a line's second substitution (in
+// OutputLine) can change what the first one left.
+class LateAnswerParser : public TableParser {
+public:
+    std::string lateText;
+    int GetVariable(const String& name, TemplateValue& value) override {
+        if (name.str() == "$GEO_LATE" && lateAsked_++ > 0) {
+            value.SetText(String(lateText));
+            return 1;
+        }
+        return TableParser::GetVariable(name, value);
+    }
+
+private:
+    int lateAsked_ = 0;
+};
+
+// OutputLine decides on the line as its own substitution left it, also for
+// tag lines whose tags were known before it: a second substitution that
+// makes an OUTPUT or INPUT line a conditional declaration drops it.
+TEST(Output, ConditionalLinesAreJudgedAfterTheirOwnSubstitution) {
+    struct Case {
+        std::string line;
+        std::string lateText;
+        std::string page;
+    };
+    const Case cases[] = {
+        {"<!$GEO_LATE $GEO_OUTPUT item>", "$GEO_ELSE", "written\n"},
+        {"<!$GEO_LATE $GEO_OUTPUT item>", "late", "written\n<!late $GEO_OUTPUT item>\n"},
+        {"<!$GEO_LATE $GEO_INPUT x>", "$GEO_IF", ""},
+    };
+    for (const Case& c : cases) {
+        LateAnswerParser parser;
+        parser.lateText = c.lateText;
+        parser.outputs["item"] = "written";
+        std::string page = Expand(parser, c.line);
+        // The ResolveInput warning is not what this test is about.
+        page = std::regex_replace(page, std::regex("<!--[^\n]*-->\n"), "");
+        EXPECT_EQ(page, c.page) << c.line;
+    }
+}
+
 // Outside text goes in escaped whenever it holds a byte to escape, wherever
 // that byte is and however long the text is (the test runs over rounds of
 // bytes and the bytes left over).
