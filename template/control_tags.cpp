@@ -22,7 +22,7 @@ bool CZLParser::IsLoopEndLine(std::string_view line, const String& loopName) con
 }
 
 bool CZLParser::IsEndOfLoopWithLoopTag(std::string_view line, const String& loopName) {
-    return Contains(line, "END") && Contains(line, loopName.str());
+    return ContainsEndWord(line) && Contains(line, loopName.str());
 }
 
 // The block tags, in the order ProcessLine tests them, each one level

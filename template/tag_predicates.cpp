@@ -45,7 +45,7 @@ bool CZLParser::HasTextOnlyMarker(std::string_view line) {
 }
 bool CZLParser::HasCommentTag(std::string_view line) { return Contains(line, "$GEO_COMMENT"); }
 bool CZLParser::HasTagPrefix(std::string_view line) { return Contains(line, "$GEO_"); }
-bool CZLParser::HasEndWord(std::string_view line) { return Contains(line, "END"); }
+bool CZLParser::HasEndWord(std::string_view line) { return ContainsEndWord(line); }
 bool CZLParser::HasHiddenTag(std::string_view line) { return Contains(line, "$GEO_HIDDEN"); }
 bool CZLParser::HasIfTag(std::string_view line) { return Contains(line, "$GEO_IF"); }
 bool CZLParser::HasInsertTag(std::string_view line) { return Contains(line, "$GEO_INSERT"); }

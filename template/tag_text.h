@@ -14,6 +14,15 @@ namespace hodomex {
 
 inline bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
+// Whether the text holds "END" anywhere. Tag lines hold an 'E' in every
+// "GEO_" and rarely a 'D' outside the word, so the search goes by the 'D'.
+inline bool ContainsEndWord(std::string_view text) {
+    for (size_t at = text.find('D', 2); at != std::string_view::npos; at = text.find('D', at + 1)) {
+        if (text[at - 2] == 'E' && text[at - 1] == 'N') return true;
+    }
+    return false;
+}
+
 // The characters of a $GEO_ name or an @GEO_ function name after its first
 // character: upper-case letters, digits and '_'. A lower-case letter ends a name.
 inline constexpr bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }

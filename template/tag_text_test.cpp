@@ -18,6 +18,12 @@ TEST(TagText, TagStartsAreFoundWhereASubstringSearchFindsThem) {
     }
 }
 
+TEST(TagText, EndWordIsFoundWhereASubstringSearchFindsIt) {
+    const std::string lines[] = {"", "D", "ND", "END", "xEND", "ENDx", "EN D", "E ND", "DEND", "ENDEND", "EDND",
+                                 "<!$GEO_LOOP END name>", "<!$GEO_LOOP DEN name>", "<!$GEO_READ_HTML x>", "end", "EnD"};
+    for (const std::string& line : lines) EXPECT_EQ(ContainsEndWord(line), Contains(line, "END")) << line;
+}
+
 TEST(TagText, NamesEndAtTheFirstByteThatIsNoNameCharacter) {
     std::vector<std::string> lines = {"$GEO_TOTAL_TRIP_TIME", "$GEO_X<b>", "$GEO_Xlower", "$GEO_", "$GEO_A9_\xc3\x89", std::string("$GEO_A\0B", 8)};
     // Names that end at every byte of a four-byte round, before a stop byte
