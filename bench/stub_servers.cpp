@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
         loops.emplace_back(AcceptLoop, listeners[1], std::cref(serveSearch));
         loops.emplace_back(AcceptLoop, listeners[2], std::cref(serveKeys));
     }
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    int received = 0;
+    sigwait(&stopSignals, &received);
     stopping = true;
     // Shutting a listener down ends the accepts waiting on it.
     for (const int listener : listeners) shutdown(listener, SHUT_RDWR);
