@@ -38,16 +38,25 @@ String PlaceListField(const char* name, const PlaceList& places) {
     return text + "</SELECT>\n";
 }
 
+// Appended piece by piece: the entry form writes this list for both ends.
 String CategoryList(const TripContext& context, int end, const MessageDictionary& messages) {
     const String& chosen = context.End(end).poiCategory;
-    String text = String("<SELECT name=") + kEndFields[end].category + ">\n";
-    text += "<OPTION VALUE=\"null\">" + messages.GetMessage(kNoCategoryMessage) + "</OPTION>";
+    String text = "<SELECT name=";
+    text += kEndFields[end].category;
+    text += ">\n<OPTION VALUE=\"null\">";
+    text += messages.GetMessage(kNoCategoryMessage);
+    text += "</OPTION>";
     for (const RoutePoiCategory& category : context.trip.routePoiCategories) {
-        text += "<OPTION VALUE=\"" + category.name + "\"";
+        text += "<OPTION VALUE=\"";
+        text += category.name;
+        text += "\"";
         if (category.name == chosen) text += "SELECTED\n";
-        text += ">" + category.name + "</OPTION>\n";
+        text += ">";
+        text += category.name;
+        text += "</OPTION>\n";
     }
-    return text + "</SELECT>\n";
+    text += "</SELECT>\n";
+    return text;
 }
 
 String ChosenCategoryField(const TripContext& context, int end) {
