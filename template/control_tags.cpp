@@ -137,19 +137,20 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     ++loop_.depth;
     String name;
     GetTagArgument(TextAfter(line, "$GEO_LOOP"), name);
+    SourceLine next;
     if (loop_.depth == 0) {
         loop_.recording = true;
         while (!InputExhausted(input)) {
-            if (ReadLine(input, line, kBlockLineLimit) == 0) continue;
+            if (!NextSourceLine(input, kBlockLineLimit, next) || next.text.empty()) continue;
+            TakeLine(next, line);
             loop_.recordedBody.push_back(line);
-            loop_.recordedTags.emplace_back(line);
-            if (loop_.recordedTags.back().Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) break;
+            loop_.recordedTags.push_back(next.tags);
+            if (next.tags.Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) break;
         }
         loop_.recording = false;
         loop_.replayIndex = 0;
     }
     const size_t start = loop_.replayIndex;
-    SourceLine next;
     while (NextLoopItem(name) != 0) {
         loop_.replayIndex = start;
         while (loop_.replayIndex < loop_.recordedBody.size()) {

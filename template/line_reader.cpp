@@ -16,21 +16,11 @@ bool CZLParser::InputExhausted(TemplateInput* input) const {
 }
 
 size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit) {
-    if (!loop_.recordedBody.empty() && !loop_.recording) {
-        // Past the end of the body the buffer is left as it is.
-        ForgetPlain();
-        if (loop_.replayIndex >= loop_.recordedBody.size()) return 0;
-        const size_t index = loop_.replayIndex++;
-        line = loop_.recordedBody[index];
-        NoteTags(line, loop_.recordedTags[index]);
-        return line.size();
-    }
     ForgetPlain();
-    line.clear();
-    if (!input || limit == 0) return 0;
-    // Joined lines lose their leading blanks; a blank line vanishes.
-    if (noBreak_ && input->SkipBlanksEndsLine()) return 0;
-    line.assign(input->NextLine(std::min(limit, kLineBufferSize) - 1));
+    SourceLine source;
+    // Past the end of a replayed body the buffer is left as it is.
+    if (!NextSourceLine(input, limit, source)) return 0;
+    TakeLine(source, line);
     return line.size();
 }
 
@@ -45,6 +35,7 @@ bool CZLParser::NextSourceLine(TemplateInput* input, size_t limit, SourceLine& s
     source.text = std::string_view();
     source.tags = LineTags();
     if (!input || limit == 0) return true;
+    // Joined lines lose their leading blanks; a blank line vanishes.
     if (noBreak_ && input->SkipBlanksEndsLine()) return true;
     source.text = input->NextLine(std::min(limit, kLineBufferSize) - 1);
     source.tags = LineTags(source.text);
