@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test gazetteer-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-functions load clean
+.PHONY: all deps build test gazetteer-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols load clean
 
 all: build
 
@@ -87,11 +87,12 @@ gazetteer-check: build
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
-# The functions the entry form and the trip page run, which the link of the
-# CGI program places side by side (driver/hot-functions.txt): run after
-# changes that rename or add functions on those paths.
-hot-functions: build
-	@HOT_FUNCTIONS=$(CURDIR)/driver/hot-functions.txt bash scripts/bench.sh $(BUILD)
+# The functions the entry form and the trip page run and the data they
+# touch, which the link of the CGI program places side by side
+# (driver/hot-symbols.txt): run after changes that rename or add functions
+# or static data on those paths.
+hot-symbols: build
+	@HOT_SYMBOLS=$(CURDIR)/driver/hot-symbols.txt bash scripts/bench.sh $(BUILD)
 
 # Our daemons under LOAD_CLIENTS (200) concurrent clients for LOAD_SECONDS
 # (10) each on the demo's route data: throughput, latencies, wrong answers

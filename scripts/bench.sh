@@ -10,9 +10,10 @@
 #   RUNS=... (300) hyperfine runs per case; TURNS=... (500) rounds of each
 #   page by turns with the floor; WRK_SECONDS=... (5)
 #   (page faults are counted with perf when it is allowed to count)
-#   HOT_FUNCTIONS=FILE: instead of measuring, write the functions the entry
-#   form and the trip page (stub) execute, in that order, for the linker to
-#   place side by side (driver/hot-functions.txt; make hot-functions)
+#   HOT_SYMBOLS=FILE: instead of measuring, write the functions the entry
+#   form and the trip page (stub) execute and then the data they touch, in
+#   that order, for the linker to place side by side (driver/hot-symbols.txt;
+#   make hot-symbols)
 #
 # The pages:
 #   entry form    link=hodomex, no server contacted
@@ -179,16 +180,18 @@ for entry in "${cases[@]}"; do
   fi
 done
 
-if [ -n "${HOT_FUNCTIONS:-}" ]; then
-  profiles=()
+if [ -n "${HOT_SYMBOLS:-}" ]; then
+  profiles=() traces=()
   for entry in "${cases[@]:0:2}"; do
     IFS='|' read -r name folder program query <<<"$entry"
     profiles+=("$work/${#profiles[@]}.callgrind")
-    (cd "$work/$folder" && REQUEST_METHOD=GET QUERY_STRING="$query" valgrind --tool=callgrind --demangle=no \
-      --callgrind-out-file="${profiles[-1]}" "./$program" >/dev/null 2>&1)
+    traces+=("$work/${#traces[@]}.lackey")
+    (cd "$work/$folder" && export REQUEST_METHOD=GET QUERY_STRING="$query" &&
+      valgrind --tool=callgrind --demangle=no --callgrind-out-file="${profiles[-1]}" "./$program" >/dev/null 2>&1 &&
+      valgrind --tool=lackey --trace-mem=yes --log-file="${traces[-1]}" "./$program" >/dev/null 2>&1)
   done
-  python3 "$top/scripts/hot-functions.py" "${profiles[@]}" > "$HOT_FUNCTIONS"
-  echo "bench: $(wc -l < "$HOT_FUNCTIONS") functions written to $HOT_FUNCTIONS"
+  python3 "$top/scripts/hot-symbols.py" "$work/cgi-bin/hodomex" "${profiles[@]}" -- "${traces[@]}" > "$HOT_SYMBOLS"
+  echo "bench: $(wc -l < "$HOT_SYMBOLS") symbols written to $HOT_SYMBOLS"
   exit 0
 fi
 
