@@ -9,6 +9,14 @@
 //
 // A table line is "name = text" (the text may be empty); lines starting with # are comments. Every
 // name a source uses must be in every table, so no language misses a text.
+//
+// The sources share their common parts through includes. A page is written
+// with those parts in place (see flattenIncludes): each include costs the
+// program a file lookup, an open and a read on every request, and the page
+// expands to the same lines without them, less the include lines, which the
+// program would echo as they stand, and some empty lines (an included file
+// ends with one, and an empty line counts differently inside a condition).
+// The included files are written too.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -38,19 +46,84 @@ export function fillPage(source, table, where) {
   });
 }
 
+// Block tags whose lines must stay together in one file: a block reads its
+// lines from the file it starts in and ends at that file's end at the
+// latest, and a loop replays an include's file on every round.
+const BLOCKS = ['IF', 'LOOP', 'LIST', 'INSERT', 'COMMENT', 'NOBREAK'];
+const INCLUDE = /^<!\$GEO_READ_HTML\s+([A-Za-z0-9_]+)\s*>$/;
+
+function blockChange(line) {
+  for (const tag of BLOCKS) {
+    if (line.includes(`$GEO_${tag}`)) return { tag, depth: line.includes('END') ? -1 : 1 };
+  }
+  return null;
+}
+
+// Whether a file's text can stand in for its include line: it ends with a
+// line end, every block it opens it closes, it never ends early
+// ($GEO_RETURN ends only the included file) and has no ELSE of its own
+// outside a block.
+export function canInline(text) {
+  if (!text.endsWith('\n')) return false;
+  let depth = 0;
+  for (const line of text.split('\n')) {
+    if (line.includes('$GEO_RETURN')) return false;
+    const change = blockChange(line);
+    if (change) depth += change.depth;
+    else if (line.includes('$GEO_ELSE') && depth === 0) return false;
+    if (depth < 0) return false;
+  }
+  return depth === 0;
+}
+
+// Inside a condition an included file is read only when its branch is
+// taken, while lines written in place are read, and looked through for
+// tags, on every request: there only files of a few lines are put in place
+// (an include costs about as much as fifty lines passed over).
+const MAX_LINES_IN_A_BRANCH = 40;
+
+// The page with every include line that stands alone, outside loops and
+// the other line-gathering blocks, replaced by the included file's lines
+// (themselves flattened). `read(name)` gives an included file's text or
+// null; includes that cannot stand in stay as they are.
+export function flattenIncludes(text, read, depth = 0) {
+  const out = [];
+  const open = [];
+  for (const line of text.split('\n')) {
+    const include = INCLUDE.exec(line);
+    const inner = include && depth < 16 && open.every((tag) => tag === 'IF') ? read(include[1]) : null;
+    const flat = inner !== null && canInline(inner) ? flattenIncludes(inner, read, depth + 1) : null;
+    if (flat !== null && (open.length === 0 || flat.split('\n').length - 1 <= MAX_LINES_IN_A_BRANCH)) {
+      out.push(flat.slice(0, -1));
+      continue;
+    }
+    out.push(line);
+    const change = blockChange(line);
+    if (change && change.depth > 0) open.push(change.tag);
+    else if (change) open.pop();
+  }
+  return out.join('\n');
+}
+
 export function languages() {
   return fs.readdirSync(tables).filter((f) => f.endsWith('.txt')).map((f) => f.slice(0, -4)).sort();
 }
 
-// The pages of every language: Map of "lang/name.html" to their text.
-export function buildAll() {
+// The pages of every language: Map of "lang/name.html" to their text,
+// with their includes in place unless `keepIncludes`.
+export function buildAll({ keepIncludes = false } = {}) {
   const out = new Map();
   const names = fs.readdirSync(sources).filter((f) => f.endsWith('.html')).sort();
   for (const lang of languages()) {
     const table = readTable(path.join(tables, `${lang}.txt`));
+    const filled = new Map();
     for (const name of names) {
       const source = fs.readFileSync(path.join(sources, name), 'utf8');
-      out.set(`${lang}/${name}`, fillPage(source, table, `${lang}/${name}`));
+      filled.set(name, fillPage(source, table, `${lang}/${name}`));
+    }
+    const read = (include) => filled.get(`${include}.html`) ?? null;
+    for (const [name, text] of filled) {
+      out.set(`${lang}/${name}`, keepIncludes ? text : flattenIncludes(text, read));
     }
   }
   return out;
