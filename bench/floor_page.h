@@ -1,0 +1,6 @@
+/* The floor's page: a CGI header and 2 KB of HTML, written through stdio
+ * (one write as the process ends). The floor and the exchange floor write
+ * the same page. */
+#pragma once
+
+void WriteFloorPage(void);
