@@ -18,19 +18,20 @@ namespace hodomex {
 
 namespace {
 
-// Room reserved in the settings store (see SetString).
-constexpr size_t kSectionsReserved = 16;
-constexpr size_t kKeysReservedPerSection = 8;
-
 constexpr int kMaxIniLine = 1023;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+std::string_view TrimLeadingBlanks(std::string_view text) {
+    size_t begin = 0;
+    while (begin < text.size() && IsBlank(text[begin])) ++begin;
+    return text.substr(begin);
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+    size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1])) --end;
+    return text.substr(0, end);
 }
 
 bool IsAsciiAlnum(char c) {
@@ -61,16 +62,16 @@ bool NextIniLine(std::string_view text, size_t& at, std::string_view& line) {
     return true;
 }
 
-// The value part of a setting: a quoted value ends at the closing quote,
-// an unquoted one before its first ';'.
+// The value part of a setting, given without its leading blanks: a quoted
+// value ends at the closing quote, an unquoted one before its first ';'.
 std::string_view SettingValue(std::string_view value) {
     if (!value.empty() && value[0] == '"') {
         value.remove_prefix(1);
-        value = value.substr(0, value.find('"'));
+        value = TrimLeadingBlanks(value.substr(0, value.find('"')));
     } else {
         value = value.substr(0, value.find(';'));
     }
-    return TrimBlanks(value);
+    return TrimTrailingBlanks(value);
 }
 
 }  // namespace
@@ -116,21 +117,23 @@ void ConfiguredProgram::LoadConfig() {
 }
 
 int ConfiguredProgram::ReadIniFile(const String& fileName) {
-    std::string text;
-    if (!ReadWholeFile(fileName.c_str(), text)) return 1;
-    std::string section;
-    // The store of the section being read, looked up at its first setting:
-    // only a new section can move the stores, and a header comes first.
-    StringMap<String>* keys = nullptr;
+    FileBytes bytes;
+    if (!bytes.Load(fileName.c_str())) return 1;
+    // The settings are views of the text, which the store holds from here on.
+    const std::string_view text = settings_.Hold(std::move(bytes));
+    std::string_view section;
+    // The number of the section being read, looked up at its first setting.
+    size_t sectionNumber = 0;
+    bool sectionKnown = false;
     std::string_view raw;
     for (size_t at = 0; NextIniLine(text, at, raw);) {
-        const std::string_view line = TrimBlanks(raw);
+        const std::string_view line = TrimTrailingBlanks(TrimLeadingBlanks(raw));
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const std::string_view name = line.substr(1, line.find(']') - 1);
             if (!name.empty()) {
-                section.assign(name);
-                keys = nullptr;
+                section = name;
+                sectionKnown = false;
             }
             continue;
         }
@@ -140,16 +143,22 @@ int ConfiguredProgram::ReadIniFile(const String& fileName) {
         }
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos || equals + 1 == line.size()) continue;
-        if (!keys) keys = &SectionStore(section);
-        StoreIfAbsent(*keys, TrimBlanks(line.substr(0, equals)), SettingValue(TrimBlanks(line.substr(equals + 1))));
+        if (!sectionKnown) {
+            sectionNumber = settings_.Section(section);
+            sectionKnown = true;
+        }
+        // A key stored again is hidden by the first one: the first value wins.
+        settings_.Add(sectionNumber, TrimTrailingBlanks(line.substr(0, equals)),
+                      SettingValue(TrimLeadingBlanks(line.substr(equals + 1))));
     }
     return 0;
 }
 
 bool ConfiguredProgram::GetString(const char* key, String& value, const char* section) const {
-    const StringMap<String>* keys = sections_.Find(section);
-    if (!keys) return false;
-    return keys->Lookup(key, value);
+    const std::string_view* found = settings_.Find(section ? section : "", key ? key : "");
+    if (!found) return false;
+    value.str().assign(*found);
+    return true;
 }
 
 bool ConfiguredProgram::GetInt(const char* key, int32_t& value, const char* section) const {
@@ -172,20 +181,15 @@ bool ConfiguredProgram::GetBool(const char* key, const char* section) const {
 }
 
 void ConfiguredProgram::SetString(const char* key, const char* value, const char* section) {
-    StoreIfAbsent(SectionStore(section ? section : ""), key ? key : "", value ? value : "");
-}
-
-StringMap<String>& ConfiguredProgram::SectionStore(std::string_view section) {
-    // A few sections of a few settings each: room for them at once spares
-    // the store most of its regrowing (and the copies each regrowth makes).
-    if (sections_.Count() == 0) sections_.Reserve(kSectionsReserved);
-    StringMap<String>& keys = sections_.FindOrInsert(section);
-    if (keys.Count() == 0) keys.Reserve(kKeysReservedPerSection);
-    return keys;
-}
-
-void ConfiguredProgram::StoreIfAbsent(StringMap<String>& keys, std::string_view key, std::string_view value) {
-    if (!keys.Find(key)) keys.Append(key, String(value));  // the first value stored wins
+    const std::string_view sectionName = section ? section : "";
+    const std::string_view keyName = key ? key : "";
+    if (settings_.Find(sectionName, keyName)) return;  // the first value stored wins
+    // The store holds one copy of the three texts, which the caller's may not outlive.
+    std::string texts(sectionName);
+    texts.append(keyName).append(value ? value : "");
+    const std::string_view held = settings_.Hold(texts);
+    settings_.Add(settings_.Section(held.substr(0, sectionName.size())), held.substr(sectionName.size(), keyName.size()),
+                  held.substr(sectionName.size() + keyName.size()));
 }
 
 void ConfiguredProgram::SetInt(const char* key, int32_t value, const char* section) {

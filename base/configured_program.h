@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/string_map.h"
+#include "base/settings_store.h"
 #include "base/text_string.h"
 
 namespace hodomex {
@@ -75,14 +75,12 @@ public:
 
 private:
     void LoadConfig();
-    StringMap<String>& SectionStore(std::string_view section);
-    static void StoreIfAbsent(StringMap<String>& keys, std::string_view key, std::string_view value);
 
     String configFileName_;
     String errorLogName_;
     String debugLogName_;
     String defaultSection_ = "GENERAL";
-    StringMap<StringMap<String>> sections_;
+    SettingsStore settings_;
 };
 
 }  // namespace hodomex

@@ -172,6 +172,24 @@ TEST_F(IniTest, SettersOnlyFillMissingKeys) {
                   "setters");
 }
 
+TEST_F(IniTest, SettersKeepTheirOwnCopies) {
+    // The caller's texts are gone before the look-ups.
+    ConfiguredProgram config;
+    for (int i = 0; i < 20; ++i) {
+        config.SetString(("Key" + std::to_string(i)).c_str(), ("value " + std::to_string(i)).c_str(),
+                         ("SECTION" + std::to_string(i % 3)).c_str());
+    }
+    config.SetInt("Port", 8080, std::string("NET").c_str());
+    for (int i = 0; i < 20; ++i) {
+        ExpectLookups(config, {{("section" + std::to_string(i % 3)).c_str(), ("KEY" + std::to_string(i)).c_str(),
+                                true, ("value " + std::to_string(i)).c_str()}},
+                      "set " + std::to_string(i));
+    }
+    int32_t port = 0;
+    EXPECT_TRUE(config.GetInt("port", port, "net"));
+    EXPECT_EQ(port, 8080);
+}
+
 TEST_F(IniTest, StartReadsNamedFileThenSecondary) {
     Write("second.ini", "[GENERAL]\nShared = from secondary\nOnlySecond = 2\n[X]\nk = s\n");
     Write("main.ini", "[GENERAL]\nSecondaryIniFile = second.ini\nShared = from main\n");

@@ -1,5 +1,5 @@
 // StringMap: a small insertion-ordered table keyed by String (so keys match
-// ignoring ASCII case), searched linearly. The settings store is built from it.
+// ignoring ASCII case), searched linearly.
 #pragma once
 
 #include <string_view>
