@@ -155,10 +155,16 @@ int ConfiguredProgram::ReadIniFile(const String& fileName) {
 }
 
 bool ConfiguredProgram::GetString(const char* key, String& value, const char* section) const {
-    const std::string_view* found = settings_.Find(section ? section : "", key ? key : "");
+    const std::optional<std::string_view> found = GetStringView(key, section);
     if (!found) return false;
     value.str().assign(*found);
     return true;
+}
+
+std::optional<std::string_view> ConfiguredProgram::GetStringView(const char* key, const char* section) const {
+    const std::string_view* found = settings_.Find(section ? section : "", key ? key : "");
+    if (!found) return std::nullopt;
+    return *found;
 }
 
 bool ConfiguredProgram::GetInt(const char* key, int32_t& value, const char* section) const {

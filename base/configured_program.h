@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/settings_store.h"
@@ -53,6 +54,9 @@ public:
     // A getter that finds nothing leaves `value` untouched. A null or empty
     // section means the unnamed section before the first header.
     bool GetString(const char* key, String& value, const char* section) const;
+    // The stored value itself, valid for as long as this object lives, or
+    // nullopt: for callers that only read it, without a copy.
+    std::optional<std::string_view> GetStringView(const char* key, const char* section) const;
     bool GetInt(const char* key, int32_t& value, const char* section) const;
     bool GetShort(const char* key, int16_t& value, const char* section) const;
     bool GetBool(const char* key, const char* section) const;

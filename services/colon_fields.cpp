@@ -2,19 +2,45 @@
 
 namespace hodomex {
 
-std::string_view ColonFieldView(std::string_view text, int index) {
+namespace {
+
+// The length of the field at the start of `text`. Definitions are a few
+// dozen characters: a plain scan beats a search call per field.
+size_t FieldLength(std::string_view text) {
+    size_t end = 0;
+    while (end < text.size() && text[end] != ':') ++end;
+    return end;
+}
+
+}  // namespace
+
+std::string_view ColonFieldsFrom(std::string_view text, int index) {
     if (index < 0) return {};
-    // Definitions are a few dozen characters: a plain scan beats a search
-    // call per field.
     size_t begin = 0;
     for (int i = 0; i < index; ++i) {
-        while (begin < text.size() && text[begin] != ':') ++begin;
+        begin += FieldLength(text.substr(begin));
         if (begin == text.size()) return {};
         ++begin;
     }
-    size_t end = begin;
-    while (end < text.size() && text[end] != ':') ++end;
-    return text.substr(begin, end - begin);
+    return text.substr(begin);
+}
+
+std::string_view ColonFieldView(std::string_view text, int index) {
+    const std::string_view rest = ColonFieldsFrom(text, index);
+    return rest.substr(0, FieldLength(rest));
+}
+
+void CutColonFields(std::string_view text, std::span<std::string_view> fields) {
+    size_t begin = 0;
+    for (std::string_view& field : fields) {
+        if (begin > text.size()) {
+            field = {};
+            continue;
+        }
+        const size_t length = FieldLength(text.substr(begin));
+        field = text.substr(begin, length);
+        begin += length + 1;
+    }
 }
 
 String ColonField(const String& text, int index) { return String(ColonFieldView(text.str(), index)); }

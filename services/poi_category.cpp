@@ -15,8 +15,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The leading decimal number: white space skipped, an optional sign, then
 // the digits up to the first other character; 0 without digits. Values
 // beyond 32 bits are held at the nearest limit.
-int32_t LeadingNumber(const String& text) {
-    const std::string& s = text.str();
+int32_t LeadingNumber(std::string_view s) {
     size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
     bool negative = false;
@@ -34,12 +33,8 @@ int32_t LeadingNumber(const String& text) {
 
 }  // namespace
 
-PoiCategory::PoiCategory(const String& recordText)
-    : identifier_(++liveCount),
-      name_(ColonFieldView(recordText.str(), 0)),
-      displayTypeName_(ColonFieldView(recordText.str(), 1)),
-      field2_(ColonFieldView(recordText.str(), 2)),
-      field3_(ColonFieldView(recordText.str(), 3)) {}
+PoiCategory::PoiCategory(const RecordFields& fields)
+    : identifier_(++liveCount), name_(fields[0]), displayTypeName_(fields[1]), field2_(fields[2]), field3_(fields[3]) {}
 
 PoiCategory::~PoiCategory() { --liveCount; }
 
@@ -60,16 +55,19 @@ void PoiCategory::AddSubCategory(PoiCategory* category) {
     if (category) subCategories_.push_back(category);
 }
 
-GgaxPoiCategory::GgaxPoiCategory(const String& recordText)
-    : PoiCategory(recordText), displayTypeValue_(LeadingNumber(ColonField(recordText, 4))) {}
+GgaxPoiCategory::GgaxPoiCategory(const RecordFields& fields)
+    : PoiCategory(fields), displayTypeValue_(LeadingNumber(fields[4])) {}
 
-std::unique_ptr<PoiCategory> ParsePoiCategory(const String& definition) {
-    if (definition.str().find(':') == std::string::npos) return nullptr;
-    const std::string_view keyword = ColonFieldView(definition.str(), 0);
-    const auto record = [&definition] { return String(AfterFirstColonView(definition.str())); };
-    if (EqualsIgnoreCase(keyword, "GGAX")) return std::make_unique<GgaxPoiCategory>(record());
-    if (EqualsIgnoreCase(keyword, "NAVT")) return std::make_unique<NavtPoiCategory>(record());
-    return nullptr;
+std::unique_ptr<PoiCategory> ParsePoiCategory(std::string_view definition) {
+    const size_t colon = definition.find(':');
+    if (colon == std::string_view::npos) return nullptr;
+    const std::string_view keyword = definition.substr(0, colon);
+    const bool ggax = EqualsIgnoreCase(keyword, "GGAX");
+    if (!ggax && !EqualsIgnoreCase(keyword, "NAVT")) return nullptr;
+    PoiCategory::RecordFields fields;
+    CutColonFields(definition.substr(colon + 1), fields);
+    if (ggax) return std::make_unique<GgaxPoiCategory>(fields);
+    return std::make_unique<NavtPoiCategory>(fields);
 }
 
 int32_t LivePoiCategoryCount() { return liveCount; }

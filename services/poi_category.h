@@ -14,8 +14,10 @@
 // neither copied nor moved, so the count always matches the live records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/text_string.h"
@@ -27,6 +29,10 @@ class NavtPoiCategory;
 
 class PoiCategory {
 public:
+    // The record fields the kinds read, cut from the definition once: name,
+    // display type name, field 2, field 3 and a GGAX category's value.
+    using RecordFields = std::array<std::string_view, 5>;
+
     virtual ~PoiCategory();
     PoiCategory(const PoiCategory&) = delete;
     PoiCategory& operator=(const PoiCategory&) = delete;
@@ -55,8 +61,7 @@ public:
     const std::vector<PoiCategory*>& SubCategories() const { return subCategories_; }
 
 protected:
-    // `recordText` is the definition without its source keyword.
-    explicit PoiCategory(const String& recordText);
+    explicit PoiCategory(const RecordFields& fields);
 
 private:
     int32_t identifier_;
@@ -70,7 +75,7 @@ private:
 
 class GgaxPoiCategory : public PoiCategory {
 public:
-    explicit GgaxPoiCategory(const String& recordText);
+    explicit GgaxPoiCategory(const RecordFields& fields);
 
     NavtPoiCategory* AsNavtCategory() override { return nullptr; }
     GgaxPoiCategory* AsGgaxCategory() override { return this; }
@@ -84,7 +89,7 @@ private:
 
 class NavtPoiCategory : public PoiCategory {
 public:
-    explicit NavtPoiCategory(const String& recordText) : PoiCategory(recordText) {}
+    explicit NavtPoiCategory(const RecordFields& fields) : PoiCategory(fields) {}
 
     NavtPoiCategory* AsNavtCategory() override { return this; }
     GgaxPoiCategory* AsGgaxCategory() override { return nullptr; }
@@ -93,7 +98,7 @@ public:
 
 // A new record for a definition, or null when it has no ':' or its source
 // keyword is neither "GGAX" nor "NAVT".
-std::unique_ptr<PoiCategory> ParsePoiCategory(const String& definition);
+std::unique_ptr<PoiCategory> ParsePoiCategory(std::string_view definition);
 
 // The number of live category records.
 int32_t LivePoiCategoryCount();

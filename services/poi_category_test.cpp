@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/colon_fields.h"
@@ -30,6 +31,22 @@ TEST(ColonFields, CutAtEveryColonWithEmptyFieldsCounted) {
     }
     EXPECT_EQ(AfterFirstColon("PC2:GGAX:Inns").str(), "GGAX:Inns");
     EXPECT_EQ(AfterFirstColon("none").str(), "");
+}
+
+TEST(ColonFields, CuttingInOnePassGivesTheFieldsOneByOne) {
+    for (const char* text : {"a:b:c", "a::c", "plain", ":x", "x:", "", "::", "GGAX:Fuel:FUEL:::1:0:1"}) {
+        std::string_view fields[5];
+        CutColonFields(text, fields);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(fields[i], ColonFieldView(text, i)) << text << " field " << i;
+            // The rest from a field on starts with that field.
+            const std::string_view rest = ColonFieldsFrom(text, i);
+            EXPECT_EQ(ColonFieldView(rest, 0), fields[i]) << text << " from " << i;
+            EXPECT_EQ(ColonFieldView(rest, 1), ColonFieldView(text, i + 1)) << text << " from " << i;
+        }
+    }
+    EXPECT_EQ(ColonFieldsFrom("a:b:c", 1), "b:c");
+    EXPECT_EQ(ColonFieldsFrom("a:b", 2), "");
 }
 
 TEST(ParsePoiCategory, DefinitionsGiveTheirKindAndFields) {
