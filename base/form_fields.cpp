@@ -80,7 +80,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
-void TrimInPlace(String& value) { value.Trim(); }
+// The text without the bytes String::Trim removes at its ends.
+std::string_view Trimmed(std::string_view text) {
+    const auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && trimmed(text.front())) text.remove_prefix(1);
+    while (!text.empty() && trimmed(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 
 // PercentDecode of a view; the text between escapes goes over whole.
@@ -150,12 +156,27 @@ void FormFields::ParseInput(const String& text) {
     raw_ = String(std::move(raw));
 }
 
-bool FormFields::LookupExact(std::string_view name, String& value) const {
-    const auto it = fields_.find(name);
-    if (it == fields_.end()) return false;
-    value = it->second;
-    TrimInPlace(value);
-    return true;
+const String* FormFields::FindExact(std::string_view lowerName) const {
+    const auto it = fields_.find(lowerName);
+    return it == fields_.end() ? nullptr : &it->second;
+}
+
+const String* FormFields::Find(std::string_view name) const {
+    // Field names are short: lower-cased on the stack, looked up in place.
+    char buffer[64];
+    std::string longName;
+    std::string_view lower;
+    if (name.size() <= sizeof buffer) {
+        for (size_t i = 0; i < name.size(); ++i) buffer[i] = AsciiLower(name[i]);
+        lower = std::string_view(buffer, name.size());
+    } else {
+        longName = LowerOf(name);
+        lower = longName;
+    }
+    if (const String* value = FindExact(lower)) return value;
+    String alias;
+    if (holdsAlias_ && AliasOfLower(lower, alias)) return FindExact(alias.str());
+    return nullptr;
 }
 
 bool FormFields::GetField(const char* name, String& value) const {
@@ -163,29 +184,20 @@ bool FormFields::GetField(const char* name, String& value) const {
         value = String();
         return false;
     }
-    // Field names are short: lower-cased on the stack, looked up in place.
-    char buffer[64];
-    std::string longName;
-    const size_t length = strlen(name);
-    std::string_view lower;
-    if (length <= sizeof buffer) {
-        for (size_t i = 0; i < length; ++i) buffer[i] = AsciiLower(name[i]);
-        lower = std::string_view(buffer, length);
-    } else {
-        longName = Lower(name);
-        lower = longName;
-    }
-    if (LookupExact(lower, value)) return true;
-    String alias;
-    if (holdsAlias_ && AliasOfLower(lower, alias) && LookupExact(alias.str(), value)) return true;
-    value = String();
-    return false;
+    return GetField(std::string_view(name), value);
 }
 
-bool FormFields::HasField(const char* name) const {
-    String ignored;
-    return GetField(name, ignored);
+bool FormFields::GetField(std::string_view name, String& value) const {
+    const String* found = Find(name);
+    if (!found) {
+        value = String();
+        return false;
+    }
+    value.str().assign(Trimmed(found->str()));
+    return true;
 }
+
+bool FormFields::HasField(const char* name) const { return name && Find(name) != nullptr; }
 
 void FormFields::SetField(const char* name, const String& value) {
     if (!name) return;

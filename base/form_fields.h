@@ -19,8 +19,10 @@ public:
     // or values dropped, a later pair replacing an earlier one.
     void ParseInput(const String& text);
 
-    // True with the value trimmed when the field or its alias is present.
+    // True with the value trimmed when the field or its alias is present;
+    // false with `value` emptied otherwise (also for a null name).
     bool GetField(const char* name, String& value) const;
+    bool GetField(std::string_view name, String& value) const;
     bool HasField(const char* name) const;
     void SetField(const char* name, const String& value);
 
@@ -40,7 +42,9 @@ public:
     uint64_t Generation() const { return generation_.count; }
 
 private:
-    bool LookupExact(std::string_view name, String& value) const;
+    // The stored value of the field or its alias, untrimmed, or null.
+    const String* Find(std::string_view name) const;
+    const String* FindExact(std::string_view lowerName) const;
     static bool AliasOfLower(std::string_view name, String& alias);
     // Whether `name` (lower case) is the alias of some long name.
     static bool IsAliasName(std::string_view name);

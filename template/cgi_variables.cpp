@@ -16,12 +16,17 @@ namespace {
 
 bool StartsWith(const String& text, std::string_view prefix) { return text.str().starts_with(prefix); }
 
-// The request field named by what follows `prefix`, trimmed; "" when absent.
+// The request field named by `fieldPrefix` and what follows the first
+// `prefixLength` bytes of the name, trimmed; "" when absent.
 String FieldAfterPrefix(const FormFields& fields, const String& name, size_t prefixLength,
-                        const char* fieldPrefix = "") {
-    String field = String(fieldPrefix) + name.Mid(static_cast<int>(prefixLength));
+                        std::string_view fieldPrefix = {}) {
+    const std::string_view rest = std::string_view(name.str()).substr(prefixLength);
     String value;
-    fields.GetField(field.c_str(), value);
+    if (fieldPrefix.empty()) {
+        fields.GetField(rest, value);
+    } else {
+        fields.GetField(std::string(fieldPrefix).append(rest), value);
+    }
     return value;
 }
 
