@@ -14,9 +14,9 @@ namespace hodomex {
 
 namespace {
 
-bool FileExists(const String& path) {
+bool FileExists(const char* path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -293,11 +293,15 @@ void CZLParser::Trace(std::string_view message, int level) {
 
 int CZLParser::FindTemplate(const String& directory, const String& name, String& path) {
     if (directory.IsEmpty() && name.IsEmpty()) return -1;
-    const String base = JoinPath(directory, name);
+    // One text for all the candidates: the extensions take turns at its end.
+    String candidate = JoinPath(directory, name);
+    std::string& text = candidate.str();
+    const size_t baseLength = text.size();
     for (const char* extension : {".html", ".htm", ".xml"}) {
-        const String candidate = base + extension;
-        if (FileExists(candidate)) {
-            path = candidate;
+        text.resize(baseLength);
+        text.append(extension);
+        if (FileExists(text.c_str())) {
+            path = std::move(candidate);
             return 0;
         }
     }

@@ -1,6 +1,8 @@
 #include "template/page_paths.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 namespace hodomex {
 
@@ -41,9 +43,16 @@ const char* LanguageDirectory(int number) {
 
 String JoinPath(const String& directory, const String& name) {
     if (directory.IsEmpty()) return name;
-    const char last = directory[directory.Length() - 1];
-    if (last == '/' || last == '\\') return directory + name;
-    return directory + "/" + name;
+    // Made in one piece, with room for an extension (FindTemplate adds one).
+    constexpr size_t kExtensionRoom = 5;
+    const std::string& front = directory.str();
+    const bool separated = front.back() == '/' || front.back() == '\\';
+    std::string path;
+    path.reserve(front.size() + 1 + name.str().size() + kExtensionRoom);
+    path.append(front);
+    if (!separated) path += '/';
+    path.append(name.str());
+    return String(std::move(path));
 }
 
 int PagePaths::GetLanguageNumber() const {
