@@ -87,13 +87,20 @@ bool CZLParser::WriteHeader(const String& mimeType) {
     if (mimeType.IsEmpty()) {
         EmitRaw("Content-type: text/html\n\n");
     } else if (mimeType != "null") {
-        EmitRaw(("Content-type: " + mimeType + "\n\n").str());
+        constexpr std::string_view kField = "Content-type: ";
+        std::string header;
+        header.reserve(kField.size() + mimeType.str().size() + 2);
+        header.append(kField).append(mimeType.str()).append("\n\n");
+        EmitRaw(header);
     }
-    if (!stampWritten_) {
-        stampText_ = "<!-- " + GetVersionText() + " " + __DATE__ + " " + __TIME__ + " -->\n";
-        stampWritten_ = true;
+    // The stamp is made once, and only when a trace level shows it.
+    if (traceLevel_ >= 1) {
+        if (!stampWritten_) {
+            stampText_ = "<!-- " + GetVersionText() + " " + __DATE__ + " " + __TIME__ + " -->\n";
+            stampWritten_ = true;
+        }
+        Trace(stampText_.str(), 1);
     }
-    Trace(stampText_.str(), 1);
     return true;
 }
 

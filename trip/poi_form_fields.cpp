@@ -16,6 +16,15 @@ struct EndFields {
 };
 constexpr EndFields kEndFields[] = {{"OPC", "OPL"}, {"DPC", "DPL"}};
 
+// The output items of each end.
+struct EndItems {
+    const char* candidates;
+    const char* categories;
+    const char* chosen;
+};
+constexpr EndItems kEndItems[] = {{"origin_poi_ambig_list", "origin_poi_cat_list", "origin_poi"},
+                                  {"dest_poi_ambig_list", "dest_poi_cat_list", "dest_poi"}};
+
 // The visible text of a candidate: its first eight texts that are not
 // empty, upper-cased, joined with ", ".
 String OptionText(const Place& place) {
@@ -97,10 +106,10 @@ const PlaceList* EndPoiCandidates(const TripContext& context, int end) {
 std::optional<String> WritePoiFormField(const String& item, const TripContext& context,
                                         const MessageDictionary& messages) {
     for (const int end : {0, 1}) {
-        const char* prefix = end == 0 ? "origin" : "dest";
-        if (item == String(prefix) + "_poi_ambig_list") return CandidateList(context, end);
-        if (item == String(prefix) + "_poi_cat_list") return CategoryList(context, end, messages);
-        if (item == String(prefix) + "_poi") return ChosenPoi(context, end);
+        const EndItems& items = kEndItems[end];
+        if (item == items.candidates) return CandidateList(context, end);
+        if (item == items.categories) return CategoryList(context, end, messages);
+        if (item == items.chosen) return ChosenPoi(context, end);
     }
     return std::nullopt;
 }
