@@ -1,6 +1,5 @@
 #include "services/message_dictionary.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "base/whole_file.h"
@@ -10,8 +9,11 @@ namespace hodomex {
 namespace {
 
 constexpr size_t kLineLimit = 2000;
+// Room for the entries at once: a dictionary holds a few dozen.
+constexpr size_t kEntriesReserved = 64;
 
-bool IsWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// White space as isspace counts it in the C locale, which the program keeps.
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The next line of `text` from `at`, without its line feed (and a carriage
 // return before it). False at the end of the text, and for a line that
@@ -45,12 +47,14 @@ void MessageDictionary::Load(const char* fileName) {
     loaded_ = false;
     if (!fileName) return;
     // Read whole, in one go: the file is a few kilobytes.
-    std::string file;
-    if (!ReadWholeFile(fileName, file)) return;
+    FileBytes bytes;
+    if (!bytes.Load(fileName)) return;
     loaded_ = true;
+    const std::string_view file = bytes.View();
     // The entries' texts lie one after another in texts_; a continuation
     // line always belongs to the last entry, so it is appended at the end.
     texts_.reserve(file.size());
+    entries_.reserve(kEntriesReserved);
     bool expectingHeader = true;
     std::string_view line;
     for (size_t at = 0; NextLine(file, at, line);) {
