@@ -156,26 +156,25 @@ void FormFields::ParseInput(const String& text) {
     raw_ = String(std::move(raw));
 }
 
-const String* FormFields::FindExact(std::string_view lowerName) const {
-    const auto it = fields_.find(lowerName);
-    return it == fields_.end() ? nullptr : &it->second;
+int FormFields::NameOrder::Compare(std::string_view stored, std::string_view asked) {
+    const size_t common = std::min(stored.size(), asked.size());
+    for (size_t i = 0; i < common; ++i) {
+        const auto storedByte = static_cast<unsigned char>(stored[i]);
+        const auto askedByte = static_cast<unsigned char>(AsciiLower(asked[i]));
+        if (storedByte != askedByte) return storedByte < askedByte ? -1 : 1;
+    }
+    if (stored.size() == asked.size()) return 0;
+    return stored.size() < asked.size() ? -1 : 1;
 }
 
 const String* FormFields::Find(std::string_view name) const {
-    // Field names are short: lower-cased on the stack, looked up in place.
-    char buffer[64];
-    std::string longName;
-    std::string_view lower;
-    if (name.size() <= sizeof buffer) {
-        for (size_t i = 0; i < name.size(); ++i) buffer[i] = AsciiLower(name[i]);
-        lower = std::string_view(buffer, name.size());
-    } else {
-        longName = LowerOf(name);
-        lower = longName;
-    }
-    if (const String* value = FindExact(lower)) return value;
+    const auto found = [this](std::string_view asked) -> const String* {
+        const auto it = fields_.find(NameOrder::AnyCase{asked});
+        return it == fields_.end() ? nullptr : &it->second;
+    };
+    if (const String* value = found(name)) return value;
     String alias;
-    if (holdsAlias_ && AliasOfLower(lower, alias)) return FindExact(alias.str());
+    if (holdsAlias_ && AliasOfLower(LowerOf(name), alias)) return found(alias.str());
     return nullptr;
 }
 

@@ -32,8 +32,22 @@ public:
     void Clear();
     const String& RawText() const { return raw_; }
 
+    // The order of the stored names: their bytes, as std::less orders them.
+    // A name asked in any case is placed where its lower-case form would
+    // be, so a look-up needs no lower-case copy of the name.
+    struct NameOrder {
+        using is_transparent = void;
+        struct AnyCase {
+            std::string_view name;
+        };
+        bool operator()(const std::string& a, const std::string& b) const { return a < b; }
+        bool operator()(const std::string& stored, AnyCase asked) const { return Compare(stored, asked.name) < 0; }
+        bool operator()(AnyCase asked, const std::string& stored) const { return Compare(stored, asked.name) > 0; }
+        // Three-way byte comparison of a stored name with the lower-case form of `asked`.
+        static int Compare(std::string_view stored, std::string_view asked);
+    };
     // Fields in ascending byte order of their (lower-case) names.
-    using Map = std::map<std::string, String, std::less<>>;
+    using Map = std::map<std::string, String, NameOrder>;
     const Map& Fields() const { return fields_; }
 
     // Changes whenever the fields of this object may have changed (a parse,
@@ -42,9 +56,9 @@ public:
     uint64_t Generation() const { return generation_.count; }
 
 private:
-    // The stored value of the field or its alias, untrimmed, or null.
+    // The stored value of the field (named in any case) or its alias,
+    // untrimmed, or null.
     const String* Find(std::string_view name) const;
-    const String* FindExact(std::string_view lowerName) const;
     static bool AliasOfLower(std::string_view name, String& alias);
     // Whether `name` (lower case) is the alias of some long name.
     static bool IsAliasName(std::string_view name);

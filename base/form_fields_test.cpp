@@ -70,6 +70,27 @@ TEST(FormFields, LookupTrimsAndIgnoresCaseOfTheName) {
     EXPECT_EQ(value.str(), "");
 }
 
+TEST(FormFields, LookupInAnyCaseFindsEveryStoredName) {
+    // Names whose order changes with the case of their letters ('_' lies
+    // between the upper and the lower case letters), prefixes of each
+    // other, and bytes past ASCII: a look-up in any case must land where
+    // the lower-case name is stored.
+    const char* const names[] = {"_", "a_", "a", "ab", "abc", "b", "zz", "z_z", "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89x", "m1", "m10", "m2"};
+    FormFields fields;
+    for (const char* name : names) fields.SetField(name, String(name));
+    for (const char* name : names) {
+        std::string upper = name;
+        for (char& c : upper) c = AsciiUpper(c);
+        String value;
+        EXPECT_TRUE(fields.GetField(upper.c_str(), value)) << upper;
+        EXPECT_EQ(value.str(), name) << upper;
+        EXPECT_TRUE(fields.HasField(name)) << name;
+    }
+    for (const char* absent : {"", "A_B", "AB_", "m", "M3", "ZZZ", "\xc3\xa9"}) {
+        EXPECT_FALSE(fields.HasField(absent)) << absent;
+    }
+}
+
 TEST(FormFields, SetFieldStoresUnderTheLowerCaseName) {
     FormFields fields;
     fields.SetField("OCC", "US");
