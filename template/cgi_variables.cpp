@@ -101,14 +101,16 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
 }
 
 bool TestFieldCondition(const String& key, const FormFields& fields) {
-    const std::string& text = key.str();
+    const std::string_view text = key.str();
     const size_t split = text.find("==");
-    if (split == std::string::npos) return false;
-    const String fieldName(text.substr(0, split));
-    const std::string wanted = text.substr(split + 2);
+    if (split == std::string_view::npos) return false;
+    // The field name ends at a NUL byte, as the C string it is looked up by.
+    std::string_view fieldName = text.substr(0, split);
+    fieldName = fieldName.substr(0, fieldName.find('\0'));
+    const std::string_view wanted = text.substr(split + 2);
     String fieldValue;
-    if (!fields.GetField(fieldName.c_str(), fieldValue)) return false;
-    if (fieldValue == String(wanted)) return true;
+    if (!fields.GetField(fieldName, fieldValue)) return false;
+    if (EqualsIgnoreCase(fieldValue.str(), wanted)) return true;
     if (wanted == "*") return true;
     if (wanted == "\\*") return fieldValue.str() == "*";
     return false;

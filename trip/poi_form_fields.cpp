@@ -50,7 +50,12 @@ String PlaceListField(const char* name, const PlaceList& places) {
 // Appended piece by piece: the entry form writes this list for both ends.
 String CategoryList(const TripContext& context, int end, const MessageDictionary& messages) {
     const String& chosen = context.End(end).poiCategory;
-    String text = "<SELECT name=";
+    // Room for the whole list at once: an option takes a few dozen bytes.
+    constexpr size_t kFrameRoom = 128;
+    constexpr size_t kOptionRoom = 64;
+    String text;
+    text.str().reserve(kFrameRoom + kOptionRoom * context.trip.routePoiCategories.size());
+    text += "<SELECT name=";
     text += kEndFields[end].category;
     text += ">\n<OPTION VALUE=\"null\">";
     text += messages.GetMessage(kNoCategoryMessage);
