@@ -21,7 +21,7 @@ void PrefaultHeap(std::size_t bytes);
 
 // What the program has mapped at its start (the entry form and other pages
 // without a trip need less) and before it plans a trip.
-constexpr std::size_t kStartHeapBytes = 32 * 1024;
+constexpr std::size_t kStartHeapBytes = 40 * 1024;
 constexpr std::size_t kTripHeapBytes = 192 * 1024;
 
 }  // namespace hodomex
