@@ -38,7 +38,9 @@ Place* CKXMapRequest::NextPOI() {
 
 void CKXMapRequest::SortPOIsByDistance() {
     // One place or none is in order already.
-    if ((shapePoints_.empty() && sharedShape_.Empty()) || pois_.size() < 2) return;
+    if (pois_.size() < 2) return;
+    TakeDeferredShape();
+    if (shapePoints_.empty() && sharedShape_.Empty()) return;
     // The first point without copying the shared runs.
     const LatLng& start = shapePoints_.empty() ? sharedShape_.Front() : shapePoints_.front();
     std::vector<double> distance(pois_.size());
@@ -85,6 +87,7 @@ void CKXMapRequest::AddShapePoints(const CZLLatLngArray& points) {
 
 void CKXMapRequest::AddSharedShapePoints(const std::shared_ptr<const std::vector<LatLng>>& points,
                                          const std::vector<ShapeRun>& runs) {
+    TakeDeferredShape();
     if (shapePoints_.empty() && sharedShape_.Empty()) {
         sharedShape_.Assign(points, runs);
         return;
@@ -93,7 +96,33 @@ void CKXMapRequest::AddSharedShapePoints(const std::shared_ptr<const std::vector
     SharedShape(points, runs).AppendTo(shapePoints_);
 }
 
+void CKXMapRequest::AddDeferredShapePoints(const std::shared_ptr<const std::vector<LatLng>>& points,
+                                           ShapeRunFinder findRuns) {
+    TakeDeferredShape();
+    if (!shapePoints_.empty() || !sharedShape_.Empty()) {
+        std::vector<ShapeRun> runs;
+        findRuns(runs);
+        AddSharedShapePoints(points, runs);
+        return;
+    }
+    deferredRuns_ = std::move(findRuns);
+    deferredPoints_ = points;
+}
+
+void CKXMapRequest::TakeDeferredShape() const {
+    if (!deferredRuns_) return;
+    // Moved out first: the shape is found once.
+    const ShapeRunFinder findRuns = std::move(deferredRuns_);
+    deferredRuns_ = nullptr;
+    std::vector<ShapeRun> runs;
+    findRuns(runs);
+    // Nothing else was added while the runs were deferred.
+    sharedShape_.Assign(deferredPoints_, runs);
+    deferredPoints_.reset();
+}
+
 const std::vector<LatLng>& CKXMapRequest::GetShapePoints() const {
+    TakeDeferredShape();
     if (shapePoints_.empty()) {
         // A shape of the whole shared list is read where it is.
         if (const std::vector<LatLng>* whole = sharedShape_.Whole()) return *whole;
@@ -103,6 +132,7 @@ const std::vector<LatLng>& CKXMapRequest::GetShapePoints() const {
 }
 
 void CKXMapRequest::CopySharedShape() const {
+    TakeDeferredShape();
     if (sharedShape_.Empty()) return;
     sharedShape_.AppendTo(shapePoints_);
     sharedShape_.Reset();

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,12 @@ public:
     // appends copies.
     void AddSharedShapePoints(const std::shared_ptr<const std::vector<LatLng>>& points,
                               const std::vector<ShapeRun>& runs);
+    // The same with runs that `findRuns` fills only when the shape is first
+    // read or the POIs are sorted by it: a trip page makes a map per
+    // maneuver, and only turn-by-turn display draws them. A request that has
+    // shape points already takes the runs at once.
+    using ShapeRunFinder = std::function<void(std::vector<ShapeRun>&)>;
+    void AddDeferredShapePoints(const std::shared_ptr<const std::vector<LatLng>>& points, ShapeRunFinder findRuns);
     const std::vector<LatLng>& GetShapePoints() const;
 
     // Takes the place, marks it as an icon (var 3) and appends it to the icon
@@ -137,6 +144,8 @@ private:
     // Maneuver maps have two icons each, held here until they are read.
     static constexpr size_t kMarkedIcons = 2;
 
+    // Finds the runs of a deferred shape and shares them.
+    void TakeDeferredShape() const;
     // Copies the shared runs into the shape point list.
     void CopySharedShape() const;
     // Makes the places of the marked icons, behind the icon list.
@@ -144,11 +153,14 @@ private:
 
     std::vector<Place*> pois_;
     size_t poiCursor_ = 0;
-    // Both made on first read (hence mutable): what the request holds is the
-    // shape points followed by the shared runs, and the icon list followed
-    // by the marked icons.
+    // Made on first read (hence mutable): what the request holds is the
+    // shape points followed by the shared runs (or the deferred ones), and
+    // the icon list followed by the marked icons.
     mutable std::vector<LatLng> shapePoints_;
     mutable SharedShape sharedShape_;
+    // A shape whose runs are not found yet, and the list they are runs of.
+    mutable ShapeRunFinder deferredRuns_;
+    mutable std::shared_ptr<const std::vector<LatLng>> deferredPoints_;
     mutable std::vector<std::unique_ptr<Place>> icons_;
     mutable std::array<IconMark, kMarkedIcons> markedIcons_;
     mutable size_t markedIconCount_ = 0;

@@ -106,6 +106,56 @@ TEST_F(SharedShapeTest, RequestWithSharedRunsEqualsOneWithCopies) {
     }
 }
 
+TEST_F(SharedShapeTest, DeferredRunsAreFoundOnceWhenFirstNeededAndReadAsSharedOnes) {
+    const auto route = Route(12);
+    const std::vector<ShapeRun> runs{{1, 4}, {7, 11}};
+    const std::vector<LatLng> extra{LatLng(41.5, -76.5), LatLng(41.6, -76.6)};
+    // Deferred runs alone, behind copies (found at once), before copies.
+    enum class Order { kAlone, kAfterCopies, kBeforeCopies };
+    for (const Order order : {Order::kAlone, Order::kAfterCopies, Order::kBeforeCopies}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        CKXMapGenRequest deferred(7, 400, 300, LatLng(40.05, -75.1), 7);
+        CKXMapGenRequest shared(7, 400, 300, LatLng(40.05, -75.1), 7);
+        int finds = 0;
+        if (order == Order::kAfterCopies) {
+            deferred.AddShapePoints(extra);
+            shared.AddShapePoints(extra);
+        }
+        deferred.AddDeferredShapePoints(route, [&](std::vector<ShapeRun>& found) {
+            ++finds;
+            found = runs;
+        });
+        shared.AddSharedShapePoints(route, runs);
+        EXPECT_EQ(finds, order == Order::kAfterCopies ? 1 : 0);
+        if (order == Order::kBeforeCopies) {
+            deferred.AddShapePoints(extra);
+            shared.AddShapePoints(extra);
+        }
+        ExpectSameTexts(deferred, shared);
+        EXPECT_EQ(deferred.GetShapePoints(), shared.GetShapePoints());
+        EXPECT_EQ(finds, 1);
+    }
+
+    // Sorting one POI needs no shape; sorting two finds it and sorts from
+    // its first point.
+    CKXMapGenRequest map(7, 400, 300, LatLng(40.02, -75.04), 7);
+    int finds = 0;
+    map.AddDeferredShapePoints(route, [&](std::vector<ShapeRun>& found) {
+        ++finds;
+        found = {{6, 9}};
+    });
+    Place nearStart, nearEnd;
+    nearStart.position = (*route)[0];
+    nearEnd.position = (*route)[11];
+    map.AddPOI(&nearStart);
+    map.SortPOIsByDistance();
+    EXPECT_EQ(finds, 0);
+    map.AddPOI(&nearEnd);
+    map.SortPOIsByDistance();
+    EXPECT_EQ(finds, 1);
+    EXPECT_EQ(map.POIs(), (std::vector<Place*>{&nearEnd, &nearStart}));
+}
+
 TEST_F(SharedShapeTest, WholeRouteIsReadInPlaceAndSortsFromItsFirstPoint) {
     const auto route = Route(5);
     CKXMapGenRequest map(7, 400, 300, LatLng(40.02, -75.04), 7);

@@ -116,12 +116,13 @@ void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
             destination->iconId = settings_.destinationIcon;
         }
     }
-    // Every map clips the same route: its points are indexed once.
-    const IndexedRoute route(trip.routeShapePoints);
-    BuildOverviewMap(trip, flags, route);
+    // Every map clips the same route: its points are indexed once, and the
+    // index lives as long as a maneuver map may still clip its shape.
+    const auto route = std::make_shared<const IndexedRoute>(trip.routeShapePoints);
+    BuildOverviewMap(trip, flags, *route);
     if (flags.displayMode == 1) {
-        BuildEndMap(trip, flags, 0, origin_, route);
-        BuildEndMap(trip, flags, 1, destination_, route);
+        BuildEndMap(trip, flags, 0, origin_, *route);
+        BuildEndMap(trip, flags, 1, destination_, *route);
     }
     SetUpClickThrough(trip);
     AttachToManeuverMaps(trip, route);
@@ -342,10 +343,10 @@ int TripMaps::NearestManeuver(const Place& poi, const std::vector<LatLng>& shape
 
 void TripMaps::AttachToManeuverMaps(const TripState& trip) {
     if (maneuverMaps_.empty()) return;
-    AttachToManeuverMaps(trip, IndexedRoute(trip.routeShapePoints));
+    AttachToManeuverMaps(trip, std::make_shared<const IndexedRoute>(trip.routeShapePoints));
 }
 
-void TripMaps::AttachToManeuverMaps(const TripState& trip, const IndexedRoute& route) {
+void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr<const IndexedRoute>& route) {
     if (maneuverMaps_.empty()) return;
     std::vector<bool> taken(routePOIs_.size(), false);
     std::vector<MapPoint> poiForms(routePOIs_.size());
@@ -366,7 +367,15 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const IndexedRoute& r
             }
         }
         AddPOIsToMap(inside, *map, false, -1, options);
-        ShareShapePointsInArea(route, *map, area, runs);
+        // A map that is to be drawn takes its shape now; the others (all but
+        // in turn-by-turn display) clip theirs only if it is read.
+        if (map->wantMap || map->wantLink) {
+            ShareShapePointsInArea(*route, *map, area, runs);
+        } else {
+            map->AddDeferredShapePoints(route->points, [route, area](std::vector<RoutePointIndex::Run>& found) {
+                route->index.ClippedRuns(area, found);
+            });
+        }
     }
     for (size_t i = 0; i < routePOIs_.size(); ++i) {
         if (taken[i] || !routePOIs_[i]) continue;

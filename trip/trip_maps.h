@@ -172,7 +172,8 @@ private:
 
     CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
                                   std::unique_ptr<CKXMapGenRequest>& map, const IndexedRoute& route);
-    void AttachToManeuverMaps(const TripState& trip, const IndexedRoute& route);
+    // The maneuver maps' shapes are clipped from `route` when first read.
+    void AttachToManeuverMaps(const TripState& trip, const std::shared_ptr<const IndexedRoute>& route);
     void LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>* collect);
     void AddEndIcons(const TripState& trip, CKXMapRequest& map) const;
     std::unique_ptr<CKXMapGenRequest> NewMap(int32_t width, int32_t height, const LatLng& centre, int zoom) const;
