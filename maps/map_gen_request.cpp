@@ -26,10 +26,22 @@ const char* QualityName(int32_t quality) {
 }
 
 void AppendEscapedName(const String& name, std::string& out) {
-    for (const char c : name.str()) {
-        if (c == ',') out += '\\';
-        out += c;
+    // The stretches between commas are appended whole.
+    const std::string_view text = name.str();
+    size_t from = 0;
+    for (size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', comma + 1)) {
+        out.append(text, from, comma - from);
+        out += "\\,";
+        from = comma + 1;
     }
+    out.append(text, from);
+}
+
+// Appends the number, formatted in place instead of in a string of its own.
+void AppendNumber(std::string& out, int64_t number) {
+    char digits[24];  // any 64-bit number
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
 }
 
 // Appends ",A,B" for the two numbers, formatted in place.
@@ -46,8 +58,9 @@ void AppendPair(std::string& out, int64_t a, int64_t b) {
 }  // namespace
 
 void CKXMapGenRequest::WriteClientId(int32_t id, String& text) const {
-    text += "KXClientID:";
-    text += std::to_string(id).c_str();
+    std::string& out = text.str();
+    out += "KXClientID:";
+    AppendNumber(out, id);
 }
 
 void CKXMapGenRequest::WriteMapEntry(const LatLng& mapCentre, int32_t mapWidth, int32_t mapHeight,
@@ -56,7 +69,12 @@ void CKXMapGenRequest::WriteMapEntry(const LatLng& mapCentre, int32_t mapWidth, 
     out += "KXMap:";
     AppendNumberForm(mapCentre, out);
     out += kEmptyFields;
-    out += std::to_string(zoomField) + ',' + std::to_string(mapWidth) + ',' + std::to_string(mapHeight) + ',';
+    AppendNumber(out, zoomField);
+    out += ',';
+    AppendNumber(out, mapWidth);
+    out += ',';
+    AppendNumber(out, mapHeight);
+    out += ',';
     out += QualityName(mapQuality);
     out += ';';
 }
@@ -69,9 +87,9 @@ void CKXMapGenRequest::WritePOIEntries(const std::vector<const Place*>& places, 
         out += "KXPOI:";
         AppendNumberForm(place->position, out);
         out += kEmptyFields;
-        if (numberPOIs && place->number > 0) out += std::to_string(place->number);
+        if (numberPOIs && place->number > 0) AppendNumber(out, place->number);
         out += ',';
-        out += std::to_string(iconOverride > 0 ? iconOverride : place->iconId);
+        AppendNumber(out, iconOverride > 0 ? iconOverride : place->iconId);
         out += ',';
         AppendEscapedName(place->name, out);
         out += ';';
@@ -90,7 +108,7 @@ void CKXMapGenRequest::WriteLinkPOIEntries(const std::vector<const Place*>& plac
         AppendNumberForm(place->position, out);
         out += kEmptyFields;
         out += "0,";
-        out += std::to_string(place->iconId);
+        AppendNumber(out, place->iconId);
         out += ",;";
     }
 }
@@ -120,7 +138,7 @@ void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, Strin
 void CKXMapGenRequest::MakeMapUrl(String& text) const {
     if (text.Find("KXClientID:") == String::npos) {
         text += ";KXClientID:";
-        text += std::to_string(clientId).c_str();
+        AppendNumber(text.str(), clientId);
     }
     // The URL in one text: a map request can be some kilobytes long, and a
     // chain of + copies it at every step.
