@@ -9,6 +9,7 @@
 // given as a String is kept as a copy.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -83,8 +84,9 @@ private:
     // A hash that ignores ASCII case, as the names do: the length and the
     // first and last eight bytes (names differ most at their ends, and a
     // clash only costs a comparison), each byte with bit 5 set, which maps
-    // an upper-case letter onto its lower case; mixed so that the low bits
-    // the index uses depend on all.
+    // an upper-case letter onto its lower case; folded into one word and
+    // mixed by one multiplication, whose upper half the index uses (every
+    // input bit reaches it).
     static uint32_t Hash(std::string_view text) {
         constexpr uint64_t kCaseBits = 0x2020202020202020ull;
         const size_t size = text.size();
@@ -96,14 +98,9 @@ private:
         } else if (size > 0) {
             std::memcpy(&first, text.data(), size);
         }
-        uint64_t h = size * 0x9e3779b97f4a7c15ull;
-        h = (h ^ (first | kCaseBits)) * 0x100000001b3ull;
-        h ^= h >> 29;
-        h = (h ^ (last | kCaseBits)) * 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ull;
-        h ^= h >> 33;
-        return static_cast<uint32_t>(h);
+        uint64_t h = (first | kCaseBits) ^ std::rotl(last | kCaseBits, 29) ^ size;
+        h ^= h >> 32;
+        return static_cast<uint32_t>((h * 0x9e3779b97f4a7c15ull) >> 32);
     }
     // Names are mostly asked in the case they were listed in: compared
     // exactly eight bytes at a time first (names are a few words long, and
