@@ -13,29 +13,25 @@ namespace hodomex {
 
 namespace {
 
-// "<INPUT ...NAME=" + name + "\" VALUE=\"" + value + "\">\n" in one text
-// (these fields are many, and a chain of + makes a text per step).
-String HiddenInput(std::string_view start, std::string_view name, const String& value) {
-    constexpr std::string_view kValue = "\" VALUE=\"";
-    constexpr std::string_view kEnd = "\">\n";
-    std::string text;
-    text.reserve(start.size() + name.size() + kValue.size() + value.str().size() + kEnd.size());
+// Appends "<INPUT ...NAME=" + name + "\" VALUE=\"" + value + "\">\n": the
+// fields of an output item go into one text, which grows a few times
+// rather than once per field and piece.
+void AppendHiddenInput(std::string& text, std::string_view start, std::string_view name, const String& value) {
     text += start;
     text += name;
-    text += kValue;
+    text += "\" VALUE=\"";
     text += value.str();
-    text += kEnd;
-    return String(std::move(text));
+    text += "\">\n";
 }
 
 // <INPUT TYPE = "hidden" NAME = "name" VALUE="value">
-String SpacedHidden(const char* name, const String& value) {
-    return HiddenInput("<INPUT TYPE = \"hidden\" NAME = \"", name, value);
+void AppendSpacedHidden(std::string& text, const char* name, const String& value) {
+    AppendHiddenInput(text, "<INPUT TYPE = \"hidden\" NAME = \"", name, value);
 }
 
 // <INPUT TYPE="HIDDEN" NAME="name" VALUE="value">
-String UpperHidden(const char* name, const String& value) {
-    return HiddenInput("<INPUT TYPE=\"HIDDEN\" NAME=\"", name, value);
+void AppendUpperHidden(std::string& text, const char* name, const String& value) {
+    AppendHiddenInput(text, "<INPUT TYPE=\"HIDDEN\" NAME=\"", name, value);
 }
 
 struct EndFieldNames {
@@ -54,30 +50,30 @@ constexpr EndFieldNames kDestinationNames{"DPC", "DPL", "ADDR_DESTINATION", "CIT
                                           "STATE_DESTINATION", "ZD", "DCC", "DLL"};
 
 // ZO, OCC and OLL as the static-end fields write them.
-String PostalCountryPosition(const EndFieldNames& names, const LocationInput& end) {
-    String text = SpacedHidden(names.postalCode, EscapeHtml(end.place.postalCode));
-    text += SpacedHidden(names.country, EscapeHtml(end.place.country));
-    text += UpperHidden(names.position, PositionField(end.place.position));
-    return text;
+void AppendPostalCountryPosition(std::string& text, const EndFieldNames& names, const LocationInput& end) {
+    AppendSpacedHidden(text, names.postalCode, EscapeHtml(end.place.postalCode));
+    AppendSpacedHidden(text, names.country, EscapeHtml(end.place.country));
+    AppendUpperHidden(text, names.position, PositionField(end.place.position));
 }
 
-String StaticEndFields(const EndFieldNames& names, const LocationInput& end) {
-    if (!end.isStatic) return String();
-    return SpacedHidden(names.address, EscapeHtml(end.place.address1)) + PostalCountryPosition(names, end);
+void AppendStaticEndFields(std::string& text, const EndFieldNames& names, const LocationInput& end) {
+    if (!end.isStatic) return;
+    AppendSpacedHidden(text, names.address, EscapeHtml(end.place.address1));
+    AppendPostalCountryPosition(text, names, end);
 }
 
-String HiddenEnd(const EndFieldNames& names, const LocationInput& end) {
+void AppendHiddenEnd(std::string& text, const EndFieldNames& names, const LocationInput& end) {
     if (end.poiCategory != "null") {
         Place poi = end.place;
         poi.name = end.poiName;
-        return UpperHidden(names.category, EscapeHtml(end.poiCategory)) +
-               UpperHidden(names.poiPlace, EscapeHtml(WritePoiPlaceField(poi)));
+        AppendUpperHidden(text, names.category, EscapeHtml(end.poiCategory));
+        AppendUpperHidden(text, names.poiPlace, EscapeHtml(WritePoiPlaceField(poi)));
+        return;
     }
-    String text = UpperHidden(names.address, EscapeHtml(end.place.address1));
-    text += UpperHidden(names.city, EscapeHtml(end.place.city));
-    text += UpperHidden(names.state, EscapeHtml(end.place.state));
-    text += PostalCountryPosition(names, end);
-    return text;
+    AppendUpperHidden(text, names.address, EscapeHtml(end.place.address1));
+    AppendUpperHidden(text, names.city, EscapeHtml(end.place.city));
+    AppendUpperHidden(text, names.state, EscapeHtml(end.place.state));
+    AppendPostalCountryPosition(text, names, end);
 }
 
 }  // namespace
@@ -93,38 +89,49 @@ String PositionField(const LatLng& position) {
 }
 
 String TripHiddenFields(const FormFields& fields, const LocationInput& origin, const LocationInput& destination) {
-    String text;
+    std::string text;
     String value;
-    if (fields.GetField("LangOpt", value)) text += SpacedHidden("LangOpt", EscapeHtml(value));
-    if (fields.HasField("DetailedNarr")) text += SpacedHidden("DetailedNarr", "1");
-    if (fields.GetField("style", value)) text += SpacedHidden("style", EscapeHtml(value));
-    return text + StaticEndFields(kOriginNames, origin) + StaticEndFields(kDestinationNames, destination);
+    if (fields.GetField("LangOpt", value)) AppendSpacedHidden(text, "LangOpt", EscapeHtml(value));
+    if (fields.HasField("DetailedNarr")) AppendSpacedHidden(text, "DetailedNarr", "1");
+    if (fields.GetField("style", value)) AppendSpacedHidden(text, "style", EscapeHtml(value));
+    AppendStaticEndFields(text, kOriginNames, origin);
+    AppendStaticEndFields(text, kDestinationNames, destination);
+    return String(std::move(text));
 }
 
 String BaseHiddenFields(const LocationInput& origin, const LocationInput& destination) {
-    String text;
+    std::string text;
     if (destination.isStatic) {
-        text += SpacedHidden("CITY_DESTINATION", EscapeHtml(destination.place.city));
-        text += "<INPUT TYPE = \"hidden\" NAME = \"STATE_DESTINATION\"  VALUE=\"" + EscapeHtml(destination.place.state) +
-                "\">\n";
-        text += SpacedHidden("STATIC_DESTINATION", "1");
+        AppendSpacedHidden(text, "CITY_DESTINATION", EscapeHtml(destination.place.city));
+        // Two blanks before VALUE here.
+        text += "<INPUT TYPE = \"hidden\" NAME = \"STATE_DESTINATION\"  VALUE=\"";
+        text += EscapeHtml(destination.place.state).str();
+        text += "\">\n";
+        AppendSpacedHidden(text, "STATIC_DESTINATION", "1");
     }
     if (origin.isStatic) {
-        text += SpacedHidden("CITY_ORIGIN", EscapeHtml(origin.place.city));
-        text += SpacedHidden("STATE_ORIGIN", EscapeHtml(origin.place.state));
+        AppendSpacedHidden(text, "CITY_ORIGIN", EscapeHtml(origin.place.city));
+        AppendSpacedHidden(text, "STATE_ORIGIN", EscapeHtml(origin.place.state));
         text += "<INPUT TYPE = \"hidden\" NAME = \"STATIC_ORIGIN\" VALUE= \"1\">\n";
     }
-    return text;
+    return String(std::move(text));
 }
 
 String HiddenEnds(const LocationInput& origin, const LocationInput& destination) {
-    return HiddenEnd(kOriginNames, origin) + HiddenEnd(kDestinationNames, destination);
+    std::string text;
+    AppendHiddenEnd(text, kOriginNames, origin);
+    AppendHiddenEnd(text, kDestinationNames, destination);
+    return String(std::move(text));
 }
 
 String HiddenTrekOptions(const CZLTrek& trek) {
-    String text;
+    std::string text;
     auto add = [&text](const char* name, const char* value) {
-        text += String("<INPUT TYPE=\"HIDDEN\" NAME=\"") + name + "\" VALUE=\"" + value + "\"><BR>\n";
+        text += "<INPUT TYPE=\"HIDDEN\" NAME=\"";
+        text += name;
+        text += "\" VALUE=\"";
+        text += value;
+        text += "\"><BR>\n";
     };
     if (trek.TestFlag(kTrekFastest)) add("route_type", "fastest");
     if (trek.TestFlag(kTrekShortest)) add("route_type", "shortest");
@@ -132,17 +139,19 @@ String HiddenTrekOptions(const CZLTrek& trek) {
         if (trek.TestFlag(option.flag)) add(option.field, "1");
     }
     if (IsRouteControlChecked(kAvoidLimitedAccessField, "1", trek)) add(kAvoidLimitedAccessField, "1");
-    return text;
+    return String(std::move(text));
 }
 
 String HiddenAvoidFields(const FormFields& fields) {
-    String text;
+    std::string text;
     for (const AvoidOption& option : kAvoidOptions) {
         if (fields.HasField(option.field)) {
-            text += String("<INPUT TYPE=\"HIDDEN\"  NAME=\"") + option.field + "\" VALUE=\"1\" >\n";
+            text += "<INPUT TYPE=\"HIDDEN\"  NAME=\"";
+            text += option.field;
+            text += "\" VALUE=\"1\" >\n";
         }
     }
-    return text;
+    return String(std::move(text));
 }
 
 String HiddenRouteType(const FormFields& fields) {
