@@ -16,30 +16,34 @@ constexpr size_t kGroupSize = 16;
 }  // namespace
 
 RoutePointIndex::RoutePointIndex(const std::vector<LatLng>& points) {
-    // The number forms and the range test in one pass over the points (each
-    // read of a position asks whether it has a mirror).
+    // The number forms, the range test and the blocks' boxes in one pass
+    // over the points (each read of a position asks whether it has a mirror).
     forms_.resize(points.size());
+    blocks_.reserve((points.size() + kBlockSize - 1) / kBlockSize);
     bool allScaled = true;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const float latitude = points[i].Latitude();
-        const float longitude = points[i].Longitude();
-        forms_[i] = {LatitudeNumberForm(latitude), LongitudeNumberForm(longitude)};
-        // NumberForm scales exactly the values in these ranges.
-        allScaled &= latitude >= -90.0f && latitude <= 90.0f && longitude >= -180.0f && longitude <= 180.0f;
-    }
-    allScaled_ = allScaled;
-    blocks_.reserve((forms_.size() + kBlockSize - 1) / kBlockSize);
-    for (size_t first = 0; first < forms_.size(); first += kBlockSize) {
-        const size_t end = std::min(first + kBlockSize, forms_.size());
-        Bounds b{forms_[first].latitude, forms_[first].latitude, forms_[first].longitude, forms_[first].longitude};
-        for (size_t i = first + 1; i < end; ++i) {
-            b.southLatitude = std::min(b.southLatitude, forms_[i].latitude);
-            b.northLatitude = std::max(b.northLatitude, forms_[i].latitude);
-            b.westLongitude = std::min(b.westLongitude, forms_[i].longitude);
-            b.eastLongitude = std::max(b.eastLongitude, forms_[i].longitude);
+    for (size_t first = 0; first < points.size(); first += kBlockSize) {
+        const size_t end = std::min(first + kBlockSize, points.size());
+        Bounds b{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+        for (size_t i = first; i < end; ++i) {
+            const float latitude = points[i].Latitude();
+            const float longitude = points[i].Longitude();
+            // In these ranges NumberForm is the scaled value truncated, and
+            // the range test is made once for both.
+            const bool scaled =
+                latitude >= -90.0f && latitude <= 90.0f && longitude >= -180.0f && longitude <= 180.0f;
+            allScaled &= scaled;
+            const MapPoint form = scaled ? MapPoint{static_cast<int32_t>(latitude * 10000.0f),
+                                                    static_cast<int32_t>(longitude * 10000.0f)}
+                                         : MapPoint{LatitudeNumberForm(latitude), LongitudeNumberForm(longitude)};
+            forms_[i] = form;
+            b.southLatitude = std::min(b.southLatitude, form.latitude);
+            b.northLatitude = std::max(b.northLatitude, form.latitude);
+            b.westLongitude = std::min(b.westLongitude, form.longitude);
+            b.eastLongitude = std::max(b.eastLongitude, form.longitude);
         }
         blocks_.push_back({b, static_cast<int>(first), static_cast<int>(end)});
     }
+    allScaled_ = allScaled;
     groups_.reserve((blocks_.size() + kGroupSize - 1) / kGroupSize);
     for (size_t first = 0; first < blocks_.size(); first += kGroupSize) {
         const size_t end = std::min(first + kGroupSize, blocks_.size());
