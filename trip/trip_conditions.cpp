@@ -71,12 +71,13 @@ std::optional<bool> EvaluateEndConditions(const String& key, const TripContext& 
 
 std::optional<bool> EvaluateTripCondition(const String& key, const TripContext& context,
                                           const PoiDescriptorCheck& currentPoiDescriptorChecked) {
+    // The display modes first: the directions ask one for every maneuver.
+    if (key == "turn_results") return context.flags.displayMode == 2;
+    if (key == "overview_results") return context.flags.displayMode == 1;
+    if (key == "text_results") return context.flags.displayMode == 0;
     if (key == "addr2addr") return context.flags.doorToDoor != 0;
     if (key == "addr2addrFailed") return context.flags.routeFailed != 0;
     if (std::optional<bool> answer = EvaluateEndConditions(key, context, kAmbiguityConditions)) return answer;
-    if (key == "text_results") return context.flags.displayMode == 0;
-    if (key == "overview_results") return context.flags.displayMode == 1;
-    if (key == "turn_results") return context.flags.displayMode == 2;
     if (key == "glrd_routing") return true;
     if (std::optional<bool> answer = EvaluateEndConditions(key, context, kQualityConditions)) return answer;
     if (key == "isPOIRadEnglish") return context.trip.poiRadiusInMiles != 0;
