@@ -44,15 +44,18 @@ void AppendNumber(std::string& out, int64_t number) {
     out.append(digits, static_cast<size_t>(end - digits));
 }
 
-// Appends ",A,B" for the two numbers, formatted in place.
-void AppendPair(std::string& out, int64_t a, int64_t b) {
-    // ",a,b" put together first and appended once: a route has hundreds.
-    char pair[48];  // two commas and room for any two 64-bit numbers
-    pair[0] = ',';
-    char* comma = std::to_chars(pair + 1, pair + 22, a).ptr;
-    *comma = ',';
-    const char* end = std::to_chars(comma + 1, pair + sizeof pair, b).ptr;
-    out.append(pair, static_cast<size_t>(end - pair));
+// The room that ",A,B" takes at most: two commas and two numbers of the
+// shape entry, a 32-bit number or the difference of two (a sign and ten
+// digits).
+constexpr size_t kNumberRoom = 11;
+constexpr size_t kPairRoom = 2 + 2 * kNumberRoom;
+
+// Writes ",A,B" at `at` and answers the end of what it wrote.
+char* WritePair(char* at, int64_t a, int64_t b) {
+    *at++ = ',';
+    at = std::to_chars(at, at + kNumberRoom, a).ptr;
+    *at++ = ',';
+    return std::to_chars(at, at + kNumberRoom, b).ptr;
 }
 
 }  // namespace
@@ -120,19 +123,25 @@ void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, Strin
     if (every == 0) every = 1;
 
     std::string& out = text.str();
-    // About a dozen characters per point written: one allocation up front.
-    out.reserve(out.size() + 40 + 14 * (count / every));
     out += "KXShapePoints:RELATIVE";
+    // The pairs are written straight into the text, which is first made
+    // long enough for the longest ones and at the end cut to what was
+    // written: a route has hundreds of pairs.
+    const size_t pairs = 1 + (count - 1) / every;
+    const size_t start = out.size();
+    out.resize(start + pairs * kPairRoom + 1);
+    char* at = out.data() + start;
     MapPoint reference = NumberForm(points[0]);
-    AppendPair(out, reference.latitude, reference.longitude);
+    at = WritePair(at, reference.latitude, reference.longitude);
     // Every `every`-th point after the first.
     for (size_t i = every; i < count; i += every) {
         const MapPoint point = NumberForm(points[i]);
         // Differences of the integers, so that they add up exactly.
-        AppendPair(out, int64_t{point.latitude} - reference.latitude, int64_t{point.longitude} - reference.longitude);
+        at = WritePair(at, int64_t{point.latitude} - reference.latitude, int64_t{point.longitude} - reference.longitude);
         reference = point;
     }
-    out += ';';
+    *at++ = ';';
+    out.resize(static_cast<size_t>(at - out.data()));
 }
 
 void CKXMapGenRequest::MakeMapUrl(String& text) const {
