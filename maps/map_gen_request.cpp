@@ -123,25 +123,33 @@ void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, Strin
     if (every == 0) every = 1;
 
     std::string& out = text.str();
-    out += "KXShapePoints:RELATIVE";
-    // The pairs are written straight into the text, which is first made
-    // long enough for the longest ones and at the end cut to what was
-    // written: a route has hundreds of pairs.
+    // About a dozen characters per pair written: one allocation up front.
     const size_t pairs = 1 + (count - 1) / every;
-    const size_t start = out.size();
-    out.resize(start + pairs * kPairRoom + 1);
-    char* at = out.data() + start;
+    out.reserve(out.size() + 24 + 14 * pairs);
+    out += "KXShapePoints:RELATIVE";
+    // The pairs are put together on the stack a block at a time, and each
+    // block is appended at once: a route has hundreds of pairs.
+    constexpr size_t kPairsPerBlock = 64;
+    char block[kPairsPerBlock * kPairRoom + 1];  // and the closing ';'
+    char* at = block;
+    const auto write = [&](int64_t a, int64_t b) {
+        if (at + kPairRoom >= block + sizeof block) {
+            out.append(block, static_cast<size_t>(at - block));
+            at = block;
+        }
+        at = WritePair(at, a, b);
+    };
     MapPoint reference = NumberForm(points[0]);
-    at = WritePair(at, reference.latitude, reference.longitude);
+    write(reference.latitude, reference.longitude);
     // Every `every`-th point after the first.
     for (size_t i = every; i < count; i += every) {
         const MapPoint point = NumberForm(points[i]);
         // Differences of the integers, so that they add up exactly.
-        at = WritePair(at, int64_t{point.latitude} - reference.latitude, int64_t{point.longitude} - reference.longitude);
+        write(int64_t{point.latitude} - reference.latitude, int64_t{point.longitude} - reference.longitude);
         reference = point;
     }
     *at++ = ';';
-    out.resize(static_cast<size_t>(at - out.data()));
+    out.append(block, static_cast<size_t>(at - block));
 }
 
 void CKXMapGenRequest::MakeMapUrl(String& text) const {
