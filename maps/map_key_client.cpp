@@ -1,6 +1,7 @@
 #include "maps/map_key_client.h"
 
 #include <string>
+#include <utility>
 
 #include "base/url_encode.h"
 #include "maps/map_url_settings.h"
@@ -41,6 +42,7 @@ void CKXMapKeyClient::Reset() {
 }
 
 void CKXMapKeyClient::AddRequest(const String& text) { requests_.push_back(text); }
+void CKXMapKeyClient::AddRequest(String&& text) { requests_.push_back(std::move(text)); }
 
 void CKXMapKeyClient::Configure(const MapUrlSettings& settings) {
     SetKeyServer(settings.keyServerHost, settings.keyServerPort);

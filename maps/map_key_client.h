@@ -40,6 +40,8 @@ public:
 
     void Reset();
     void AddRequest(const String& text);
+    // The same, taking the text over (map texts are some kilobytes long).
+    void AddRequest(String&& text);
     int RequestCount() const { return static_cast<int>(requests_.size()); }
 
     // Decides direct or key for every request, posts the key requests if

@@ -4,6 +4,7 @@
 //
 //   map URL   MakeMapUrl("KXMapKey:" KEY), or of the text itself when direct
 //   link key  "BorvelUrlKey:" KEY, or the link text itself when direct
+#include <utility>
 #include <vector>
 
 #include "maps/map_key_client.h"
@@ -21,9 +22,9 @@ void FetchKeys(const std::vector<CKXMapRequest*>& requests) {
     client.Reset();
     for (CKXMapRequest* request : requests) {
         if (request->wantMap) {
-            const String text = request->BuildMapRequest();
+            String text = request->BuildMapRequest();
             request->OnRequestBuilt(text);
-            client.AddRequest(text);
+            client.AddRequest(std::move(text));
         }
         if (request->wantLink) client.AddRequest(request->BuildLinkRequest());
     }
@@ -36,7 +37,7 @@ void FetchKeys(const std::vector<CKXMapRequest*>& requests) {
             String keyText = client.IsKey(result) ? "KXMapKey:" + client.ResultAt(result) : client.ResultAt(result);
             ++result;
             request->MakeMapUrl(keyText);
-            request->mapUrl = keyText;
+            request->mapUrl = std::move(keyText);
         }
         if (request->wantLink) {
             request->linkKey =
