@@ -37,6 +37,19 @@ void AppendEscapedName(const String& name, std::string& out) {
     out.append(text, from);
 }
 
+// Whether the text holds a client id entry ("KXClientID:" in any case).
+// Looked for from the end: a map text has it last, some kilobytes in.
+bool HasClientIdEntry(std::string_view text) {
+    constexpr std::string_view kEntry = "KXClientID:";
+    if (text.size() < kEntry.size()) return false;
+    for (size_t at = text.size() - kEntry.size() + 1; at-- > 0;) {
+        if ((text[at] == 'K' || text[at] == 'k') && EqualsIgnoreCase(text.substr(at, kEntry.size()), kEntry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Appends the number, formatted in place instead of in a string of its own.
 void AppendNumber(std::string& out, int64_t number) {
     char digits[24];  // any 64-bit number
@@ -153,7 +166,7 @@ void CKXMapGenRequest::WriteShapePoints(const std::vector<LatLng>& points, Strin
 }
 
 void CKXMapGenRequest::MakeMapUrl(String& text) const {
-    if (text.Find("KXClientID:") == String::npos) {
+    if (!HasClientIdEntry(text.str())) {
         text += ";KXClientID:";
         AppendNumber(text.str(), clientId);
     }
