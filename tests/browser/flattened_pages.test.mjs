@@ -18,7 +18,8 @@ import { top, build } from './demo_stack.mjs';
 
 const program = path.join(build, 'bin', 'hodomex');
 const stubServers = path.join(build, 'bin', 'bench_stub_servers');
-let work;
+let root;
+let folders;
 let stubs;
 
 function freePort() {
@@ -47,7 +48,7 @@ async function listening(port) {
 // A working directory with the site's INI, its servers the stub servers,
 // its pages those under `pageRoot`.
 function programFolder(name, pageRoot, [routePort, searchPort, keyPort]) {
-  const folder = path.join(work, name);
+  const folder = path.join(root, name);
   fs.mkdirSync(path.join(folder, 'log'), { recursive: true });
   const ini = fs.readFileSync(path.join(top, 'site', 'kxhodomex.ini.in'), 'utf8')
     .replaceAll('@SITE_DIR@', path.join(top, 'site'))
@@ -78,8 +79,8 @@ function shownLines(page) {
 }
 
 before(async () => {
-  work = fs.mkdtempSync(path.join(os.tmpdir(), 'hodomex-flat-'));
-  const withIncludes = path.join(work, 'pages-with-includes');
+  root = fs.mkdtempSync(path.join(os.tmpdir(), 'hodomex-flat-'));
+  const withIncludes = path.join(root, 'pages-with-includes');
   for (const [relative, text] of buildAll({ keepIncludes: true })) {
     fs.mkdirSync(path.dirname(path.join(withIncludes, relative)), { recursive: true });
     fs.writeFileSync(path.join(withIncludes, relative), text);
@@ -91,14 +92,15 @@ before(async () => {
   const ports = [await freePort(), await freePort(), await freePort()];
   stubs = spawn(stubServers, ports.map(String), { stdio: 'ignore' });
   await Promise.all(ports.map(listening));
-  work = { root: work,
+  folders = {
     flat: programFolder('flat', path.join(top, 'site', 'pages'), ports),
-    included: programFolder('included', withIncludes, ports) };
+    included: programFolder('included', withIncludes, ports),
+  };
 });
 
 after(() => {
   if (stubs) stubs.kill('SIGTERM');
-  if (work) fs.rmSync(work.root, { recursive: true, force: true });
+  if (root) fs.rmSync(root, { recursive: true, force: true });
 });
 
 const trip = 'link=trip&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Denver&STATE_ORIGIN=CO'
@@ -118,8 +120,8 @@ test('pages with their includes in place answer as the pages that include them',
   for (const language of languages()) {
     for (const request of requests) {
       const query = `${request}&LangOpt=${language}`;
-      const flat = run(work.flat, query);
-      const included = run(work.included, query);
+      const flat = run(folders.flat, query);
+      const included = run(folders.included, query);
       flatEchoes += echoes(flat);
       includedEchoes += echoes(included);
       assert.deepEqual(shownLines(flat), shownLines(included), query);
@@ -138,7 +140,7 @@ test('no page holds text whose empty lines would show', () => {
 });
 
 test('the full trip page is planned against the stub servers', () => {
-  const page = run(work.flat, trip);
+  const page = run(folders.flat, trip);
   assert.match(page, /KXMapGenRequest=|KXMapKey:/);
   assert.ok((page.match(/class="maneuver/g) || []).length >= 10, 'maneuvers listed');
 });
