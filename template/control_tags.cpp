@@ -135,23 +135,40 @@ void CZLParser::SkipFalseNestedIf(TemplateInput* input, std::string& line) {
 // loop, nested ones included, replays it from the recorded lines.
 void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     ++loop_.depth;
-    String name;
+    // The name is kept in a buffer of the loop's nesting level: a nested
+    // loop starts again on every round of the loop around it.
+    String& name = BufferOfLevel(loopNames_, loopNameDepth_);
+    const NestingLevel level(loopNameDepth_);
     GetTagArgument(TextAfter(line, "$GEO_LOOP"), name);
+    const bool outermost = loop_.depth == 0;
     SourceLine next;
-    if (loop_.depth == 0) {
+    if (outermost) {
         loop_.recording = true;
+        loop_.recordedEnd = false;
         while (!InputExhausted(input)) {
             if (!NextSourceLine(input, kBlockLineLimit, next) || next.text.empty()) continue;
             TakeLine(next, line);
             loop_.recordedBody.push_back(line);
             loop_.recordedTags.push_back(next.tags);
-            if (next.tags.Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) break;
+            if (next.tags.Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) {
+                loop_.recordedEnd = true;
+                break;
+            }
         }
         loop_.recording = false;
         loop_.replayIndex = 0;
     }
+    // Whether a line just replayed is this loop's end line. Recording
+    // stopped at the outermost loop's end line: it is the last one recorded.
+    const auto isEndLine = [&](const SourceLine& source) {
+        if (!source.tags.Has(LineTag::kLoop)) return false;
+        if (outermost) return loop_.recordedEnd && loop_.replayIndex == loop_.recordedBody.size();
+        return IsEndOfLoopWithLoopTag(source.text, name);
+    };
     const size_t start = loop_.replayIndex;
+    bool atEnd = false;  // whether the buffer holds the end line
     while (NextLoopItem(name) != 0) {
+        atEnd = false;
         loop_.replayIndex = start;
         while (loop_.replayIndex < loop_.recordedBody.size()) {
             NextSourceLine(input, kBlockLineLimit, next);
@@ -163,20 +180,23 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
                 continue;
             }
             TakeLine(next, line);
-            if (next.tags.Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) break;
+            if (isEndLine(next)) {
+                atEnd = true;
+                break;
+            }
             ProcessLine(input, line);
         }
     }
     // With no items (or a body without its end line) move on to the end
     // line; only a line with a LOOP tag can be it.
-    bool atEnd = IsLoopEndLine(line, name);
+    if (!atEnd) atEnd = IsLoopEndLine(line, name);
     while (!atEnd && !InputExhausted(input)) {
         if (!NextSourceLine(input, kBlockLineLimit, next) || !next.tags.Has(LineTag::kLoop)) continue;
         TakeLine(next, line);
         atEnd = IsEndOfLoopWithLoopTag(line, name);
     }
     if (!atEnd) line.clear();
-    if (loop_.depth == 0) {
+    if (outermost) {
         loop_.recordedBody.clear();
         loop_.recordedTags.clear();
         loop_.replayIndex = 0;

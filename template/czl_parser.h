@@ -206,6 +206,7 @@ protected:
         size_t replayIndex = 0;
         int depth = -1;
         bool recording = false;
+        bool recordedEnd = false;  // whether the body's last line is the loop's end line
     };
     LoopState loop_;
 
@@ -286,6 +287,9 @@ private:
     };
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     size_t substitutionDepth_ = 0;
+    // The names of the loops being expanded, one per nesting level.
+    std::vector<std::unique_ptr<String>> loopNames_;
+    size_t loopNameDepth_ = 0;
     // OutputLine's copies of the lines it expands, one per nesting level.
     std::vector<std::unique_ptr<std::string>> outputBuffers_;
     size_t outputDepth_ = 0;

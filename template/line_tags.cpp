@@ -47,13 +47,13 @@ LineTags::LineTags(std::string_view line) {
             ++g;
             continue;
         }
-        if (!anyGeo_) firstGeo_ = static_cast<size_t>(g - begin);
+        if (!anyGeo_) firstGeo_ = static_cast<uint32_t>(g - begin);
         anyGeo_ = true;
         if (g > begin && g[-1] == '$') {
             const size_t at = static_cast<size_t>(g - begin) - 1;
             any_ = true;
             const uint32_t found = TagsStarting(line.substr(at + kPrefix.size()));
-            if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = at;
+            if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = static_cast<uint32_t>(at);
             bits_ |= found;
         } else if (g > begin && g[-1] == '@') {
             anyCall_ = true;

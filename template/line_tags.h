@@ -53,12 +53,16 @@ public:
     bool operator==(const LineTags&) const = default;
 
 private:
+    // Sixteen bytes: the tags of every line read are copied along with it
+    // (into the recorded loop body, the line buffer's note, the
+    // substitution's copy), so they are kept small. Lines are far shorter
+    // than four gigabytes.
     uint32_t bits_ = 0;
+    uint32_t ifAt_ = 0;
+    uint32_t firstGeo_ = 0;
     bool any_ = false;
     bool anyGeo_ = false;
     bool anyCall_ = false;
-    size_t ifAt_ = 0;
-    size_t firstGeo_ = 0;
 };
 
 // Whether a line holds "$GEO_IF" and its first "$GEO_IF" is followed,
