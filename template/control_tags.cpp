@@ -148,8 +148,8 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
         while (!InputExhausted(input)) {
             if (!NextSourceLine(input, kBlockLineLimit, next) || next.text.empty()) continue;
             TakeLine(next, line);
-            loop_.recordedBody.push_back(line);
-            loop_.recordedTags.push_back(next.tags);
+            loop_.body.push_back({line, next.tags,
+                                  next.tags.Any() && !next.tags.AnyCall() ? FindLineReferences(line) : LineReferences()});
             if (next.tags.Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) {
                 loop_.recordedEnd = true;
                 break;
@@ -162,7 +162,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     // stopped at the outermost loop's end line: it is the last one recorded.
     const auto isEndLine = [&](const SourceLine& source) {
         if (!source.tags.Has(LineTag::kLoop)) return false;
-        if (outermost) return loop_.recordedEnd && loop_.replayIndex == loop_.recordedBody.size();
+        if (outermost) return loop_.recordedEnd && loop_.replayIndex == loop_.body.size();
         return IsEndOfLoopWithLoopTag(source.text, name);
     };
     const size_t start = loop_.replayIndex;
@@ -170,7 +170,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     while (NextLoopItem(name) != 0) {
         atEnd = false;
         loop_.replayIndex = start;
-        while (loop_.replayIndex < loop_.recordedBody.size()) {
+        while (loop_.replayIndex < loop_.body.size()) {
             NextSourceLine(input, kBlockLineLimit, next);
             if (!next.tags.AnyGeo()) {
                 // Written where it was recorded; the buffer is left empty,
@@ -197,8 +197,7 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     }
     if (!atEnd) line.clear();
     if (outermost) {
-        loop_.recordedBody.clear();
-        loop_.recordedTags.clear();
+        loop_.body.clear();
         loop_.replayIndex = 0;
         ForgetPlain();
     }

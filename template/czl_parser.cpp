@@ -63,8 +63,10 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     ++includeDepth_;
     std::string& line = frame.line;
     SourceLine next;
+    // Here no loop body is being replayed (a loop ends its replay before
+    // it returns): the lines come from the file.
     while (!input->AtEnd()) {
-        NextSourceLine(input, kLineBufferSize, next);
+        NextInputLine(input, kLineBufferSize, next);
         if (next.text.empty()) {
             EmitRaw("\n");
         } else if (!next.tags.AnyGeo()) {
@@ -229,7 +231,14 @@ void CZLParser::OutputLine(std::string_view text) {
         EmitRaw(text);
         return;
     }
+    ExpandAndWrite(text, known);
+}
+
+// Kept apart from OutputLine so that the plain lines' way through it stays
+// short (this one needs the registers and the stack of an expansion).
+void CZLParser::ExpandAndWrite(std::string_view text, bool known) {
     const LineTags tags = known ? known_.tags : LineTags();
+    const LineReferences* const references = known ? known_.references : nullptr;
     ForgetPlain();
     // The copy is expanded in a buffer kept for the next such line; a hook
     // may write a line of its own meanwhile, so there is one per level. The
@@ -238,7 +247,7 @@ void CZLParser::OutputLine(std::string_view text) {
     std::string& line = BufferOfLevel(outputBuffers_, outputDepth_);
     const NestingLevel level(outputDepth_);
     line.assign(text);
-    if (known) NoteTags(line, tags);
+    if (known) NoteTags(line, tags, references);
     // A substitution that replaces nothing keeps the tags it was given.
     const std::string* const outerLine = std::exchange(substitutingLine_, &line);
     SubstituteVariables(line);
@@ -273,16 +282,20 @@ void CZLParser::AppendNoBreak(std::string_view text) {
 }
 
 void CZLParser::EmitRaw(std::string_view text) {
-    if (noBreak_) {
-        AppendNoBreak(text);
-        return;
-    }
-    if (capture_) {
-        capture_->append(text);
-        capture_->push_back('\n');
-    } else {
+    if (!noBreak_ && !capture_) {
         // One thread writes the page: the stream needs no locking per call.
         WritePageLine(stdout, text);
+        return;
+    }
+    GatherOrCapture(text);
+}
+
+void CZLParser::GatherOrCapture(std::string_view text) {
+    if (noBreak_) {
+        AppendNoBreak(text);
+    } else {
+        capture_->append(text);
+        capture_->push_back('\n');
     }
 }
 

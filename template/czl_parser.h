@@ -31,6 +31,7 @@
 #include "base/form_fields.h"
 #include "base/text_string.h"
 #include "template/function_registry.h"
+#include "template/line_references.h"
 #include "template/line_tags.h"
 #include "template/template_input.h"
 #include "template/template_value.h"
@@ -179,11 +180,14 @@ protected:
     struct SourceLine {
         std::string_view text;
         LineTags tags;
+        const LineReferences* references = nullptr;  // of a recorded line that holds any
     };
     // Reads the next line as ReadLine would, without copying it: false only
     // past the end of a replayed loop body (where ReadLine leaves the buffer
     // as it is); an empty line, or none from a missing input, is an empty text.
     bool NextSourceLine(TemplateInput* input, size_t limit, SourceLine& source);
+    // NextSourceLine from the input (not from a replayed body).
+    [[gnu::noinline]] void NextInputLine(TemplateInput* input, size_t limit, SourceLine& source);
     // Copies a line that NextSourceLine gave into the line buffer, as ReadLine
     // would have read it; its tags stay known until the buffer changes.
     void TakeLine(const SourceLine& source, std::string& line);
@@ -200,13 +204,20 @@ protected:
     bool headerSent_ = false;
 
     // Loop state: the outermost loop body, recorded once and replayed.
+    struct RecordedLine {
+        std::string text;
+        LineTags tags;  // AnyGeo: whether it holds "GEO_"
+        // Of a line without function calls (for the others the calls may
+        // move the references before they are reached).
+        LineReferences references;
+    };
     struct LoopState {
-        std::vector<std::string> recordedBody;
-        std::vector<LineTags> recordedTags;  // of each recorded line (AnyGeo: whether it holds "GEO_")
+        std::vector<RecordedLine> body;
         size_t replayIndex = 0;
         int depth = -1;
         bool recording = false;
         bool recordedEnd = false;  // whether the body's last line is the loop's end line
+        bool Replaying() const { return !recording && !body.empty(); }
     };
     LoopState loop_;
 
@@ -221,6 +232,7 @@ protected:
         const char* data = nullptr;
         size_t size = 0;
         LineTags tags;  // of a plain text: none, AnyGeo() false
+        const LineReferences* references = nullptr;  // when known (a recorded line as recorded)
     };
     KnownLine known_;
     bool IsKnown(std::string_view text) const {
@@ -229,8 +241,10 @@ protected:
     bool IsKnownPlain(std::string_view text) const { return IsKnown(text) && !known_.tags.AnyGeo(); }
     // The known tags of the text, or null.
     const LineTags* KnownTags(std::string_view text) const { return IsKnown(text) ? &known_.tags : nullptr; }
-    void NotePlain(std::string_view text) { known_ = {text.data(), text.size(), LineTags()}; }
-    void NoteTags(std::string_view text, const LineTags& tags) { known_ = {text.data(), text.size(), tags}; }
+    void NotePlain(std::string_view text) { known_ = {text.data(), text.size(), LineTags(), nullptr}; }
+    void NoteTags(std::string_view text, const LineTags& tags, const LineReferences* references = nullptr) {
+        known_ = {text.data(), text.size(), tags, references};
+    }
     // A class whose SubstituteVariables changes the line without calling
     // this class's calls this first.
     void ForgetPlain() { known_.data = nullptr; }
@@ -250,6 +264,11 @@ private:
     bool WriteHeader(const String& mimeType);
     // The tags of a substituted line, handled as ProcessLine describes.
     void ProcessTags(TemplateInput* input, std::string& line);
+    // OutputLine for a text that holds "GEO_" (its tags known or not): the
+    // copy it substitutes, checks and writes.
+    [[gnu::noinline]] void ExpandAndWrite(std::string_view text, bool known);
+    // EmitRaw in no-break mode or into the capture.
+    [[gnu::noinline]] void GatherOrCapture(std::string_view text);
     // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
     void RewriteLinks(std::string& line);
     void SkipFalseNestedIf(TemplateInput* input, std::string& line);

@@ -285,6 +285,48 @@ TEST(Substitution, RescanFindsNamesThatAReplacementCompletes) {
 
 // A hook may write a line of its own, expanded in turn, while a line is
 // being expanded; each level keeps its own buffers.
+// A replayed loop line goes from one listed reference to the next while
+// the replacements cannot start or complete a name; it must give what the
+// line gives outside a loop, with the same questions in the same order,
+// also where a replacement completes a name, puts in a reference, follows
+// a '$' or a declined reference.
+TEST(Substitution, LoopLinesAreSubstitutedAsLinesOutsideALoop) {
+    struct AskingParser : TableParser {
+        std::vector<std::string> asked;
+        int GetVariable(const String& name, TemplateValue& value) override {
+            asked.push_back(name.str());
+            return TableParser::GetVariable(name, value);
+        }
+    };
+    const char* const lines[] = {
+        "$GEO_A$GEO_B",  "[$GEO_A] $GEO_B $GEO_A$GEO_B", "$GE$GEO_C.",      "$GEO$GEO_E", "$GEO_B$GEO_B$GEO_E",
+        "$GEO_S, $GEO_B", "$GEO_Q $GEO_B",               "x$GEO_B$GEO_C$GEO_D y", "$$GEO_B $GEO_B", "$GEO_N$GEO_N$GEO_B",
+        // Where the order of the questions shows a name that a replacement made.
+        "$GE$GEO_C $GEO_B", "$GEO_S $GEO_C", "$GEO$GEO_E $GEO_C", "$GEO_A$GEO_B $GEO_C",
+    };
+    const auto fill = [](TableParser& parser) {
+        parser.variables = {{"$GEO_B", "X"}, {"$GEO_AX", "joined"}, {"$GEO_C", "O_D"}, {"$GEO_D", "d"},
+                            {"$GEO_E", "_D"}, {"$GEO_S", "<$GEO_B>"}, {"$GEO_N", ""}};
+        parser.outsideVariables["$GEO_Q"] = "$GEO_B & $GEO_C";
+        parser.loopItems["l"] = 2;
+    };
+    for (const char* line : lines) {
+        AskingParser outside;
+        fill(outside);
+        AskingParser inside;
+        fill(inside);
+        const std::string text = std::string(line) + "\n";
+        const std::string endLine = "<!$GEO_LOOP END l>\n";
+        std::string page = Expand(inside, "<!$GEO_LOOP l>\n" + text + endLine);
+        const size_t end = page.find(endLine);
+        ASSERT_NE(end, std::string::npos) << line;
+        EXPECT_EQ(page.erase(end, endLine.size()), Expand(outside, text + text)) << line;
+        // The loop's own lines ask for $GEO_LOOP (in ProcessLine and in OutputLine).
+        std::erase(inside.asked, "$GEO_LOOP");
+        EXPECT_EQ(inside.asked, outside.asked) << line;
+    }
+}
+
 TEST(Substitution, HookWritingALineInTheMiddleOfALineLeavesItIntact) {
     struct WritingParser : TableParser {
         int GetVariable(const String& name, TemplateValue& value) override {

@@ -11,7 +11,7 @@
 namespace hodomex {
 
 bool CZLParser::InputExhausted(TemplateInput* input) const {
-    if (!loop_.recordedBody.empty() && !loop_.recording) return loop_.replayIndex >= loop_.recordedBody.size();
+    if (loop_.Replaying()) return loop_.replayIndex >= loop_.body.size();
     return input == nullptr || input->AtEnd();
 }
 
@@ -25,26 +25,32 @@ size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit
 }
 
 bool CZLParser::NextSourceLine(TemplateInput* input, size_t limit, SourceLine& source) {
-    if (!loop_.recordedBody.empty() && !loop_.recording) {
-        if (loop_.replayIndex >= loop_.recordedBody.size()) return false;
-        const size_t index = loop_.replayIndex++;
-        source.text = loop_.recordedBody[index];
-        source.tags = loop_.recordedTags[index];
+    if (!loop_.Replaying()) {
+        NextInputLine(input, limit, source);
         return true;
     }
+    if (loop_.replayIndex >= loop_.body.size()) return false;
+    const RecordedLine& recorded = loop_.body[loop_.replayIndex++];
+    source.text = recorded.text;
+    source.tags = recorded.tags;
+    source.references = recorded.references.empty() ? nullptr : &recorded.references;
+    return true;
+}
+
+void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& source) {
     source.text = std::string_view();
     source.tags = LineTags();
-    if (!input || limit == 0) return true;
+    source.references = nullptr;
+    if (!input || limit == 0) return;
     // Joined lines lose their leading blanks; a blank line vanishes.
-    if (noBreak_ && input->SkipBlanksEndsLine()) return true;
+    if (noBreak_ && input->SkipBlanksEndsLine()) return;
     source.text = input->NextLine(std::min(limit, kLineBufferSize) - 1);
     source.tags = LineTags(source.text);
-    return true;
 }
 
 void CZLParser::TakeLine(const SourceLine& source, std::string& line) {
     line.assign(source.text);
-    NoteTags(line, source.tags);
+    NoteTags(line, source.tags, source.references);
 }
 
 void CZLParser::WritePlainLine(std::string_view text) {

@@ -15,6 +15,7 @@
 // front of the replacement (a "$GEO" or "@GEO" there may now continue into
 // the new text). Declined references are thus asked again, exactly as a
 // scan from the start asks them.
+#include <cstring>
 #include <string_view>
 
 #include "template/czl_parser.h"
@@ -63,6 +64,14 @@ bool NeedsEscaping(std::string_view text) {
     return false;
 }
 
+// Whether the text put in at `at` or the four bytes in front of it hold a
+// '$': only there may a scan from the start find a name that the line did
+// not hold before.
+bool MayStartName(const std::string& line, size_t at, size_t length) {
+    const size_t from = at >= kVariablePrefix.size() - 1 ? at - (kVariablePrefix.size() - 1) : 0;
+    return memchr(line.data() + from, '$', at + length - from) != nullptr;
+}
+
 }  // namespace
 
 bool CZLParser::ResolveVariable(const String& name, TemplateValue& value) { return GetVariable(name, value) == 1; }
@@ -94,6 +103,10 @@ void CZLParser::SubstituteVariables(std::string& line) {
     // Kept for ProcessLine's tag pass while the line stays as it is.
     const bool keepTags = known && &line == substitutingLine_;
     const LineTags knownTags = keepTags ? *known : LineTags();
+    // A recorded line as recorded lists its references (one without calls,
+    // whose function pass is not made).
+    const LineReferences* const knownReferences = known && !known->AnyCall() ? known_.references : nullptr;
+    const LineReferences* listed = knownReferences;
     ForgetPlain();
     const size_t firstPossible = firstGeo > 0 ? firstGeo - 1 : 0;
     SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
@@ -157,26 +170,54 @@ void CZLParser::SubstituteVariables(std::string& line) {
     // The function pass may have changed the front of the line; when it did
     // not, a reference right at the first "GEO_" is the first one.
     size_t firstDeclined = std::string::npos;
-    if (replacements == 0 && firstGeo > 0 && line[firstGeo - 1] == '$') {
+    if (listed) {
+        at = listed->front().at;
+    } else if (replacements == 0 && firstGeo > 0 && line[firstGeo - 1] == '$') {
         at = firstGeo - 1;
     } else {
         at = FindTagStart(line, '$', replacements == 0 ? firstPossible : 0);
     }
+    // While the line's references are listed, the next one is the next
+    // listed, moved by what the replacements before it added: a scan from
+    // the start would find no other as long as no reference was declined
+    // and no replacement put in, or came after, a '$' that may start a new
+    // name. Once either happens, the scan takes over.
+    size_t nextListed = 0;
+    size_t added = 0;  // by the replacements so far (modulo 2^64 when they shortened the line)
     while (at != std::string::npos && mayReplace()) {
-        const size_t nameLength = NameLengthInString(line, at);
-        if (resolve(at, nameLength)) {
+        const String* name = &scratch.name;
+        size_t nameLength = 0;
+        if (listed) {
+            name = &(*listed)[nextListed].name;
+            nameLength = name->str().size();
+        } else {
+            nameLength = NameLengthInString(line, at);
+            scratch.name.str().assign(line.data() + at, nameLength);
+        }
+        scratch.value.Clear();
+        if (ResolveVariable(*name, scratch.value)) {
             const TemplateValue& value = scratch.value;
             // Outside text is escaped for the page; text that holds nothing
             // to escape goes in as it is, without a copy.
+            size_t length = value.Raw().str().size();
             if (value.IsFromOutside() && NeedsEscaping(value.Raw().str())) {
-                line.replace(at, nameLength, EscapeHtml(value.Raw()).str());
+                const String escaped = EscapeHtml(value.Raw());
+                line.replace(at, nameLength, escaped.str());
+                length = escaped.str().size();
             } else {
                 line.replace(at, nameLength, value.Raw().str());
             }
             ++replacements;
-            at = FindTagStart(line, '$', RescanStart(at, firstDeclined));
+            if (listed && !MayStartName(line, at, length)) {
+                added += length - nameLength;
+                at = ++nextListed < listed->size() ? (*listed)[nextListed].at + added : std::string::npos;
+            } else {
+                listed = nullptr;
+                at = FindTagStart(line, '$', RescanStart(at, firstDeclined));
+            }
             firstDeclined = std::string::npos;
         } else {
+            listed = nullptr;
             if (firstDeclined == std::string::npos) firstDeclined = at;
             at = FindTagStart(line, '$', at + nameLength);
         }
@@ -185,7 +226,7 @@ void CZLParser::SubstituteVariables(std::string& line) {
     if (replacements > 0 && line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
     // A hook may have written lines, whose substitution noted them.
     ForgetPlain();
-    if (keepTags && replacements == 0) NoteTags(line, knownTags);
+    if (keepTags && replacements == 0) NoteTags(line, knownTags, knownReferences);
 }
 
 }  // namespace hodomex
