@@ -80,6 +80,7 @@ private:
         if (index_[at] != 0) return;
         slots_.push_back(std::move(slot));
         index_[at] = static_cast<uint32_t>(slots_.size());
+        nameLengths_ |= LengthBit(name.size());
     }
     // A hash that ignores ASCII case, as the names do: the length and the
     // first and last eight bytes (names differ most at their ends, and a
@@ -123,6 +124,10 @@ private:
         // is not a multiple of eight.
         return eight(a + size - 8) == eight(b + size - 8);
     }
+    // Bit n stands for names n bytes long; the last bit for all names of
+    // 63 bytes or more.
+    static uint64_t LengthBit(size_t size) { return uint64_t{1} << (size < 63 ? size : 63); }
+    bool HasNameOfLength(size_t size) const { return (nameLengths_ & LengthBit(size)) != 0; }
     static size_t IndexSizeFor(size_t count) {
         size_t size = 16;
         while (size < 2 * count) size *= 2;
@@ -149,7 +154,10 @@ private:
         }
     }
     const Slot* FindSlot(std::string_view name) const {
-        if (index_.empty()) return nullptr;
+        // Names of a length that no listed name has are turned away before
+        // they are hashed: the page asks for many names that are not
+        // listed (the tag names among them), and few lengths are taken.
+        if (!HasNameOfLength(name.size())) return nullptr;
         const uint32_t entry = index_[IndexSlotOf(name, Hash(name))];
         return entry == 0 ? nullptr : &slots_[entry - 1];
     }
@@ -160,6 +168,7 @@ private:
     // empty place), so that a page's many look-ups do not walk the whole
     // list and filling it costs no allocation per name.
     std::vector<uint32_t> index_;
+    uint64_t nameLengths_ = 0;  // the lengths of the listed names (LengthBit)
 };
 
 }  // namespace hodomex
