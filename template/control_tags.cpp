@@ -25,6 +25,20 @@ bool CZLParser::IsEndOfLoopWithLoopTag(std::string_view line, const String& loop
     return ContainsEndWord(line) && Contains(line, loopName.str());
 }
 
+// Lines are kept only while a loop body is replayed: elsewhere a block tag
+// line seldom comes twice.
+bool CZLParser::IsReadAgain(const BlockTagLine& read, const std::string& line) const {
+    return loop_.Replaying() && read.line == line;
+}
+
+void CZLParser::KeepWhileReplaying(BlockTagLine& read, const std::string& line) const {
+    if (loop_.Replaying()) {
+        read.line = line;
+    } else {
+        read.line.clear();
+    }
+}
+
 // The block tags, in the order ProcessLine tests them, each one level
 // deeper; a block beyond the depth bound is passed over.
 void CZLParser::HandleBlock(TemplateInput* input, std::string& line, const LineTags& tags) {
@@ -74,20 +88,26 @@ void CZLParser::PassOverBlock(TemplateInput* input, std::string& line) {
 // `$GEO_IF END`. Only the three letters after the blanks decide negation,
 // so "NOTICE" is read as NOT "ICE".
 void CZLParser::HandleIf(TemplateInput* input, std::string& line) {
-    std::string_view rest = TextAfter(line, kIfTag);
-    bool negated = false;
-    if (Contains(rest, "NOT")) {
-        size_t i = 0;
-        while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
-        if (rest.substr(i, 3) == "NOT") {
-            negated = true;
-            rest = rest.substr(i + 3);
+    // What the line says is kept for the next IF of this nesting level: in
+    // a loop being replayed it is the same line on every round.
+    BlockTagLine& read = BufferOfLevel(ifLines_, ifLineDepth_);
+    const NestingLevel level(ifLineDepth_);
+    if (!IsReadAgain(read, line)) {
+        std::string_view rest = TextAfter(line, kIfTag);
+        read.negated = false;
+        if (Contains(rest, "NOT")) {
+            size_t i = 0;
+            while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+            if (rest.substr(i, 3) == "NOT") {
+                read.negated = true;
+                rest = rest.substr(i + 3);
+            }
         }
+        GetTagArgument(rest, read.argument);
+        KeepWhileReplaying(read, line);
     }
-    String key;
-    GetTagArgument(rest, key);
-    bool truth = EvaluateCondition(key) != 0;
-    if (negated) truth = !truth;
+    bool truth = EvaluateCondition(read.argument) != 0;
+    if (read.negated) truth = !truth;
 
     SourceLine next;
     while (!InputExhausted(input)) {
@@ -135,11 +155,16 @@ void CZLParser::SkipFalseNestedIf(TemplateInput* input, std::string& line) {
 // loop, nested ones included, replays it from the recorded lines.
 void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     ++loop_.depth;
-    // The name is kept in a buffer of the loop's nesting level: a nested
-    // loop starts again on every round of the loop around it.
-    String& name = BufferOfLevel(loopNames_, loopNameDepth_);
-    const NestingLevel level(loopNameDepth_);
-    GetTagArgument(TextAfter(line, "$GEO_LOOP"), name);
+    // The name is kept in a buffer of the loop's nesting level with the
+    // line it was read from: a nested loop starts again, from the same
+    // line, on every round of the loop around it.
+    BlockTagLine& read = BufferOfLevel(loopLines_, loopLineDepth_);
+    const NestingLevel level(loopLineDepth_);
+    if (!IsReadAgain(read, line)) {
+        GetTagArgument(TextAfter(line, "$GEO_LOOP"), read.argument);
+        KeepWhileReplaying(read, line);
+    }
+    const String& name = read.argument;
     const bool outermost = loop_.depth == 0;
     SourceLine next;
     if (outermost) {

@@ -306,9 +306,20 @@ private:
     };
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     size_t substitutionDepth_ = 0;
-    // The names of the loops being expanded, one per nesting level.
-    std::vector<std::unique_ptr<String>> loopNames_;
-    size_t loopNameDepth_ = 0;
+    // A block tag's line and what was read from it (the IF key and whether
+    // it is negated, the loop name), kept per nesting level: the blocks in
+    // a loop body come with the same lines on every round.
+    struct BlockTagLine {
+        std::string line;
+        String argument;
+        bool negated = false;
+    };
+    bool IsReadAgain(const BlockTagLine& read, const std::string& line) const;
+    void KeepWhileReplaying(BlockTagLine& read, const std::string& line) const;
+    std::vector<std::unique_ptr<BlockTagLine>> ifLines_;
+    size_t ifLineDepth_ = 0;
+    std::vector<std::unique_ptr<BlockTagLine>> loopLines_;
+    size_t loopLineDepth_ = 0;
     // OutputLine's copies of the lines it expands, one per nesting level.
     std::vector<std::unique_ptr<std::string>> outputBuffers_;
     size_t outputDepth_ = 0;

@@ -479,6 +479,27 @@ TEST(Loop, IncludeInsideALoopReadsItsOwnFile) {
 // are: plain and expanded lines of one length, in the same buffer, in and
 // out of a loop and written by a hook in the middle of one, each keep their
 // own answer.
+// An IF or a nested loop in a loop body is read from the line as the
+// substitution left it on each round: a line that changes from round to
+// round is read again, one that does not keeps what was read.
+TEST(Loop, BlockTagLinesAreReadAsEachRoundLeavesThem) {
+    TableParser parser;
+    parser.loopItems["l"] = 3;
+    parser.loopItems["m"] = 1;
+    parser.restartingLoops.insert("m");
+    parser.conditions = {{"c1", 1}, {"c2", 0}, {"c3", 1}, {"NOTICE", 0}, {"ICE", 0}};
+    parser.variables["$GEO_N"] = "NOT";
+    const std::string page = Expand(parser,
+                                    "<!$GEO_LOOP l>\n<!$GEO_IF c$GEO_ITEM_L>\nyes $GEO_ITEM_L\n<!$GEO_IF END>\n"
+                                    "<!$GEO_IF $GEO_N c$GEO_ITEM_L>\nnot $GEO_ITEM_L\n<!$GEO_IF END>\n"
+                                    "<!$GEO_IF NOTICE>\nnotice $GEO_ITEM_L\n<!$GEO_IF END>\n"
+                                    "<!$GEO_LOOP m>\nm $GEO_ITEM_L\n<!$GEO_LOOP END m>\n<!$GEO_LOOP END l>\n");
+    EXPECT_EQ(page,
+              "yes 1\nnotice 1\nm 1\n<!$GEO_LOOP END m>\n"
+              "not 2\nnotice 2\nm 2\n<!$GEO_LOOP END m>\n"
+              "yes 3\nnotice 3\nm 3\n<!$GEO_LOOP END m>\n<!$GEO_LOOP END l>\n\n\n");
+}
+
 TEST(Loop, PlainAndExpandedLinesOfOneLengthKeepTheirOwnAnswer) {
     TableParser parser;
     parser.loopItems["items"] = 2;
