@@ -173,6 +173,8 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
         while (!InputExhausted(input)) {
             if (!NextSourceLine(input, kBlockLineLimit, next) || next.text.empty()) continue;
             TakeLine(next, line);
+            // Each round hands the tag lines to ProcessTags, which needs to know this.
+            if (next.tags.Any()) next.tags.LookForTextOnlyMarker(line);
             loop_.body.push_back({line, next.tags,
                                   next.tags.Any() && !next.tags.AnyCall() ? FindLineReferences(line) : LineReferences()});
             if (next.tags.Has(LineTag::kLoop) && IsEndOfLoopWithLoopTag(line, name)) {

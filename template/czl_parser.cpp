@@ -130,7 +130,7 @@ void CZLParser::ProcessTags(TemplateInput* input, std::string& line) {
         return;
     }
     // "<!>" switches tag recognition off for its line.
-    if (tags.Any() && !HasTextOnlyMarker(line)) {
+    if (tags.Any() && !(tags.TextOnlyKnown() ? tags.TextOnly() : HasTextOnlyMarker(line))) {
         if (tags.Has(LineTag::kComment)) {
             // The opening line is dropped without testing it for END; the
             // closing line goes on below.
@@ -255,8 +255,9 @@ void CZLParser::ExpandAndWrite(std::string_view text, bool known) {
     const LineTags* const kept = KnownTags(line);
     const bool conditional = kept ? kept->Has(LineTag::kIf) || kept->Has(LineTag::kElse)
                                   : Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE");
+    const bool backId = kept ? kept->AnyBackId() : Contains(line, "GEO_BACK_ID");
     ForgetPlain();
-    if (Contains(line, "GEO_BACK_ID") && (Contains(line, "HREF") || Contains(line, "href"))) {
+    if (backId && (Contains(line, "HREF") || Contains(line, "href"))) {
         RewriteLinks(line);
         // Conditional tag lines written as "<!...>" declarations never reach the page.
         if (Contains(line, "<!") && (Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE"))) return;

@@ -58,8 +58,18 @@ LineTags::LineTags(std::string_view line) {
         } else if (g > begin && g[-1] == '@') {
             anyCall_ = true;
         }
+        constexpr std::string_view kBackId = "BACK_ID";
+        if (static_cast<size_t>(end - g) >= 4 + kBackId.size() && g[4] == 'B' &&
+            memcmp(g + 5, kBackId.data() + 1, kBackId.size() - 1) == 0) {
+            anyBackId_ = true;
+        }
         g += 4;
     }
+}
+
+void LineTags::LookForTextOnlyMarker(std::string_view line) {
+    textOnlyKnown_ = true;
+    textOnly_ = ContainsTextOnlyMarker(line);
 }
 
 bool LineTags::HasBlockTag() const {

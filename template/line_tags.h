@@ -41,6 +41,15 @@ public:
     // Whether it holds "@GEO_" (a function call): a line without has no
     // function pass to make.
     bool AnyCall() const { return anyCall_; }
+    // Whether it holds "GEO_BACK_ID" (a link OutputLine may rewrite).
+    bool AnyBackId() const { return anyBackId_; }
+    // Whether it holds "<!>", which switches tag recognition off for the
+    // line, once LookForTextOnlyMarker was called with the line: only the
+    // lines of a loop body are searched when they are recorded (the others
+    // when their tags are handled, if ever).
+    bool TextOnlyKnown() const { return textOnlyKnown_; }
+    bool TextOnly() const { return textOnly_; }
+    void LookForTextOnlyMarker(std::string_view line);
     bool Has(LineTag tag) const { return (bits_ >> static_cast<unsigned>(tag)) & 1U; }
     // Whether the line holds any of the block tags (INSERT, LIST, IF, LOOP).
     bool HasBlockTag() const;
@@ -63,6 +72,9 @@ private:
     bool any_ = false;
     bool anyGeo_ = false;
     bool anyCall_ = false;
+    bool anyBackId_ = false;
+    bool textOnlyKnown_ = false;
+    bool textOnly_ = false;
 };
 
 // Whether a line holds "$GEO_IF" and its first "$GEO_IF" is followed,

@@ -38,12 +38,20 @@ TEST(LineTags, AgreeWithASubstringSearchForEveryTag) {
         "<INPUT NAME=\"a\" VALUE=\"1\" $GEO_CHECKED> <!$GEO_COMMENT END> $GEO_NOBREAK $GEO_HIDDEN",
         "$GEO_INSERT x $GEO_RETURN $GEO_SELECTED $GEO_USERDEF $GEO_OPTION $GEO_geo_IF $$GEO_LIST",
         "$GEO_SELECTE $GEO_USERDE $GEO_RETUR $GEO_HIDDE $GEO_COMMEN $GEO_CHECKE $GEO_ELS $GEO_LOO $GEO_NOBREA",
+        "<a href=\"x?GEO_BACK_ID\">", "$GEO_BACK_I GEO_BACK_ID", "GEO_BACK_I", "<!$GEO_IF x><!>", "$GEO_IF <! > !<!>",
+        "<!>$GEO_LOOP", "$GEO_LOOP<!", "!>$GEO_ELSE", "<!$GEO_ELSE>",
     };
     for (const std::string& line : lines) {
         const LineTags tags(line);
         EXPECT_EQ(tags.Any(), Contains(line, "$GEO_")) << line;
         EXPECT_EQ(tags.AnyGeo(), Contains(line, "GEO_")) << line;
         EXPECT_EQ(tags.AnyCall(), Contains(line, "@GEO_")) << line;
+        EXPECT_EQ(tags.AnyBackId(), Contains(line, "GEO_BACK_ID")) << line;
+        EXPECT_FALSE(tags.TextOnlyKnown()) << line;
+        LineTags searched = tags;
+        searched.LookForTextOnlyMarker(line);
+        EXPECT_TRUE(searched.TextOnlyKnown()) << line;
+        EXPECT_EQ(searched.TextOnly(), Contains(line, "<!>")) << line;
         for (const auto& [name, tag] : kTags) {
             EXPECT_EQ(tags.Has(tag), Contains(line, "$GEO_" + std::string(name))) << line << " / " << name;
         }

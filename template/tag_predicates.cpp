@@ -35,14 +35,7 @@ constexpr ReservedNamesByLength kReservedByLength{};
 }  // namespace
 
 bool CZLParser::HasCheckedTag(std::string_view line) { return Contains(line, "$GEO_CHECKED"); }
-bool CZLParser::HasTextOnlyMarker(std::string_view line) {
-    // Tag lines are full of '<' and mostly hold one '!': the search goes by '!'.
-    for (size_t at = line.find('!', 1); at != std::string_view::npos && at + 1 < line.size();
-         at = line.find('!', at + 1)) {
-        if (line[at - 1] == '<' && line[at + 1] == '>') return true;
-    }
-    return false;
-}
+bool CZLParser::HasTextOnlyMarker(std::string_view line) { return ContainsTextOnlyMarker(line); }
 bool CZLParser::HasCommentTag(std::string_view line) { return Contains(line, "$GEO_COMMENT"); }
 bool CZLParser::HasTagPrefix(std::string_view line) { return Contains(line, "$GEO_"); }
 bool CZLParser::HasEndWord(std::string_view line) { return ContainsEndWord(line); }

@@ -23,6 +23,17 @@ inline bool ContainsEndWord(std::string_view text) {
     return false;
 }
 
+// Whether the text holds "<!>", the marker that switches tag recognition
+// off for its line. Tag lines are full of '<' and mostly hold one '!':
+// the search goes by '!'.
+inline bool ContainsTextOnlyMarker(std::string_view text) {
+    for (size_t at = text.find('!', 1); at != std::string_view::npos && at + 1 < text.size();
+         at = text.find('!', at + 1)) {
+        if (text[at - 1] == '<' && text[at + 1] == '>') return true;
+    }
+    return false;
+}
+
 // The characters of a $GEO_ name or an @GEO_ function name after its first
 // character: upper-case letters, digits and '_'. A lower-case letter ends a name.
 inline constexpr bool IsNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }
