@@ -115,9 +115,9 @@ public:
 
     // Tag tests: whether the line holds the tag's text anywhere (exact case).
     // ProcessLine and the block handlers do not call them one by one: they
-    // read all the tags of a line (and the "<!>" marker) in one pass
-    // (LineTags), which answers the same, so a class that renames a tag
-    // overrides ProcessLine as well.
+    // read all the tags of a line in one pass (LineTags, which also keeps
+    // whether a recorded loop line holds the "<!>" marker), which answers
+    // the same, so a class that renames a tag overrides ProcessLine as well.
     virtual bool HasCheckedTag(std::string_view line);
     virtual bool HasTextOnlyMarker(std::string_view line);  // "<!>"
     virtual bool HasCommentTag(std::string_view line);

@@ -47,29 +47,29 @@ LineTags::LineTags(std::string_view line) {
             ++g;
             continue;
         }
-        if (!anyGeo_) firstGeo_ = static_cast<uint32_t>(g - begin);
-        anyGeo_ = true;
+        if (!AnyGeo()) firstGeo_ = static_cast<uint32_t>(g - begin);
+        bits_ |= kAnyGeo;
         if (g > begin && g[-1] == '$') {
             const size_t at = static_cast<size_t>(g - begin) - 1;
-            any_ = true;
+            bits_ |= kAnyTagPrefix;
             const uint32_t found = TagsStarting(line.substr(at + kPrefix.size()));
             if ((found & Bit(LineTag::kIf)) != 0 && !Has(LineTag::kIf)) ifAt_ = static_cast<uint32_t>(at);
             bits_ |= found;
         } else if (g > begin && g[-1] == '@') {
-            anyCall_ = true;
+            bits_ |= kAnyCall;
         }
         constexpr std::string_view kBackId = "BACK_ID";
         if (static_cast<size_t>(end - g) >= 4 + kBackId.size() && g[4] == 'B' &&
             memcmp(g + 5, kBackId.data() + 1, kBackId.size() - 1) == 0) {
-            anyBackId_ = true;
+            bits_ |= kAnyBackId;
         }
         g += 4;
     }
 }
 
 void LineTags::LookForTextOnlyMarker(std::string_view line) {
-    textOnlyKnown_ = true;
-    textOnly_ = ContainsTextOnlyMarker(line);
+    bits_ |= kTextOnlyKnown;
+    if (ContainsTextOnlyMarker(line)) bits_ |= kTextOnly;
 }
 
 bool LineTags::HasBlockTag() const {

@@ -34,21 +34,21 @@ public:
     explicit LineTags(std::string_view line);
 
     // Whether the line holds "$GEO_" at all.
-    bool Any() const { return any_; }
+    bool Any() const { return Holds(kAnyTagPrefix); }
     // Whether it holds "GEO_" at all (a reference, a call, a GEO_BACK_ID):
     // a line without is written as it is.
-    bool AnyGeo() const { return anyGeo_; }
+    bool AnyGeo() const { return Holds(kAnyGeo); }
     // Whether it holds "@GEO_" (a function call): a line without has no
     // function pass to make.
-    bool AnyCall() const { return anyCall_; }
+    bool AnyCall() const { return Holds(kAnyCall); }
     // Whether it holds "GEO_BACK_ID" (a link OutputLine may rewrite).
-    bool AnyBackId() const { return anyBackId_; }
+    bool AnyBackId() const { return Holds(kAnyBackId); }
     // Whether it holds "<!>", which switches tag recognition off for the
     // line, once LookForTextOnlyMarker was called with the line: only the
     // lines of a loop body are searched when they are recorded (the others
     // when their tags are handled, if ever).
-    bool TextOnlyKnown() const { return textOnlyKnown_; }
-    bool TextOnly() const { return textOnly_; }
+    bool TextOnlyKnown() const { return Holds(kTextOnlyKnown); }
+    bool TextOnly() const { return Holds(kTextOnly); }
     void LookForTextOnlyMarker(std::string_view line);
     bool Has(LineTag tag) const { return (bits_ >> static_cast<unsigned>(tag)) & 1U; }
     // Whether the line holds any of the block tags (INSERT, LIST, IF, LOOP).
@@ -62,19 +62,22 @@ public:
     bool operator==(const LineTags&) const = default;
 
 private:
-    // Sixteen bytes: the tags of every line read are copied along with it
+    // What the line holds besides its tags: the bits above the tags' own.
+    static constexpr uint32_t kAnyTagPrefix = 1U << 16;
+    static constexpr uint32_t kAnyGeo = 1U << 17;
+    static constexpr uint32_t kAnyCall = 1U << 18;
+    static constexpr uint32_t kAnyBackId = 1U << 19;
+    static constexpr uint32_t kTextOnlyKnown = 1U << 20;
+    static constexpr uint32_t kTextOnly = 1U << 21;
+    bool Holds(uint32_t what) const { return (bits_ & what) != 0; }
+
+    // Twelve bytes: the tags of every line read are copied along with it
     // (into the recorded loop body, the line buffer's note, the
     // substitution's copy), so they are kept small. Lines are far shorter
     // than four gigabytes.
-    uint32_t bits_ = 0;
+    uint32_t bits_ = 0;  // bit n for LineTag n, then the flags above
     uint32_t ifAt_ = 0;
     uint32_t firstGeo_ = 0;
-    bool any_ = false;
-    bool anyGeo_ = false;
-    bool anyCall_ = false;
-    bool anyBackId_ = false;
-    bool textOnlyKnown_ = false;
-    bool textOnly_ = false;
 };
 
 // Whether a line holds "$GEO_IF" and its first "$GEO_IF" is followed,
