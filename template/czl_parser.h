@@ -306,6 +306,8 @@ private:
         String result;
     };
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
+    // The function pass of SubstituteVariables, kept apart: few lines hold calls.
+    [[gnu::noinline]] int ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch);
     size_t substitutionDepth_ = 0;
     // A block tag's line and what was read from it (the IF key and whether
     // it is negated, the loop name), kept per nesting level: the blocks in

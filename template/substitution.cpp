@@ -112,64 +112,14 @@ void CZLParser::SubstituteVariables(std::string& line) {
     SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
     const NestingLevel level(substitutionDepth_);
 
-    int replacements = 0;
-    auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
-    // Asks the hook about the reference of `length` bytes at `at`.
-    auto resolve = [&](size_t at, size_t length) {
-        scratch.name.str().assign(line.data() + at, length);
-        scratch.value.Clear();
-        return ResolveVariable(scratch.name, scratch.value);
-    };
-
-    // The argument list of a call starts right after the name. Arguments are
-    // "literal" texts and $GEO_ references (by their raw value; an unknown
-    // one is left out); anything between them is skipped. Answers the
-    // position just after the closing ')', or the end of the line.
-    auto parseArguments = [&](size_t from, std::vector<String>& arguments) {
-        arguments.clear();
-        size_t at = from;
-        for (;;) {
-            at = line.find_first_of("\"$)", at);
-            if (at == std::string::npos) return line.size();
-            if (line[at] == ')') return at + 1;
-            if (line.compare(at, kVariablePrefix.size(), kVariablePrefix) == 0) {
-                const size_t length = NameLengthInString(line, at);
-                if (resolve(at, length)) arguments.push_back(scratch.value.Raw());
-                at += length;
-            } else {
-                const size_t close = line.find('"', at + 1);
-                const size_t stop = close == std::string::npos ? line.size() : close;
-                arguments.emplace_back(std::string_view(line).substr(at + 1, stop - at - 1));
-                at = close == std::string::npos ? line.size() : close + 1;
-            }
-        }
-    };
-
     // A line whose tags are known to hold no call needs no function pass.
-    size_t at = known && !known->AnyCall() ? std::string::npos : FindTagStart(line, '@', firstPossible);
-    if (at != std::string::npos) {
-        String functionName;
-        size_t firstDeclined = std::string::npos;
-        while (at != std::string::npos && mayReplace()) {
-            const size_t nameLength = NameLengthInString(line, at);
-            const size_t end = parseArguments(at + nameLength, scratch.arguments);
-            functionName.str().assign(line, at, nameLength);
-            scratch.result.str().clear();
-            if (ApplyFunction(functionName, scratch.arguments, scratch.result)) {
-                line.replace(at, end - at, scratch.result.str());
-                ++replacements;
-                at = FindTagStart(line, '@', RescanStart(at, firstDeclined));
-                firstDeclined = std::string::npos;
-            } else {
-                if (firstDeclined == std::string::npos) firstDeclined = at;
-                at = FindTagStart(line, '@', end);
-            }
-        }
-    }
+    int replacements = known && !known->AnyCall() ? 0 : ReplaceFunctionCalls(line, firstPossible, scratch);
+    auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
 
     // The function pass may have changed the front of the line; when it did
     // not, a reference right at the first "GEO_" is the first one.
     size_t firstDeclined = std::string::npos;
+    size_t at = std::string::npos;
     if (listed) {
         at = listed->front().at;
     } else if (replacements == 0 && firstGeo > 0 && line[firstGeo - 1] == '$') {
@@ -227,6 +177,64 @@ void CZLParser::SubstituteVariables(std::string& line) {
     // A hook may have written lines, whose substitution noted them.
     ForgetPlain();
     if (keepTags && replacements == 0) NoteTags(line, knownTags, knownReferences);
+}
+
+// The function pass: every @GEO_ call, rescanned as the variable pass is.
+// Answers the number of replacements made.
+int CZLParser::ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch) {
+    int replacements = 0;
+    auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
+    // Asks the hook about the reference of `length` bytes at `at`.
+    auto resolve = [&](size_t at, size_t length) {
+        scratch.name.str().assign(line.data() + at, length);
+        scratch.value.Clear();
+        return ResolveVariable(scratch.name, scratch.value);
+    };
+
+    // The argument list of a call starts right after the name. Arguments are
+    // "literal" texts and $GEO_ references (by their raw value; an unknown
+    // one is left out); anything between them is skipped. Answers the
+    // position just after the closing ')', or the end of the line.
+    auto parseArguments = [&](size_t start, std::vector<String>& arguments) {
+        arguments.clear();
+        size_t at = start;
+        for (;;) {
+            at = line.find_first_of("\"$)", at);
+            if (at == std::string::npos) return line.size();
+            if (line[at] == ')') return at + 1;
+            if (line.compare(at, kVariablePrefix.size(), kVariablePrefix) == 0) {
+                const size_t length = NameLengthInString(line, at);
+                if (resolve(at, length)) arguments.push_back(scratch.value.Raw());
+                at += length;
+            } else {
+                const size_t close = line.find('"', at + 1);
+                const size_t stop = close == std::string::npos ? line.size() : close;
+                arguments.emplace_back(std::string_view(line).substr(at + 1, stop - at - 1));
+                at = close == std::string::npos ? line.size() : close + 1;
+            }
+        }
+    };
+
+    size_t at = FindTagStart(line, '@', from);
+    if (at == std::string::npos) return 0;
+    String functionName;
+    size_t firstDeclined = std::string::npos;
+    while (at != std::string::npos && mayReplace()) {
+        const size_t nameLength = NameLengthInString(line, at);
+        const size_t end = parseArguments(at + nameLength, scratch.arguments);
+        functionName.str().assign(line, at, nameLength);
+        scratch.result.str().clear();
+        if (ApplyFunction(functionName, scratch.arguments, scratch.result)) {
+            line.replace(at, end - at, scratch.result.str());
+            ++replacements;
+            at = FindTagStart(line, '@', RescanStart(at, firstDeclined));
+            firstDeclined = std::string::npos;
+        } else {
+            if (firstDeclined == std::string::npos) firstDeclined = at;
+            at = FindTagStart(line, '@', end);
+        }
+    }
+    return replacements;
 }
 
 }  // namespace hodomex
