@@ -187,27 +187,29 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     }
     // Whether a line just replayed is this loop's end line. Recording
     // stopped at the outermost loop's end line: it is the last one recorded.
-    const auto isEndLine = [&](const SourceLine& source) {
-        if (!source.tags.Has(LineTag::kLoop)) return false;
+    const auto isEndLine = [&](const RecordedLine& recorded) {
+        if (!recorded.tags.Has(LineTag::kLoop)) return false;
         if (outermost) return loop_.recordedEnd && loop_.replayIndex == loop_.body.size();
-        return IsEndOfLoopWithLoopTag(source.text, name);
+        return IsEndOfLoopWithLoopTag(recorded.text, name);
     };
     const size_t start = loop_.replayIndex;
     bool atEnd = false;  // whether the buffer holds the end line
     while (NextLoopItem(name) != 0) {
         atEnd = false;
         loop_.replayIndex = start;
+        // The body is being replayed here: its lines are taken from it as
+        // NextSourceLine would give them.
         while (loop_.replayIndex < loop_.body.size()) {
-            NextSourceLine(input, kBlockLineLimit, next);
-            if (!next.tags.AnyGeo()) {
+            const RecordedLine& recorded = loop_.body[loop_.replayIndex++];
+            if (!recorded.tags.AnyGeo()) {
                 // Written where it was recorded; the buffer is left empty,
                 // which no more than the line itself can be an end line.
                 line.clear();
-                WritePlainLine(next.text);
+                WritePlainLine(recorded.text);
                 continue;
             }
-            TakeLine(next, line);
-            if (isEndLine(next)) {
+            TakeRecordedLine(recorded, line);
+            if (isEndLine(recorded)) {
                 atEnd = true;
                 break;
             }

@@ -236,6 +236,11 @@ protected:
         const LineReferences* references = nullptr;  // when known (a recorded line as recorded)
     };
     KnownLine known_;
+    // TakeLine for a line of the body being replayed, taken from the body.
+    void TakeRecordedLine(const RecordedLine& recorded, std::string& line);
+    static const LineReferences* ReferencesOf(const RecordedLine& recorded) {
+        return recorded.references.empty() ? nullptr : &recorded.references;
+    }
     bool IsKnown(std::string_view text) const {
         return known_.data != nullptr && text.data() == known_.data && text.size() == known_.size;
     }

@@ -33,7 +33,7 @@ bool CZLParser::NextSourceLine(TemplateInput* input, size_t limit, SourceLine& s
     const RecordedLine& recorded = loop_.body[loop_.replayIndex++];
     source.text = recorded.text;
     source.tags = recorded.tags;
-    source.references = recorded.references.empty() ? nullptr : &recorded.references;
+    source.references = ReferencesOf(recorded);
     return true;
 }
 
@@ -51,6 +51,11 @@ void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& so
 void CZLParser::TakeLine(const SourceLine& source, std::string& line) {
     line.assign(source.text);
     NoteTags(line, source.tags, source.references);
+}
+
+void CZLParser::TakeRecordedLine(const RecordedLine& recorded, std::string& line) {
+    line.assign(recorded.text);
+    NoteTags(line, recorded.tags, ReferencesOf(recorded));
 }
 
 void CZLParser::WritePlainLine(std::string_view text) {
