@@ -186,15 +186,34 @@ protected:
     // Reads the next line as ReadLine would, without copying it: false only
     // past the end of a replayed loop body (where ReadLine leaves the buffer
     // as it is); an empty line, or none from a missing input, is an empty text.
-    bool NextSourceLine(TemplateInput* input, size_t limit, SourceLine& source);
+    // Defined here: the block handlers call it for every line they read.
+    bool NextSourceLine(TemplateInput* input, size_t limit, SourceLine& source) {
+        if (!loop_.Replaying()) {
+            NextInputLine(input, limit, source);
+            return true;
+        }
+        if (loop_.replayIndex >= loop_.body.size()) return false;
+        const RecordedLine& recorded = loop_.body[loop_.replayIndex++];
+        source.text = recorded.text;
+        source.tags = recorded.tags;
+        source.references = ReferencesOf(recorded);
+        return true;
+    }
     // NextSourceLine from the input (not from a replayed body).
     [[gnu::noinline]] void NextInputLine(TemplateInput* input, size_t limit, SourceLine& source);
     // Copies a line that NextSourceLine gave into the line buffer, as ReadLine
     // would have read it; its tags stay known until the buffer changes.
-    void TakeLine(const SourceLine& source, std::string& line);
+    void TakeLine(const SourceLine& source, std::string& line) {
+        line.assign(source.text);
+        NoteTags(line, source.tags, source.references);
+    }
     // Writes a line that holds no "GEO_" as ProcessLine would (it has nothing
     // to expand and no tag), from where it lies.
-    void WritePlainLine(std::string_view text);
+    void WritePlainLine(std::string_view text) {
+        NotePlain(text);
+        OutputLine(text);
+        ForgetPlain();
+    }
     // Writes bytes to the page (standard output or the capture), unbuffered
     // by no-break mode.
     void WritePage(std::string_view text);
@@ -237,7 +256,10 @@ protected:
     };
     KnownLine known_;
     // TakeLine for a line of the body being replayed, taken from the body.
-    void TakeRecordedLine(const RecordedLine& recorded, std::string& line);
+    void TakeRecordedLine(const RecordedLine& recorded, std::string& line) {
+        line.assign(recorded.text);
+        NoteTags(line, recorded.tags, ReferencesOf(recorded));
+    }
     static const LineReferences* ReferencesOf(const RecordedLine& recorded) {
         return recorded.references.empty() ? nullptr : &recorded.references;
     }

@@ -24,19 +24,6 @@ size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit
     return line.size();
 }
 
-bool CZLParser::NextSourceLine(TemplateInput* input, size_t limit, SourceLine& source) {
-    if (!loop_.Replaying()) {
-        NextInputLine(input, limit, source);
-        return true;
-    }
-    if (loop_.replayIndex >= loop_.body.size()) return false;
-    const RecordedLine& recorded = loop_.body[loop_.replayIndex++];
-    source.text = recorded.text;
-    source.tags = recorded.tags;
-    source.references = ReferencesOf(recorded);
-    return true;
-}
-
 void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& source) {
     source.text = std::string_view();
     source.tags = LineTags();
@@ -46,22 +33,6 @@ void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& so
     if (noBreak_ && input->SkipBlanksEndsLine()) return;
     source.text = input->NextLine(std::min(limit, kLineBufferSize) - 1);
     source.tags = LineTags(source.text);
-}
-
-void CZLParser::TakeLine(const SourceLine& source, std::string& line) {
-    line.assign(source.text);
-    NoteTags(line, source.tags, source.references);
-}
-
-void CZLParser::TakeRecordedLine(const RecordedLine& recorded, std::string& line) {
-    line.assign(recorded.text);
-    NoteTags(line, recorded.tags, ReferencesOf(recorded));
-}
-
-void CZLParser::WritePlainLine(std::string_view text) {
-    NotePlain(text);
-    OutputLine(text);
-    ForgetPlain();
 }
 
 }  // namespace hodomex
