@@ -85,28 +85,12 @@ ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(so
     Add("$GEO_NOLINK_URL", Own([this]() -> const String& { return noLinkQuery_.Query(); }));
 }
 
-namespace {
-
-void ResolveWith(const Handler& handler, const String& name, TemplateValue& value) {
-    value.Clear();  // own text "", keeping the room the text had
-    if (handler) handler(name, value);
-}
-
-}  // namespace
-
 void ResultVariables::RegisterIn(VariableTable& table) const {
     for (size_t i = 0; i < slots_.Size(); ++i) {
         table.Register(slots_.NameAt(i), [this, i](const String& name, TemplateValue& value) {
             ResolveWith(slots_.HandlerAt(i), name, value);
         });
     }
-}
-
-bool ResultVariables::Resolve(const String& name, TemplateValue& value) const {
-    const Handler* handler = slots_.Find(name);
-    if (!handler) return false;
-    ResolveWith(*handler, name, value);
-    return true;
 }
 
 int ResultVariables::ProvideFrom(const VariableTable& table) {

@@ -86,7 +86,13 @@ public:
     // What the table entry of `name` gives, looked up here directly: false
     // for a name that is not a result variable, else true with the value
     // ("" while the name has no handler).
-    bool Resolve(const String& name, TemplateValue& value) const;
+    // Defined here: the application asks it for every variable of the page.
+    bool Resolve(const String& name, TemplateValue& value) const {
+        const Handler* handler = slots_.Find(name);
+        if (!handler) return false;
+        ResolveWith(*handler, name, value);
+        return true;
+    }
 
     // Fills or replaces the handler of one of the names; false for a name
     // that is not a result variable.
@@ -112,6 +118,10 @@ private:
     void AddFormElements();
 
     void Add(const char* name, Handler handler = {}) { slots_.Add(name, std::move(handler)); }
+    static void ResolveWith(const Handler& handler, const String& name, TemplateValue& value) {
+        value.Clear();  // own text "", keeping the room the text had
+        if (handler) handler(name, value);
+    }
 
     ResultPageSources sources_;
     NoLinkQueryCache noLinkQuery_{sources_.fields};
