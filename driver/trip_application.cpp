@@ -172,8 +172,7 @@ int TripApplication::GetCheckedState(const String& name, const String& value) {
 }
 
 int TripApplication::EvaluateCondition(const String& key) {
-    const PoiDescriptorCheck descriptorChecked = [this] { return poiLoops_.IsCurrentDescriptorChecked(); };
-    if (std::optional<bool> answer = EvaluateTripCondition(key, TripView(), descriptorChecked)) {
+    if (std::optional<bool> answer = EvaluateTripCondition(key, TripView(), descriptorChecked_)) {
         return *answer ? 1 : 0;
     }
     return CgiApplication::EvaluateCondition(key);

@@ -12,6 +12,7 @@
 #include "trip/output_items.h"
 #include "trip/poi_loops.h"
 #include "trip/result_variables.h"
+#include "trip/trip_conditions.h"
 #include "trip/trip_maps.h"
 
 namespace hodomex {
@@ -98,6 +99,9 @@ private:
     std::unique_ptr<TripMaps> maps_;
     PoiLoops poiLoops_;
     DirectionsLoop directions_;
+    // The "isCurrentPOIDescChecked" condition's answer, made once rather
+    // than for each of the page's conditions.
+    PoiDescriptorCheck descriptorChecked_{[this] { return poiLoops_.IsCurrentDescriptorChecked(); }};
     // $GEO_NOLINK_URL asked before the entries exist.
     NoLinkQueryCache noLinkQuery_{fields_};
     // Building the result page's hundred-odd entries costs more than the

@@ -100,6 +100,11 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
     return std::string(value);
 }
 
+const EnvironmentLookup& ProcessEnvironmentLookup() {
+    static const EnvironmentLookup lookup = ProcessEnvironment;
+    return lookup;
+}
+
 bool TestFieldCondition(const String& key, const FormFields& fields) {
     const std::string_view text = key.str();
     const size_t split = text.find("==");

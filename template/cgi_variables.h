@@ -48,9 +48,12 @@ struct CgiConditionState {
 // Looks an environment variable up; nullopt when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;
 std::optional<std::string> ProcessEnvironment(const std::string& name);
+// ProcessEnvironment as a lookup made once, so that a condition asked with
+// the default lookup does not wrap the function anew on every call.
+const EnvironmentLookup& ProcessEnvironmentLookup();
 
 int EvaluateCgiCondition(const String& key, const FormFields& fields, const CgiConditionState& state,
-                         const EnvironmentLookup& environment = ProcessEnvironment);
+                         const EnvironmentLookup& environment = ProcessEnvironmentLookup());
 
 // The expression forms on their own.
 bool TestFieldCondition(const String& key, const FormFields& fields);                // name==value
