@@ -34,9 +34,9 @@ public:
     }
     // Appends a name; a name already present keeps its place and handler.
     void Add(const char* literal, Handler handler = {}) {
-        Append(Slot{literal, std::strlen(literal), {}, 0, std::move(handler)});
+        Append(literal, std::strlen(literal), String(), std::move(handler));
     }
-    void Add(String name, Handler handler = {}) { Append(Slot{nullptr, 0, std::move(name), 0, std::move(handler)}); }
+    void Add(String name, Handler handler = {}) { Append(nullptr, 0, std::move(name), std::move(handler)); }
     // Fills or replaces the handler of a listed name; false (and nothing
     // changed) for a name that is not listed, so a misspelt name shows.
     bool Provide(std::string_view name, Handler handler) {
@@ -72,15 +72,18 @@ private:
         }
     };
 
-    void Append(Slot slot) {
-        const std::string_view name = slot.Name();
-        slot.hash = Hash(name);
+    // The slot is made in its place in the list, not moved there from a
+    // temporary: the result page lists its hundred-odd names on every
+    // request that shows it.
+    void Append(const char* literal, size_t literalLength, String owned, Handler&& handler) {
+        const std::string_view name = literal ? std::string_view(literal, literalLength) : std::string_view(owned.str());
+        const uint32_t hash = Hash(name);
         if (index_.size() < 2 * (slots_.size() + 1)) Rehash(IndexSizeFor(slots_.size() + 1));
-        const size_t at = IndexSlotOf(name, slot.hash);
+        const size_t at = IndexSlotOf(name, hash);
         if (index_[at] != 0) return;
-        slots_.push_back(std::move(slot));
+        nameLengths_ |= LengthBit(name.size());  // before `owned`, which `name` may view, is moved
+        slots_.emplace_back(literal, literalLength, std::move(owned), hash, std::move(handler));
         index_[at] = static_cast<uint32_t>(slots_.size());
-        nameLengths_ |= LengthBit(name.size());
     }
     // A hash that ignores ASCII case, as the names do: the length and the
     // first and last eight bytes (names differ most at their ends, and a
