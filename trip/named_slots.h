@@ -61,6 +61,13 @@ public:
 
 private:
     struct Slot {
+        Slot(const char* literalText, size_t length, String ownedName, uint32_t nameHash, Handler&& nameHandler)
+            : literal(literalText),
+              literalLength(length),
+              owned(std::move(ownedName)),
+              hash(nameHash),
+              handler(std::move(nameHandler)) {}
+
         const char* literal;   // the name's text when it is a literal
         size_t literalLength;  // measured once: names are compared on every look-up
         String owned;          // otherwise
