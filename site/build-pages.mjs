@@ -16,7 +16,7 @@
 // expands to the same lines without them, less the include lines, which the
 // program would echo as they stand, and some empty lines (an included file
 // ends with one, and an empty line counts differently inside a condition).
-// The included files are written too.
+// The parts that are still included are written beside the pages.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -109,8 +109,15 @@ export function languages() {
   return fs.readdirSync(tables).filter((f) => f.endsWith('.txt')).map((f) => f.slice(0, -4)).sort();
 }
 
+// The names a text includes, in order.
+function includedNames(text) {
+  return text.split('\n').map((line) => INCLUDE.exec(line)).filter(Boolean).map((match) => match[1]);
+}
+
 // The pages of every language: Map of "lang/name.html" to their text,
-// with their includes in place unless `keepIncludes`.
+// with their includes in place unless `keepIncludes`. A page is a source
+// that no other source includes; a part is written only while a written
+// file still includes it.
 export function buildAll({ keepIncludes = false } = {}) {
   const out = new Map();
   const names = fs.readdirSync(sources).filter((f) => f.endsWith('.html')).sort();
@@ -122,17 +129,37 @@ export function buildAll({ keepIncludes = false } = {}) {
       filled.set(name, fillPage(source, table, `${lang}/${name}`));
     }
     const read = (include) => filled.get(`${include}.html`) ?? null;
-    for (const [name, text] of filled) {
-      out.set(`${lang}/${name}`, keepIncludes ? text : flattenIncludes(text, read));
+    const parts = new Set([...filled.values()].flatMap(includedNames).map((name) => `${name}.html`));
+    const wanted = [...filled.keys()].filter((name) => !parts.has(name));
+    const written = new Set();
+    while (wanted.length) {
+      const name = wanted.shift();
+      if (written.has(name) || !filled.has(name)) continue;
+      written.add(name);
+      const text = keepIncludes ? filled.get(name) : flattenIncludes(filled.get(name), read);
+      out.set(`${lang}/${name}`, text);
+      wanted.push(...includedNames(text).map((include) => `${include}.html`));
     }
   }
   return out;
 }
 
+// The page files of a folder that the build no longer writes.
+function leftOver(built) {
+  const left = [];
+  for (const lang of fs.existsSync(pages) ? fs.readdirSync(pages) : []) {
+    for (const name of fs.readdirSync(path.join(pages, lang)).filter((f) => f.endsWith('.html'))) {
+      if (!built.has(`${lang}/${name}`)) left.push(`${lang}/${name}`);
+    }
+  }
+  return left;
+}
+
 function main() {
   const check = process.argv.includes('--check');
   const stale = [];
-  for (const [relative, text] of buildAll()) {
+  const built = buildAll();
+  for (const [relative, text] of built) {
     const file = path.join(pages, relative);
     const current = fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null;
     if (current === text) continue;
@@ -142,6 +169,14 @@ function main() {
       fs.mkdirSync(path.dirname(file), { recursive: true });
       fs.writeFileSync(file, text);
       console.log(`build-pages: wrote ${relative}`);
+    }
+  }
+  for (const relative of leftOver(built)) {
+    if (check) {
+      stale.push(relative);
+    } else {
+      fs.rmSync(path.join(pages, relative));
+      console.log(`build-pages: removed ${relative}`);
     }
   }
   if (stale.length) {
