@@ -21,12 +21,29 @@ function portIsFree(port) {
   });
 }
 
-// A port whose next four are free too (the demo's daemons use them).
-async function freePortRange() {
+// The kernel hands out its ephemeral ports (the local ends of outgoing
+// connections) from this range; a port drawn from it may be taken by some
+// connection between the check below and the daemon's bind.
+function ephemeralPortsStart() {
+  try {
+    const [low] = fs.readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/);
+    const start = Number(low);
+    if (Number.isInteger(start) && start > 0) return start;
+  } catch {
+    // Not Linux, or no procfs: the common default below.
+  }
+  return 32768;
+}
+
+// `count` consecutive free ports below the ephemeral range (the demo's
+// web server takes the first, its daemons the next four).
+export async function freePortRange(count = 5) {
+  const lowest = 10000;
+  const span = Math.max(ephemeralPortsStart() - count - lowest, 1);
   for (let tries = 0; tries < 50; tries++) {
-    const base = 20000 + Math.floor(Math.random() * 30000);
+    const base = lowest + Math.floor(Math.random() * span);
     let free = true;
-    for (let p = base; p < base + 5 && free; p++) free = await portIsFree(p);
+    for (let p = base; p < base + count && free; p++) free = await portIsFree(p);
     if (free) return base;
   }
   throw new Error('no free port range on 127.0.0.1');

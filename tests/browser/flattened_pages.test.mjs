@@ -14,24 +14,13 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { buildAll, languages } from '../../site/build-pages.mjs';
-import { top, build } from './demo_stack.mjs';
+import { top, build, freePortRange } from './demo_stack.mjs';
 
 const program = path.join(build, 'bin', 'hodomex');
 const stubServers = path.join(build, 'bin', 'bench_stub_servers');
 let root;
 let folders;
 let stubs;
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
 
 async function listening(port) {
   for (let tries = 0; tries < 100; tries++) {
@@ -89,7 +78,8 @@ before(async () => {
     fs.copyFileSync(path.join(top, 'site', 'pages', language, 'kxhodomex.dct'),
       path.join(withIncludes, language, 'kxhodomex.dct'));
   }
-  const ports = [await freePort(), await freePort(), await freePort()];
+  const first = await freePortRange(3);
+  const ports = [first, first + 1, first + 2];
   stubs = spawn(stubServers, ports.map(String), { stdio: 'ignore' });
   await Promise.all(ports.map(listening));
   folders = {
