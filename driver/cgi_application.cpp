@@ -29,6 +29,10 @@ int CgiApplication::GetVariable(const String& name, TemplateValue& value) {
     return GetCgiVariable(name, {fields_, paths_, origin_.place, destination_.place, *this}, value);
 }
 
+int CgiApplication::GetBaseVariable(CgiVariable variable, const String& name, TemplateValue& value) {
+    return GetCgiVariable(variable, name, {fields_, paths_, origin_.place, destination_.place, *this}, value);
+}
+
 int CgiApplication::EvaluateCondition(const String& key) {
     CgiConditionState state;
     state.results = flags_.routeSucceeded != 0;

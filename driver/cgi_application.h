@@ -11,6 +11,7 @@
 #include "base/request_flags.h"
 #include "base/text_string.h"
 #include "services/message_dictionary.h"
+#include "template/cgi_variables.h"
 #include "template/czl_parser.h"
 #include "template/page_paths.h"
 #include "trip/trip_context.h"
@@ -64,6 +65,9 @@ public:
     PagePaths& Paths() { return paths_; }
 
 protected:
+    // What GetVariable answers for a name of the kind given (ClassifyCgiVariable of it).
+    int GetBaseVariable(CgiVariable variable, const String& name, TemplateValue& value);
+
     bool ReadOriginParameters();
     bool ReadDestinationParameters();
 

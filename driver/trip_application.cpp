@@ -166,6 +166,44 @@ int TripApplication::GetVariable(const String& name, TemplateValue& value) {
     return CgiApplication::GetVariable(name, value);
 }
 
+namespace {
+
+// A bound name: a result variable's place + 1, or kBaseVariables + the base
+// variable it is (the parser's table is asked before the base by name, as
+// GetVariable does).
+constexpr uint32_t kBaseVariables = 1U << 16;
+
+VariableHandle ResultHandle(size_t place) { return static_cast<VariableHandle>(place + 1); }
+VariableHandle BaseHandle(CgiVariable variable) {
+    return static_cast<VariableHandle>(kBaseVariables + static_cast<uint32_t>(variable));
+}
+
+}  // namespace
+
+// Before the entries exist the names are asked by name (see GetVariable);
+// the result variables' places are fixed once they exist, and the base
+// variables are told apart by their names alone.
+VariableHandle TripApplication::BindVariable(const String& name) {
+    if (!entries_) return VariableHandle::kByName;
+    if (const std::optional<size_t> place = entries_->resultVariables.PlaceOf(name)) return ResultHandle(*place);
+    return BaseHandle(ClassifyCgiVariable(name));
+}
+
+int TripApplication::GetBoundVariable(VariableHandle handle, const String& name, TemplateValue& value) {
+    const auto bound = static_cast<uint32_t>(handle);
+    if (bound < kBaseVariables) {
+        entries_->resultVariables.ResolveAt(bound - 1, name, value);
+        return 1;
+    }
+    if (const VariableTable::Handler* handler = VariableHandlers().Find(name)) {
+        (*handler)(name, value);
+        return 1;
+    }
+    // Most names that are not result variables are tag names, which no one answers.
+    const auto variable = static_cast<CgiVariable>(bound - kBaseVariables);
+    return variable == CgiVariable::kNone ? 0 : GetBaseVariable(variable, name, value);
+}
+
 int TripApplication::GetCheckedState(const String& name, const String& value) {
     if (IsRouteControl(name)) return IsRouteControlChecked(name, value, trip_.trek) ? 1 : 0;
     return CgiApplication::GetCheckedState(name, value);

@@ -24,8 +24,12 @@ public:
     TripApplication();
     ~TripApplication() override;
 
-    // Parser hooks.
-    int GetVariable(const String& name, TemplateValue& value) override;
+    // Parser hooks. A name is bound to its result variable's place, or else
+    // to the base variable it is; a class below cannot change what a name
+    // answers, so that the bound and the named question always agree.
+    int GetVariable(const String& name, TemplateValue& value) final;
+    VariableHandle BindVariable(const String& name) final;
+    int GetBoundVariable(VariableHandle handle, const String& name, TemplateValue& value) final;
     int GetCheckedState(const String& name, const String& value) override;
     int EvaluateCondition(const String& key) override;
     int NextLoopItem(const String& loopName) override;

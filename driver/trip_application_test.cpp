@@ -166,6 +166,31 @@ TEST_F(TripParameters, AddressMessagesOriginWins) {
 // The entry form is answered before the result page's entries are made: the
 // answers must be the ones the entries give, and no result variable may be
 // a name the base or the parser answers first.
+// A name bound to a handle is answered by the handle as GetVariable answers
+// the name: every result variable, the base's, the parser table's, tag
+// names and names nothing answers. Before the entries exist names are not
+// bound (they are asked by name).
+TEST_F(TripParameters, BoundNamesAnswerAsTheirNames) {
+    ReadTrip read("link=trip&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Three+Rivers&OPC=12&varx=<x>");
+    TripApplication& application = read.application;
+    EXPECT_EQ(application.BindVariable("$GEO_ORIGIN_CITY"), VariableHandle::kByName);
+    application.VariableHandlers().Register("$GEO_REGISTERED", [](const String&, TemplateValue& value) {
+        value.SetOutsideText("registered");
+    });
+    std::vector<String> names{"$GEO_PGM_PATH", "$GEO_ECHO_CITY_ORIGIN", "$GEO_VARX", "$GEO_NVPAIR_OPC",
+                              "$GEO_IF", "$GEO_LOOP", "$GEO_NO_SUCH_NAME", "$GEO_REGISTERED", "$geo_origin_city"};
+    const ResultVariables& results = application.ResultPage();
+    for (size_t i = 0; i < results.Size(); ++i) names.push_back(results.NameAt(i));
+    for (const String& name : names) {
+        const VariableHandle handle = application.BindVariable(name);
+        EXPECT_NE(handle, VariableHandle::kByName) << name;
+        TemplateValue byName, byHandle;
+        EXPECT_EQ(application.GetBoundVariable(handle, name, byHandle), application.GetVariable(name, byName)) << name;
+        EXPECT_EQ(byHandle.Raw().str(), byName.Raw().str()) << name;
+        EXPECT_EQ(byHandle.IsFromOutside(), byName.IsFromOutside()) << name;
+    }
+}
+
 TEST_F(TripParameters, AnswersWithoutThePageEntriesAreTheEntriesOwn) {
     const std::string query = "link=hodomex&LangOpt=usen&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Three+Rivers&OPC=12&"
                               "DPC=null&ADDR_DESTINATION=2+Elm&OPL=" + OptionValue("Museum", 419437, -856325);

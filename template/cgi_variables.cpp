@@ -56,42 +56,81 @@ uint32_t SwitchboardRandom() {
     return r3 * (((r1 % 4) + 1) * r2);
 }
 
-int GetCgiVariable(const String& name, const CgiVariableSources& sources, TemplateValue& value) {
-    if (name == "$GEO_SWITCHBOARD_RANDOM") {
-        String number;
-        number.Format("%u", SwitchboardRandom());
-        value.SetText(number);
-    } else if (name == "$GEO_ORIGIN_TEXT") {
-        WriteEndText(sources.origin, sources.page);
-        value.SetText(String());
-    } else if (name == "$GEO_DESTINATION_TEXT") {
-        WriteEndText(sources.destination, sources.page);
-        value.SetText(String());
-    } else if (name == "$GEO_PGM_PATH") {
-        value.SetText(sources.paths.PgmPath());
-    } else if (name == "$GEO_BORVEL_EXEC") {
-        value.SetText(sources.paths.BorvelPath());
-    } else if (name == "$GEO_IMAGE") {
-        value.SetText(sources.paths.ImagePath());
-    } else if (StartsWith(name, "$GEO_VAR")) {
-        value.SetOutsideText(FieldAfterPrefix(sources.fields, name, 8, "var"));
-    } else if (StartsWith(name, "$GEO_NVPAIR_")) {
-        const String wanted = name.Mid(12);
-        String pair;
-        for (const auto& [fieldName, fieldValue] : sources.fields.Fields()) {
-            if (String(fieldName) == wanted) {
-                String trimmed = fieldValue;
-                pair = String(fieldName) + "=" + UrlEncode(trimmed.Trim());
-                break;
-            }
+CgiVariable ClassifyCgiVariable(const String& name) {
+    if (name == "$GEO_SWITCHBOARD_RANDOM") return CgiVariable::kSwitchboardRandom;
+    if (name == "$GEO_ORIGIN_TEXT") return CgiVariable::kOriginText;
+    if (name == "$GEO_DESTINATION_TEXT") return CgiVariable::kDestinationText;
+    if (name == "$GEO_PGM_PATH") return CgiVariable::kProgramPath;
+    if (name == "$GEO_BORVEL_EXEC") return CgiVariable::kBorvelPath;
+    if (name == "$GEO_IMAGE") return CgiVariable::kImagePath;
+    if (StartsWith(name, "$GEO_VAR")) return CgiVariable::kRequestVar;
+    if (StartsWith(name, "$GEO_NVPAIR_")) return CgiVariable::kNameValuePair;
+    if (StartsWith(name, "$GEO_ECHO_")) return CgiVariable::kEcho;
+    return CgiVariable::kNone;
+}
+
+namespace {
+
+// Both forms below in one: the one by name is the one most pages ask.
+[[gnu::always_inline]] inline int AnswerCgiVariable(CgiVariable variable, const String& name,
+                                                  const CgiVariableSources& sources, TemplateValue& value) {
+    switch (variable) {
+        case CgiVariable::kNone:
+            return 0;
+        case CgiVariable::kSwitchboardRandom: {
+            String number;
+            number.Format("%u", SwitchboardRandom());
+            value.SetText(number);
+            break;
         }
-        value.SetOutsideText(pair);
-    } else if (StartsWith(name, "$GEO_ECHO_")) {
-        value.SetOutsideText(FieldAfterPrefix(sources.fields, name, 10));
-    } else {
-        return 0;
+        case CgiVariable::kOriginText:
+            WriteEndText(sources.origin, sources.page);
+            value.SetText(String());
+            break;
+        case CgiVariable::kDestinationText:
+            WriteEndText(sources.destination, sources.page);
+            value.SetText(String());
+            break;
+        case CgiVariable::kProgramPath:
+            value.SetText(sources.paths.PgmPath());
+            break;
+        case CgiVariable::kBorvelPath:
+            value.SetText(sources.paths.BorvelPath());
+            break;
+        case CgiVariable::kImagePath:
+            value.SetText(sources.paths.ImagePath());
+            break;
+        case CgiVariable::kRequestVar:
+            value.SetOutsideText(FieldAfterPrefix(sources.fields, name, 8, "var"));
+            break;
+        case CgiVariable::kNameValuePair: {
+            const String wanted = name.Mid(12);
+            String pair;
+            for (const auto& [fieldName, fieldValue] : sources.fields.Fields()) {
+                if (String(fieldName) == wanted) {
+                    String trimmed = fieldValue;
+                    pair = String(fieldName) + "=" + UrlEncode(trimmed.Trim());
+                    break;
+                }
+            }
+            value.SetOutsideText(pair);
+            break;
+        }
+        case CgiVariable::kEcho:
+            value.SetOutsideText(FieldAfterPrefix(sources.fields, name, 10));
+            break;
     }
     return 1;
+}
+
+}  // namespace
+
+int GetCgiVariable(const String& name, const CgiVariableSources& sources, TemplateValue& value) {
+    return AnswerCgiVariable(ClassifyCgiVariable(name), name, sources, value);
+}
+
+int GetCgiVariable(CgiVariable variable, const String& name, const CgiVariableSources& sources, TemplateValue& value) {
+    return AnswerCgiVariable(variable, name, sources, value);
 }
 
 std::optional<std::string> ProcessEnvironment(const std::string& name) {

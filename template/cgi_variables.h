@@ -32,8 +32,26 @@ struct CgiVariableSources {
     CZLParser& page;
 };
 
+// Which base variable a name is: decided by the name alone, so that it can
+// be decided once for a reference that is asked again and again.
+enum class CgiVariable : uint8_t {
+    kNone,  // not a base variable
+    kSwitchboardRandom,
+    kOriginText,
+    kDestinationText,
+    kProgramPath,
+    kBorvelPath,
+    kImagePath,
+    kRequestVar,      // $GEO_VAR...: the field "var..."
+    kNameValuePair,   // $GEO_NVPAIR_...
+    kEcho,            // $GEO_ECHO_...: the field named by the rest
+};
+CgiVariable ClassifyCgiVariable(const String& name);
+
 // 1 with the value for a known name, 0 for a name that is not a variable.
 int GetCgiVariable(const String& name, const CgiVariableSources& sources, TemplateValue& value);
+// The same for a name whose kind is known (ClassifyCgiVariable of it).
+int GetCgiVariable(CgiVariable variable, const String& name, const CgiVariableSources& sources, TemplateValue& value);
 
 // The state the base condition keys test.
 struct CgiConditionState {

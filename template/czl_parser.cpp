@@ -207,6 +207,8 @@ void CZLParser::Reset() {
 int CZLParser::SetTraceLevel(int level) { return traceLevel_ = level; }
 
 int CZLParser::GetVariable(const String&, TemplateValue&) { return 0; }
+VariableHandle CZLParser::BindVariable(const String&) { return VariableHandle::kByName; }
+int CZLParser::GetBoundVariable(VariableHandle, const String& name, TemplateValue& value) { return GetVariable(name, value); }
 int CZLParser::ReservedHookA(const String&) { return 0; }
 int CZLParser::GetCheckedState(const String&, const String&) { return 0; }
 int CZLParser::EvaluateCondition(const String&) { return 0; }

@@ -35,6 +35,7 @@
 #include "template/line_tags.h"
 #include "template/template_input.h"
 #include "template/template_value.h"
+#include "template/variable_handle.h"
 #include "template/variable_table.h"
 
 namespace hodomex {
@@ -92,6 +93,15 @@ public:
 
     // Hooks the application overrides; the defaults answer as noted.
     virtual int GetVariable(const String& name, TemplateValue& value);  // 0: not a variable
+    // The references of a loop body's lines are bound once, when each is
+    // first asked, and asked by their handles on every round after. The
+    // default binds every name to kByName, for which the parser asks
+    // ResolveVariable by name as for any other reference: an application
+    // that overrides only GetVariable answers as before. One that binds
+    // names answers GetBoundVariable for each of its handles exactly as
+    // GetVariable would answer the name at that moment (the value, 1 or 0).
+    virtual VariableHandle BindVariable(const String& name);
+    virtual int GetBoundVariable(VariableHandle handle, const String& name, TemplateValue& value);  // GetVariable
     virtual int ReservedHookA(const String& text);                        // never called
     virtual int GetCheckedState(const String& name, const String& value);  // 0
     virtual int EvaluateCondition(const String& key);                      // 0: false
@@ -335,6 +345,14 @@ private:
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     // The function pass of SubstituteVariables, kept apart: few lines hold calls.
     [[gnu::noinline]] int ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch);
+    // Asks about a listed reference, by the handle its name is bound to.
+    // Defined here: it stands for ResolveVariable for every reference of a
+    // replayed loop line.
+    bool ResolveListed(const LineReference& reference, TemplateValue& value) {
+        if (!reference.handle) reference.handle = BindVariable(reference.name);
+        if (*reference.handle == VariableHandle::kByName) return ResolveVariable(reference.name, value);
+        return GetBoundVariable(*reference.handle, reference.name, value) == 1;
+    }
     size_t substitutionDepth_ = 0;
     // A block tag's line and what was read from it (the IF key and whether
     // it is negated, the loop name), kept per nesting level: the blocks in

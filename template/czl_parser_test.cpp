@@ -310,21 +310,67 @@ TEST(Substitution, LoopLinesAreSubstitutedAsLinesOutsideALoop) {
         parser.outsideVariables["$GEO_Q"] = "$GEO_B & $GEO_C";
         parser.loopItems["l"] = 2;
     };
+    // Inside the loop the names are also bound, and asked by their handles.
+    struct BindingParser : AskingParser {
+        std::vector<std::string> bound;
+        VariableHandle BindVariable(const String& name) override {
+            bound.push_back(name.str());
+            return static_cast<VariableHandle>(bound.size());
+        }
+        int GetBoundVariable(VariableHandle handle, const String& name, TemplateValue& value) override {
+            EXPECT_EQ(bound.at(static_cast<size_t>(handle) - 1), name.str());
+            return AskingParser::GetVariable(name, value);
+        }
+    };
     for (const char* line : lines) {
         AskingParser outside;
         fill(outside);
-        AskingParser inside;
-        fill(inside);
         const std::string text = std::string(line) + "\n";
-        const std::string endLine = "<!$GEO_LOOP END l>\n";
-        std::string page = Expand(inside, "<!$GEO_LOOP l>\n" + text + endLine);
-        const size_t end = page.find(endLine);
-        ASSERT_NE(end, std::string::npos) << line;
-        EXPECT_EQ(page.erase(end, endLine.size()), Expand(outside, text + text)) << line;
-        // The loop's own lines ask for $GEO_LOOP (in ProcessLine and in OutputLine).
-        std::erase(inside.asked, "$GEO_LOOP");
-        EXPECT_EQ(inside.asked, outside.asked) << line;
+        const std::string expected = Expand(outside, text + text);
+        AskingParser byName;
+        BindingParser binding;
+        for (AskingParser* inside : {&byName, static_cast<AskingParser*>(&binding)}) {
+            fill(*inside);
+            const std::string endLine = "<!$GEO_LOOP END l>\n";
+            std::string page = Expand(*inside, "<!$GEO_LOOP l>\n" + text + endLine);
+            const size_t end = page.find(endLine);
+            ASSERT_NE(end, std::string::npos) << line;
+            EXPECT_EQ(page.erase(end, endLine.size()), expected) << line;
+            // The loop's own lines ask for $GEO_LOOP (in ProcessLine and in OutputLine).
+            std::erase(inside->asked, "$GEO_LOOP");
+            EXPECT_EQ(inside->asked, outside.asked) << line;
+        }
     }
+}
+
+// A reference of a loop line is bound once and asked by its handle on every
+// round, declined ones included; values that change per round come through.
+TEST(Substitution, LoopReferencesAreBoundOnceAndAskedEveryRound) {
+    struct BindingParser : TableParser {
+        std::vector<std::string> bound;
+        std::vector<std::string> askedByHandle;
+        VariableHandle BindVariable(const String& name) override {
+            bound.push_back(name.str());
+            return static_cast<VariableHandle>(bound.size());
+        }
+        int GetBoundVariable(VariableHandle handle, const String& name, TemplateValue& value) override {
+            askedByHandle.push_back(bound.at(static_cast<size_t>(handle) - 1));
+            return GetVariable(name, value);
+        }
+    };
+    BindingParser parser;
+    parser.variables["$GEO_B"] = "b";
+    parser.loopItems["l"] = 3;
+    EXPECT_EQ(Expand(parser, "<!$GEO_LOOP l>\n$GEO_ITEM_L:$GEO_NOPE:$GEO_B\n<!$GEO_LOOP END l>\n"),
+              "1:$GEO_NOPE:b\n2:$GEO_NOPE:b\n3:$GEO_NOPE:b\n<!$GEO_LOOP END l>\n\n\n");
+    const std::vector<std::string> line{"$GEO_ITEM_L", "$GEO_NOPE", "$GEO_B"};
+    // The loop tag's own line is bound too.
+    std::erase(parser.bound, "$GEO_LOOP");
+    std::erase(parser.askedByHandle, "$GEO_LOOP");
+    EXPECT_EQ(parser.bound, line);
+    std::vector<std::string> everyRound;
+    for (int round = 0; round < 3; ++round) everyRound.insert(everyRound.end(), line.begin(), line.end());
+    EXPECT_EQ(parser.askedByHandle, everyRound);
 }
 
 TEST(Substitution, HookWritingALineInTheMiddleOfALineLeavesItIntact) {

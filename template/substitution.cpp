@@ -129,23 +129,26 @@ void CZLParser::SubstituteVariables(std::string& line) {
     }
     // While the line's references are listed, the next one is the next
     // listed, moved by what the replacements before it added: a scan from
-    // the start would find no other as long as no reference was declined
-    // and no replacement put in, or came after, a '$' that may start a new
-    // name. Once either happens, the scan takes over.
+    // the start would find no other as long as no replacement put in, or
+    // came after, a '$' that may start a new name, and none came after a
+    // declined reference (which the scan asks again). Once either happens,
+    // the scan takes over.
     size_t nextListed = 0;
     size_t added = 0;  // by the replacements so far (modulo 2^64 when they shortened the line)
     while (at != std::string::npos && mayReplace()) {
-        const String* name = &scratch.name;
         size_t nameLength = 0;
+        bool resolved = false;
+        scratch.value.Clear();
         if (listed) {
-            name = &(*listed)[nextListed].name;
-            nameLength = name->str().size();
+            const LineReference& reference = (*listed)[nextListed];
+            nameLength = reference.name.str().size();
+            resolved = ResolveListed(reference, scratch.value);
         } else {
             nameLength = NameLengthInString(line, at);
             scratch.name.str().assign(line.data() + at, nameLength);
+            resolved = ResolveVariable(scratch.name, scratch.value);
         }
-        scratch.value.Clear();
-        if (ResolveVariable(*name, scratch.value)) {
+        if (resolved) {
             const TemplateValue& value = scratch.value;
             // Outside text is escaped for the page; text that holds nothing
             // to escape goes in as it is, without a copy.
@@ -158,7 +161,7 @@ void CZLParser::SubstituteVariables(std::string& line) {
                 line.replace(at, nameLength, value.Raw().str());
             }
             ++replacements;
-            if (listed && !MayStartName(line, at, length)) {
+            if (listed && firstDeclined == std::string::npos && !MayStartName(line, at, length)) {
                 added += length - nameLength;
                 at = ++nextListed < listed->size() ? (*listed)[nextListed].at + added : std::string::npos;
             } else {
@@ -167,9 +170,14 @@ void CZLParser::SubstituteVariables(std::string& line) {
             }
             firstDeclined = std::string::npos;
         } else {
-            listed = nullptr;
             if (firstDeclined == std::string::npos) firstDeclined = at;
-            at = FindTagStart(line, '$', at + nameLength);
+            // The rest of the line is as it was: the scan would find the
+            // next listed reference next.
+            if (listed) {
+                at = ++nextListed < listed->size() ? (*listed)[nextListed].at + added : std::string::npos;
+            } else {
+                at = FindTagStart(line, '$', at + nameLength);
+            }
         }
     }
 

@@ -60,8 +60,7 @@ bool VariableTable::Register(const String& name, Handler handler) {
     return true;
 }
 
-const VariableTable::Handler* VariableTable::Find(const String& name) const {
-    if (entries_.empty()) return nullptr;
+const VariableTable::Handler* VariableTable::FindRegistered(const String& name) const {
     const std::string_view text = name.str();
     const uint32_t held = index_[SlotOf(text, HashText(text))];
     return held == 0 ? nullptr : &entries_[held - 1].handler;

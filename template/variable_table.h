@@ -24,7 +24,8 @@ public:
     // A name registered twice keeps its first handler; answers whether added.
     bool Register(const String& name, Handler handler);
     // Null when the name has no handler. Valid until the next Register.
-    const Handler* Find(const String& name) const;
+    // Defined here: most pages ask it for every variable, and register nothing.
+    const Handler* Find(const String& name) const { return entries_.empty() ? nullptr : FindRegistered(name); }
     size_t Size() const { return entries_.size(); }
     void Clear();
 
@@ -42,6 +43,7 @@ private:
         Handler handler;
     };
     static uint32_t HashText(std::string_view text);
+    const Handler* FindRegistered(const String& name) const;
     std::string_view NameOf(const Entry& entry) const { return {names_.data() + entry.nameStart, entry.nameLength}; }
     // The index slot that holds `name` or the empty slot where it belongs.
     size_t SlotOf(std::string_view name, uint32_t hash) const;

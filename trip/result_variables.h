@@ -38,6 +38,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "base/form_fields.h"
 #include "base/location_input.h"
@@ -92,6 +93,16 @@ public:
         if (!handler) return false;
         ResolveWith(*handler, name, value);
         return true;
+    }
+
+    // A result variable's place, for asking it by its place (ResolveAt)
+    // rather than by its name: the page asks the same references on every
+    // round of a loop. Nullopt for a name that is not a result variable;
+    // a place stays the same name's for the object's life.
+    std::optional<size_t> PlaceOf(const String& name) const { return slots_.IndexOf(name); }
+    // Resolve for the name at `place`, which is `name`.
+    void ResolveAt(size_t place, const String& name, TemplateValue& value) const {
+        ResolveWith(slots_.HandlerAt(place), name, value);
     }
 
     // Fills or replaces the handler of one of the names; false for a name
