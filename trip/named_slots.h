@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,13 +54,6 @@ public:
         return slot ? &slot->handler : nullptr;
     }
     bool IsListed(const String& name) const { return Find(name) != nullptr; }
-    // Where a listed name is in the list (its place never changes), for
-    // HandlerAt; nullopt for a name that is not listed.
-    std::optional<size_t> IndexOf(const String& name) const {
-        const Slot* slot = FindSlot(name.str());
-        if (!slot) return std::nullopt;
-        return static_cast<size_t>(slot - slots_.data());
-    }
 
     size_t Size() const { return slots_.size(); }
     String NameAt(size_t index) const { return String(slots_[index].Name()); }

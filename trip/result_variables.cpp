@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "trip/end_checks.h"
 #include "trip/narrative.h"
@@ -11,24 +12,11 @@
 #include "trip/option_controls.h"
 #include "trip/poi_category_name.h"
 #include "trip/route_options.h"
+#include "trip/static_name_index.h"
 
 namespace hodomex {
 
 namespace {
-
-using Handler = ResultVariables::Handler;
-
-// The sources are small lambdas taken as they are, so that each handler
-// holds its source in place instead of in a second function object.
-template <typename Source>
-Handler Outside(Source source) {
-    return [source = std::move(source)](const String&, TemplateValue& value) { value.SetOutsideText(source()); };
-}
-
-template <typename Source>
-Handler Own(Source source) {
-    return [source = std::move(source)](const String&, TemplateValue& value) { value.SetText(source()); };
-}
 
 String FormatInt(int32_t number) {
     char digits[16];
@@ -72,32 +60,254 @@ String FormatFixed(double value, int decimals, const char* suffix) {
     return text;
 }
 
-}  // namespace
+// A variable's own answer, made from what the variables read; captureless
+// lambdas below, so that the whole list is made when the program is compiled.
+using OwnAnswer = void (*)(const ResultVariables& variables, TemplateValue& value);
 
-ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(sources) {
-    slots_.Reserve(kResultVariableCount);
-    AddPlaceFields();
-    AddMapVariables();
-    AddManeuverVariables();
-    AddPoiVariables();
-    AddTotals();
-    AddFormElements();
-    Add("$GEO_NOLINK_URL", Own([this]() -> const String& { return noLinkQuery_.Query(); }));
+struct ResultVariable {
+    std::string_view name;
+    OwnAnswer own;  // null for a variable that another layer answers
+};
+
+const ResultPageSources& From(const ResultVariables& v) { return v.Sources(); }
+
+// The place fields, the maps, the maneuver, the route POIs and descriptors
+// and the totals.
+constexpr ResultVariable kTripVariables[] = {
+    {"$GEO_ORIGIN_ADDRESS",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).origin.place.address1); }},
+    {"$GEO_ORIGIN_CITY",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).origin.place.city); }},
+    {"$GEO_ORIGIN_STATE",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).origin.place.state); }},
+    {"$GEO_ORIGIN_ZIP",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).origin.place.postalCode); }},
+    {"$GEO_ORIGIN_NAME",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).origin.poiName); }},
+    {"$GEO_DEST_ADDRESS",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).destination.place.address1); }},
+    {"$GEO_DEST_NAME",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).destination.poiName); }},
+    {"$GEO_DEST_CITY",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).destination.place.city); }},
+    {"$GEO_DEST_STATE",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(From(v).destination.place.state); }},
+    {"$GEO_DEST_ZIP",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetOutsideText(From(v).destination.place.postalCode);
+     }},
+    {"$GEO_DEST_POICAT_NAME",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetOutsideText(EndPoiCategoryName(From(v).fields, 1));
+     }},
+    {"$GEO_ORIGIN_POICAT_NAME",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetOutsideText(EndPoiCategoryName(From(v).fields, 0));
+     }},
+    {"$GEO_ORIGIN_QUALITY",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(EndQualityCode(From(v).trip, 0)); }},
+    {"$GEO_DESTINATION_QUALITY",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetOutsideText(EndQualityCode(From(v).trip, 1)); }},
+    {"$GEO_ORIGIN_ERROR",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultVariables::FormatErrorDistance(EndErrorDistance(From(v).trip, 0)));
+     }},
+    {"$GEO_DESTINATION_ERROR",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultVariables::FormatErrorDistance(EndErrorDistance(From(v).trip, 1)));
+     }},
+    {"$GEO_ORIGIN_ERROR_KM",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultVariables::FormatErrorDistance(EndErrorDistance(From(v).trip, 0) * kKilometresPerMile));
+     }},
+    {"$GEO_DESTINATION_ERROR_KM",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultVariables::FormatErrorDistance(EndErrorDistance(From(v).trip, 1) * kKilometresPerMile));
+     }},
+    {"$GEO_FIRST_STREET",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetOutsideText(FirstStreetName(From(v).trip.maneuvers));
+     }},
+    // The images and their URLs come with the trip maps.
+    {"$GEO_OVERVIEW_MAP", nullptr},
+    {"$GEO_ORIGIN_MAP", nullptr},
+    {"$GEO_DESTINATION_MAP", nullptr},
+    {"$GEO_OVERVIEW_MAP_URL", nullptr},
+    {"$GEO_ORIGIN_MAP_URL", nullptr},
+    {"$GEO_DESTINATION_MAP_URL", nullptr},
+    {"$GEO_TRIP_MAP_HEIGHT",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetText(FormatInt(From(v).mapSizes.tripHeight)); }},
+    {"$GEO_TRIP_MAP_WIDTH",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetText(FormatInt(From(v).mapSizes.tripWidth)); }},
+    {"$GEO_THUMBNAIL_HEIGHT",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(FormatInt(From(v).mapSizes.thumbnailHeight));
+     }},
+    {"$GEO_THUMBNAIL_WIDTH",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetText(FormatInt(From(v).mapSizes.thumbnailWidth)); }},
+    // The current item of the "trip_directions" loop, "" before it ran.
+    {"$GEO_MANEUVER_NUM",
+     [](const ResultVariables& v, TemplateValue& value) {
+         const DirectionsLoop& directions = From(v).directions;
+         value.SetText(directions.Current() ? FormatInt(directions.CurrentNumber()) : String());
+     }},
+    {"$GEO_MANEUVER_TEXT",
+     [](const ResultVariables& v, TemplateValue& value) {
+         static const String kNone;
+         const DirectionsLoop& directions = From(v).directions;
+         value.SetOutsideText(directions.Current() ? directions.Current()->GetNarrative() : kNone);
+     }},
+    {"$GEO_MANEUVER_DIST",
+     [](const ResultVariables& v, TemplateValue& value) {
+         const DirectionsLoop& directions = From(v).directions;
+         value.SetText(directions.Current() ? ResultVariables::FormatDistance(directions.Current()->GetDistance())
+                                            : String());
+     }},
+    {"$GEO_MANEUVER_DIST_KM",
+     [](const ResultVariables& v, TemplateValue& value) {
+         const DirectionsLoop& directions = From(v).directions;
+         value.SetText(directions.Current()
+                           ? ResultVariables::FormatDistance(directions.Current()->GetDistance() * kKilometresPerMile)
+                           : String());
+     }},
+    {"$GEO_MANEUVER_TIME", [](const ResultVariables&, TemplateValue& value) { value.SetText(String()); }},
+    // The n-th maneuver map's URL comes with the trip maps.
+    {"$GEO_MANEUVER_THUMBNAIL", nullptr},
+    // The current POI of "maneuver_poi_nested_loop" and the current
+    // descriptor of "map_poi_descriptors_loop" come with the route POIs.
+    {"$GEO_MVR_POI_NUMBER", nullptr},
+    {"$GEO_MVR_POI_NAME", nullptr},
+    {"$GEO_MVR_POI_ADDRESS1", nullptr},
+    {"$GEO_MVR_POI_ADDRESS2", nullptr},
+    {"$GEO_MVR_POI_CITY", nullptr},
+    {"$GEO_MVR_POI_COUNTY", nullptr},
+    {"$GEO_MVR_POI_STATE", nullptr},
+    {"$GEO_MVR_POI_ZIP", nullptr},
+    {"$GEO_MVR_POI_COUNTRY", nullptr},
+    {"$GEO_MVR_POI_PHONE", nullptr},
+    {"$GEO_MVR_POI_VAR1", nullptr},
+    {"$GEO_MVR_POI_VAR2", nullptr},
+    {"$GEO_MVR_POI_VAR3", nullptr},
+    {"$GEO_MVR_POI_VAR4", nullptr},
+    {"$GEO_POIDESC_ID", nullptr},
+    {"$GEO_POIDESC_NAME", nullptr},
+    {"$GEO_POI_RAD",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetText(String(From(v).trip.poiRadius)); }},
+    {"$GEO_TOTAL_TRIP_TIME",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetText(From(v).trip.totalTimeText); }},
+    {"$GEO_TOTAL_TRIP_DIST",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultVariables::FormatDistance(From(v).trip.pageDistance));
+     }},
+    {"$GEO_TOTAL_TRIP_DIST_KM",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultVariables::FormatDistance(From(v).trip.pageDistance * kKilometresPerMile));
+     }},
+};
+
+// The avoid check boxes and their request fields.
+constexpr std::pair<std::string_view, const char*> kAvoidBoxes[] = {
+    {"$GEO_AVOID_MJ_HWY", "avoid_mj_hwy"},     {"$GEO_AVOID_MN_HWY", "avoid_mn_hwy"},
+    {"$GEO_AVOID_THRUWAYS", "avoid_thruways"}, {"$GEO_AVOID_LOCAL", "avoid_local"},
+    {"$GEO_AVOID_FRONTAGE", "avoid_frontage"}, {"$GEO_AVOID_RAMPS", "avoid_ramps"},
+    {"$GEO_AVOID_ALLFIRE", "avoid_allfire"},   {"$GEO_AVOID_FERRY", "avoid_ferry"},
+    {"$GEO_AVOID_WALK", "avoid_walk"},         {"$GEO_AVOID_TOLLS", "avoid_toll_roads"},
+    {"$GEO_AVOID_LMTD_ACCESS", kAvoidLimitedAccessField},
+};
+
+template <size_t I>
+void AvoidBox(const ResultVariables& v, TemplateValue& value) {
+    value.SetText(AvoidCheckBox(kAvoidBoxes[I].second, From(v).trip.trek));
 }
 
+// The other form elements and the link back.
+constexpr ResultVariable kFormVariables[] = {
+    {"$GEO_FASTEST_ROUTE",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetText(RouteTypeRadio("fastest", From(v).trip.trek)); }},
+    {"$GEO_SHORTEST_ROUTE",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(RouteTypeRadio("shortest", From(v).trip.trek));
+     }},
+    {"$GEO_USE_DETAILED_NARR",
+     [](const ResultVariables& v, TemplateValue& value) { value.SetText(DetailedNarrativeCheckBox(From(v).trip.trek)); }},
+    {"$GEO_TRIP_DOOR", [](const ResultVariables& v, TemplateValue& value) { value.SetText(TripDoorRadio(From(v).fields)); }},
+    {"$GEO_TRIP_CITY", [](const ResultVariables& v, TemplateValue& value) { value.SetText(TripCityRadio(From(v).fields)); }},
+    {"$GEO_RESULTS_TEXT",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultsDisplayRadio(kDisplayText, From(v).flags.displayMode));
+     }},
+    {"$GEO_RESULTS_OVERVIEW",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultsDisplayRadio(kDisplayOverview, From(v).flags.displayMode));
+     }},
+    {"$GEO_RESULTS_TURNS",
+     [](const ResultVariables& v, TemplateValue& value) {
+         value.SetText(ResultsDisplayRadio(kDisplayTurns, From(v).flags.displayMode));
+     }},
+    {"$GEO_NOLINK_URL", [](const ResultVariables& v, TemplateValue& value) { value.SetText(v.NoLinkQuery()); }},
+};
+
+// All of them in order: the trip's, the avoid boxes, the other form elements.
+template <size_t... Avoid>
+constexpr std::array<ResultVariable, kResultVariableCount> JoinVariables(std::index_sequence<Avoid...>) {
+    std::array<ResultVariable, kResultVariableCount> all{};
+    size_t at = 0;
+    for (const ResultVariable& variable : kTripVariables) all[at++] = variable;
+    for (const ResultVariable& variable : {ResultVariable{kAvoidBoxes[Avoid].first, &AvoidBox<Avoid>}...}) {
+        all[at++] = variable;
+    }
+    for (const ResultVariable& variable : kFormVariables) all[at++] = variable;
+    return all;
+}
+
+static_assert(std::size(kTripVariables) + std::size(kAvoidBoxes) + std::size(kFormVariables) == kResultVariableCount);
+constexpr std::array<ResultVariable, kResultVariableCount> kVariables =
+    JoinVariables(std::make_index_sequence<std::size(kAvoidBoxes)>());
+
+constexpr std::array<std::string_view, kResultVariableCount> NamesOf(
+    const std::array<ResultVariable, kResultVariableCount>& variables) {
+    std::array<std::string_view, kResultVariableCount> names{};
+    for (size_t i = 0; i < variables.size(); ++i) names[i] = variables[i].name;
+    return names;
+}
+
+constexpr StaticNameIndex<kResultVariableCount> kIndex{NamesOf(kVariables)};
+
+}  // namespace
+
+ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(sources) {}
+
+std::optional<size_t> ResultVariables::PlaceOf(std::string_view name) { return kIndex.Find(name); }
+
+void ResultVariables::ResolveAt(size_t place, const String& name, TemplateValue& value) const {
+    value.Clear();  // own text "", keeping the room the text had
+    if (const Handler& provided = provided_[place]) {
+        provided(name, value);
+    } else if (const OwnAnswer own = kVariables[place].own) {
+        own(*this, value);
+    }
+}
+
+bool ResultVariables::Provide(std::string_view name, Handler handler) {
+    const std::optional<size_t> place = PlaceOf(name);
+    if (!place) return false;
+    provided_[*place] = std::move(handler);
+    return true;
+}
+
+String ResultVariables::NameAt(size_t index) { return String(kVariables[index].name); }
+
 void ResultVariables::RegisterIn(VariableTable& table) const {
-    for (size_t i = 0; i < slots_.Size(); ++i) {
-        table.Register(slots_.NameAt(i), [this, i](const String& name, TemplateValue& value) {
-            ResolveWith(slots_.HandlerAt(i), name, value);
-        });
+    for (size_t i = 0; i < Size(); ++i) {
+        table.Register(NameAt(i), [this, i](const String& name, TemplateValue& value) { ResolveAt(i, name, value); });
     }
 }
 
 int ResultVariables::ProvideFrom(const VariableTable& table) {
     int taken = 0;
-    for (size_t i = 0; i < slots_.Size(); ++i) {
-        if (const Handler* handler = table.Find(slots_.NameAt(i))) {
-            slots_.Provide(slots_.NameAt(i), *handler);
+    for (size_t i = 0; i < Size(); ++i) {
+        if (const Handler* handler = table.Find(NameAt(i))) {
+            provided_[i] = *handler;
             ++taken;
         }
     }
@@ -107,110 +317,5 @@ int ResultVariables::ProvideFrom(const VariableTable& table) {
 String ResultVariables::FormatDistance(double miles) { return FormatFixed(miles, 1, " "); }
 
 String ResultVariables::FormatErrorDistance(double miles) { return FormatFixed(miles, 2, ""); }
-
-void ResultVariables::AddPlaceFields() {
-    const LocationInput& origin = sources_.origin;
-    const LocationInput& destination = sources_.destination;
-    Add("$GEO_ORIGIN_ADDRESS", Outside([&origin]() -> const String& { return origin.place.address1; }));
-    Add("$GEO_ORIGIN_CITY", Outside([&origin]() -> const String& { return origin.place.city; }));
-    Add("$GEO_ORIGIN_STATE", Outside([&origin]() -> const String& { return origin.place.state; }));
-    Add("$GEO_ORIGIN_ZIP", Outside([&origin]() -> const String& { return origin.place.postalCode; }));
-    Add("$GEO_ORIGIN_NAME", Outside([&origin]() -> const String& { return origin.poiName; }));
-    Add("$GEO_DEST_ADDRESS", Outside([&destination]() -> const String& { return destination.place.address1; }));
-    Add("$GEO_DEST_NAME", Outside([&destination]() -> const String& { return destination.poiName; }));
-    Add("$GEO_DEST_CITY", Outside([&destination]() -> const String& { return destination.place.city; }));
-    Add("$GEO_DEST_STATE", Outside([&destination]() -> const String& { return destination.place.state; }));
-    Add("$GEO_DEST_ZIP", Outside([&destination]() -> const String& { return destination.place.postalCode; }));
-    Add("$GEO_DEST_POICAT_NAME", Outside([this] { return EndPoiCategoryName(sources_.fields, 1); }));
-    Add("$GEO_ORIGIN_POICAT_NAME", Outside([this] { return EndPoiCategoryName(sources_.fields, 0); }));
-    Add("$GEO_ORIGIN_QUALITY", Outside([this] { return EndQualityCode(sources_.trip, 0); }));
-    Add("$GEO_DESTINATION_QUALITY", Outside([this] { return EndQualityCode(sources_.trip, 1); }));
-    Add("$GEO_ORIGIN_ERROR", Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 0)); }));
-    Add("$GEO_DESTINATION_ERROR", Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 1)); }));
-    Add("$GEO_ORIGIN_ERROR_KM",
-        Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 0) * kKilometresPerMile); }));
-    Add("$GEO_DESTINATION_ERROR_KM",
-        Own([this] { return FormatErrorDistance(EndErrorDistance(sources_.trip, 1) * kKilometresPerMile); }));
-    Add("$GEO_FIRST_STREET", Outside([this] { return FirstStreetName(sources_.trip.maneuvers); }));
-}
-
-void ResultVariables::AddMapVariables() {
-    // The images and their URLs come with the trip maps.
-    for (const char* name : {"$GEO_OVERVIEW_MAP", "$GEO_ORIGIN_MAP", "$GEO_DESTINATION_MAP", "$GEO_OVERVIEW_MAP_URL",
-                             "$GEO_ORIGIN_MAP_URL", "$GEO_DESTINATION_MAP_URL"}) {
-        Add(name);
-    }
-    const ResultMapSizes& sizes = sources_.mapSizes;
-    Add("$GEO_TRIP_MAP_HEIGHT", Own([&sizes] { return FormatInt(sizes.tripHeight); }));
-    Add("$GEO_TRIP_MAP_WIDTH", Own([&sizes] { return FormatInt(sizes.tripWidth); }));
-    Add("$GEO_THUMBNAIL_HEIGHT", Own([&sizes] { return FormatInt(sizes.thumbnailHeight); }));
-    Add("$GEO_THUMBNAIL_WIDTH", Own([&sizes] { return FormatInt(sizes.thumbnailWidth); }));
-}
-
-void ResultVariables::AddManeuverVariables() {
-    const DirectionsLoop& directions = sources_.directions;
-    Add("$GEO_MANEUVER_NUM", Own([&directions] {
-            return directions.Current() ? FormatInt(directions.CurrentNumber()) : String();
-        }));
-    Add("$GEO_MANEUVER_TEXT", Outside([&directions]() -> const String& {
-            static const String kNone;
-            return directions.Current() ? directions.Current()->GetNarrative() : kNone;
-        }));
-    Add("$GEO_MANEUVER_DIST", Own([&directions] {
-            return directions.Current() ? FormatDistance(directions.Current()->GetDistance()) : String();
-        }));
-    Add("$GEO_MANEUVER_DIST_KM", Own([&directions] {
-            return directions.Current()
-                       ? FormatDistance(directions.Current()->GetDistance() * kKilometresPerMile)
-                       : String();
-        }));
-    Add("$GEO_MANEUVER_TIME", Own([] { return String(); }));
-    // The n-th maneuver map's URL comes with the trip maps.
-    Add("$GEO_MANEUVER_THUMBNAIL");
-}
-
-void ResultVariables::AddPoiVariables() {
-    // The current POI of "maneuver_poi_nested_loop" and the current
-    // descriptor of "map_poi_descriptors_loop" come with the route POIs.
-    for (const char* name :
-         {"$GEO_MVR_POI_NUMBER", "$GEO_MVR_POI_NAME", "$GEO_MVR_POI_ADDRESS1", "$GEO_MVR_POI_ADDRESS2",
-          "$GEO_MVR_POI_CITY", "$GEO_MVR_POI_COUNTY", "$GEO_MVR_POI_STATE", "$GEO_MVR_POI_ZIP",
-          "$GEO_MVR_POI_COUNTRY", "$GEO_MVR_POI_PHONE", "$GEO_MVR_POI_VAR1", "$GEO_MVR_POI_VAR2",
-          "$GEO_MVR_POI_VAR3", "$GEO_MVR_POI_VAR4", "$GEO_POIDESC_ID", "$GEO_POIDESC_NAME"}) {
-        Add(name);
-    }
-    Add("$GEO_POI_RAD", Own([this] { return String(sources_.trip.poiRadius); }));
-}
-
-void ResultVariables::AddTotals() {
-    const TripState& trip = sources_.trip;
-    Add("$GEO_TOTAL_TRIP_TIME", Own([&trip]() -> const String& { return trip.totalTimeText; }));
-    Add("$GEO_TOTAL_TRIP_DIST", Own([&trip] { return FormatDistance(trip.pageDistance); }));
-    Add("$GEO_TOTAL_TRIP_DIST_KM", Own([&trip] { return FormatDistance(trip.pageDistance * kKilometresPerMile); }));
-}
-
-void ResultVariables::AddFormElements() {
-    const CZLTrek& trek = sources_.trip.trek;
-    static constexpr std::pair<const char*, const char*> kAvoidBoxes[] = {
-        {"$GEO_AVOID_MJ_HWY", "avoid_mj_hwy"},     {"$GEO_AVOID_MN_HWY", "avoid_mn_hwy"},
-        {"$GEO_AVOID_THRUWAYS", "avoid_thruways"}, {"$GEO_AVOID_LOCAL", "avoid_local"},
-        {"$GEO_AVOID_FRONTAGE", "avoid_frontage"}, {"$GEO_AVOID_RAMPS", "avoid_ramps"},
-        {"$GEO_AVOID_ALLFIRE", "avoid_allfire"},   {"$GEO_AVOID_FERRY", "avoid_ferry"},
-        {"$GEO_AVOID_WALK", "avoid_walk"},         {"$GEO_AVOID_TOLLS", "avoid_toll_roads"},
-        {"$GEO_AVOID_LMTD_ACCESS", kAvoidLimitedAccessField},
-    };
-    for (const auto& [name, field] : kAvoidBoxes) Add(name, Own([&trek, field = field] { return AvoidCheckBox(field, trek); }));
-    Add("$GEO_FASTEST_ROUTE", Own([&trek] { return RouteTypeRadio("fastest", trek); }));
-    Add("$GEO_SHORTEST_ROUTE", Own([&trek] { return RouteTypeRadio("shortest", trek); }));
-    Add("$GEO_USE_DETAILED_NARR", Own([&trek] { return DetailedNarrativeCheckBox(trek); }));
-
-    const FormFields& fields = sources_.fields;
-    Add("$GEO_TRIP_DOOR", Own([&fields] { return TripDoorRadio(fields); }));
-    Add("$GEO_TRIP_CITY", Own([&fields] { return TripCityRadio(fields); }));
-    const RequestFlags& flags = sources_.flags;
-    Add("$GEO_RESULTS_TEXT", Own([&flags] { return ResultsDisplayRadio(kDisplayText, flags.displayMode); }));
-    Add("$GEO_RESULTS_OVERVIEW", Own([&flags] { return ResultsDisplayRadio(kDisplayOverview, flags.displayMode); }));
-    Add("$GEO_RESULTS_TURNS", Own([&flags] { return ResultsDisplayRadio(kDisplayTurns, flags.displayMode); }));
-}
 
 }  // namespace hodomex

@@ -1,10 +1,12 @@
-// ResultVariables: the $GEO_ variables of the trip's result page. The trip
-// application registers all 75 names in its parser's variable table, in
-// the order below; each table entry forwards to a slot here. The trip layer
-// fills the slots of the place fields, maneuvers, totals and generated form
-// elements; the maps and points-of-interest layers fill theirs with
-// Provide (until then such a variable yields ""). A table hit always
-// counts as resolved, so a variable whose source is missing yields "".
+// ResultVariables: the $GEO_ variables of the trip's result page, 75 names
+// in the order below, fixed when the program is compiled (with their index)
+// so that a page does not build a table of them. The trip layer answers the
+// place fields, maneuvers, totals and generated form elements itself; the
+// maps and points-of-interest layers plug their handlers into the names
+// they own with Provide (until then such a variable yields ""). A listed
+// name always counts as resolved, so a variable whose source is missing
+// yields "". RegisterIn copies the names into a parser's variable table,
+// each entry forwarding here.
 //
 // Values from the request or a server (place fields, quality codes,
 // narrative, street names) are outside text and reach the page HTML-escaped.
@@ -37,15 +39,16 @@
 //   link back     $GEO_NOLINK_URL (nolink_url.h)
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "base/form_fields.h"
 #include "base/location_input.h"
 #include "base/request_flags.h"
 #include "template/variable_table.h"
 #include "trip/directions_loop.h"
-#include "trip/named_slots.h"
 #include "trip/nolink_url.h"
 #include "trip/trip_state.h"
 
@@ -87,56 +90,48 @@ public:
     // What the table entry of `name` gives, looked up here directly: false
     // for a name that is not a result variable, else true with the value
     // ("" while the name has no handler).
-    // Defined here: the application asks it for every variable of the page.
     bool Resolve(const String& name, TemplateValue& value) const {
-        const Handler* handler = slots_.Find(name);
-        if (!handler) return false;
-        ResolveWith(*handler, name, value);
+        const std::optional<size_t> place = PlaceOf(name);
+        if (!place) return false;
+        ResolveAt(*place, name, value);
         return true;
     }
-
     // A result variable's place, for asking it by its place (ResolveAt)
     // rather than by its name: the page asks the same references on every
     // round of a loop. Nullopt for a name that is not a result variable;
-    // a place stays the same name's for the object's life.
-    std::optional<size_t> PlaceOf(const String& name) const { return slots_.IndexOf(name); }
+    // a place is the same name's for good.
+    static std::optional<size_t> PlaceOf(std::string_view name);
+    static std::optional<size_t> PlaceOf(const String& name) { return PlaceOf(std::string_view(name.str())); }
     // Resolve for the name at `place`, which is `name`.
-    void ResolveAt(size_t place, const String& name, TemplateValue& value) const {
-        ResolveWith(slots_.HandlerAt(place), name, value);
-    }
+    void ResolveAt(size_t place, const String& name, TemplateValue& value) const;
 
-    // Fills or replaces the handler of one of the names; false for a name
-    // that is not a result variable.
-    bool Provide(const String& name, Handler handler) { return slots_.Provide(name, std::move(handler)); }
-    bool Provide(const char* name, Handler handler) { return slots_.Provide(name, std::move(handler)); }
+    // Fills or replaces the handler of one of the names (it then answers in
+    // place of this object's own); false for a name that is not a result
+    // variable.
+    bool Provide(std::string_view name, Handler handler);
+    bool Provide(const String& name, Handler handler) { return Provide(std::string_view(name.str()), std::move(handler)); }
+    bool Provide(const char* name, Handler handler) { return Provide(std::string_view(name), std::move(handler)); }
     // Takes over the handlers that `table` has for result variables (a layer
     // that registers its variables in a table of its own); answers how many.
     int ProvideFrom(const VariableTable& table);
 
-    size_t Size() const { return slots_.Size(); }
-    String NameAt(size_t index) const { return slots_.NameAt(index); }
+    static size_t Size() { return kResultVariableCount; }
+    static String NameAt(size_t index);
+
+    // What the variables read.
+    const ResultPageSources& Sources() const { return sources_; }
+    const String& NoLinkQuery() const { return noLinkQuery_.Query(); }
 
     // "%.1f " and "%.2f" with the kilometre variants.
     static String FormatDistance(double miles);
     static String FormatErrorDistance(double miles);
 
 private:
-    void AddPlaceFields();
-    void AddMapVariables();
-    void AddManeuverVariables();
-    void AddPoiVariables();
-    void AddTotals();
-    void AddFormElements();
-
-    void Add(const char* name, Handler handler = {}) { slots_.Add(name, std::move(handler)); }
-    static void ResolveWith(const Handler& handler, const String& name, TemplateValue& value) {
-        value.Clear();  // own text "", keeping the room the text had
-        if (handler) handler(name, value);
-    }
-
     ResultPageSources sources_;
     NoLinkQueryCache noLinkQuery_{sources_.fields};
-    NamedSlots<void(const String&, TemplateValue&)> slots_;
+    // The handlers the other layers provided, by place; empty where none
+    // was (the variable's own answer, if it has one, is given then).
+    std::array<Handler, kResultVariableCount> provided_;
 };
 
 }  // namespace hodomex
