@@ -339,12 +339,21 @@ private:
     struct SubstitutionScratch {
         String name;
         TemplateValue value;
+        std::string built;    // a listed line being put together anew
+        std::string escaped;  // an outside value's text for the page
         std::vector<String> arguments;
         String result;
     };
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     // The function pass of SubstituteVariables, kept apart: few lines hold calls.
     [[gnu::noinline]] int ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch);
+    // SubstituteVariables for a line as recorded, whose references are listed.
+    void SubstituteListed(std::string& line, const LineReferences& listed);
+    [[gnu::noinline]] void SubstituteListedFrom(std::string& line, const LineReferences& listed,
+                                                const LineReference* reference, size_t firstDeclined,
+                                                SubstitutionScratch& scratch);
+    // The rescanning substitution, from `at` on.
+    void SubstituteByScan(std::string& line, size_t at, int& replacements, SubstitutionScratch& scratch);
     // Asks about a listed reference, by the handle its name is bound to.
     // Defined here: it stands for ResolveVariable for every reference of a
     // replayed loop line.

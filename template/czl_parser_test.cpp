@@ -303,10 +303,17 @@ TEST(Substitution, LoopLinesAreSubstitutedAsLinesOutsideALoop) {
         "$GEO_S, $GEO_B", "$GEO_Q $GEO_B",               "x$GEO_B$GEO_C$GEO_D y", "$$GEO_B $GEO_B", "$GEO_N$GEO_N$GEO_B",
         // Where the order of the questions shows a name that a replacement made.
         "$GE$GEO_C $GEO_B", "$GEO_S $GEO_C", "$GEO$GEO_E $GEO_C", "$GEO_A$GEO_B $GEO_C",
+        // A value that ends in a '$' right before a reference.
+        "$GEO_T$GEO_B",
+        // Lines that still hold a "GEO_" after their references are replaced
+        // (in the line's own text or in a value) have their links rewritten.
+        R"(<A HREF="/x?y=$GEO_B" GEO_BACK_ID button=h>$GEO_B</A>)", R"(<A HREF="/x?y=$GEO_B" $GEO_K button=h>b</A>)",
     };
     const auto fill = [](TableParser& parser) {
         parser.variables = {{"$GEO_B", "X"}, {"$GEO_AX", "joined"}, {"$GEO_C", "O_D"}, {"$GEO_D", "d"},
-                            {"$GEO_E", "_D"}, {"$GEO_S", "<$GEO_B>"}, {"$GEO_N", ""}};
+                            {"$GEO_E", "_D"}, {"$GEO_S", "<$GEO_B>"}, {"$GEO_N", ""},
+                            {"$GEO_T", "x$"}, {"$GEO_K", "GEO_BACK_ID"}};
+        parser.hiddenTexts["h"] = "&state=2";
         parser.outsideVariables["$GEO_Q"] = "$GEO_B & $GEO_C";
         parser.loopItems["l"] = 2;
     };

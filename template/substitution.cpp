@@ -15,8 +15,12 @@
 // front of the replacement (a "$GEO" or "@GEO" there may now continue into
 // the new text). Declined references are thus asked again, exactly as a
 // scan from the start asks them.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "template/czl_parser.h"
 #include "template/tag_text.h"
@@ -39,38 +43,95 @@ size_t RescanStart(size_t at, size_t firstDeclined) {
     return at >= kReach ? at - kReach : 0;
 }
 
-// Whether EscapeHtml might change the text: it rewrites only these bytes.
-struct EscapedByteTable {
-    bool escaped[256];
-    constexpr EscapedByteTable() : escaped() {
-        for (const unsigned char c : std::string_view("&<>\"'$@")) escaped[c] = true;
+// What the substitution needs to know of a value's bytes: whether EscapeHtml
+// might change it (it rewrites only &<>"'$@), whether it holds a '$' (that
+// might start a new name) or a '_' (without one, no "GEO_" can form, see
+// LineReferences).
+enum ByteClass : uint8_t { kEscapedByte = 1, kDollarByte = 2, kUnderscoreByte = 4 };
+
+struct ByteClassTable {
+    uint8_t classes[256];
+    constexpr ByteClassTable() : classes() {
+        for (const unsigned char c : std::string_view("&<>\"'$@")) classes[c] = kEscapedByte;
+        classes[static_cast<unsigned char>('$')] |= kDollarByte;
+        classes[static_cast<unsigned char>('_')] = kUnderscoreByte;
     }
 };
-constexpr EscapedByteTable kEscapedBytes{};
+constexpr ByteClassTable kByteClasses{};
 
-// Four bytes a round, their table entries joined before one test: values
-// are short, so the loop's own counting and branches weigh as much as the
-// look-ups (a test of whole words against the seven bytes costs more).
-bool NeedsEscaping(std::string_view text) {
+// The classes of all the bytes of the text, four bytes a round, their table
+// entries joined before one test: values are short, so the loop's own
+// counting and branches weigh as much as the look-ups.
+uint8_t ByteClassesOf(std::string_view text) {
     const auto* c = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = c + text.size();
-    const bool* const escaped = kEscapedBytes.escaped;
-    for (; end - c >= 4; c += 4) {
-        if (escaped[c[0]] | escaped[c[1]] | escaped[c[2]] | escaped[c[3]]) return true;
-    }
-    for (; c < end; ++c) {
-        if (escaped[*c]) return true;
-    }
-    return false;
+    const uint8_t* const classes = kByteClasses.classes;
+    uint8_t found = 0;
+    for (; end - c >= 4; c += 4) found |= classes[c[0]] | classes[c[1]] | classes[c[2]] | classes[c[3]];
+    for (; c < end; ++c) found |= classes[*c];
+    return found;
 }
 
-// Whether the text put in at `at` or the four bytes in front of it hold a
-// '$': only there may a scan from the start find a name that the line did
-// not hold before.
-bool MayStartName(const std::string& line, size_t at, size_t length) {
-    const size_t from = at >= kVariablePrefix.size() - 1 ? at - (kVariablePrefix.size() - 1) : 0;
-    return memchr(line.data() + from, '$', at + length - from) != nullptr;
+// The text that goes into the page for a value whose bytes are of
+// `classes`: outside text that holds something to escape escaped (into
+// `escaped`), any other text as it is, without a copy.
+std::string_view EscapedPageText(const TemplateValue& value, std::string& escaped);
+
+inline std::string_view PageTextOf(const TemplateValue& value, uint8_t classes, std::string& escaped) {
+    if (!value.IsFromOutside() || (classes & kEscapedByte) == 0) return value.Raw().str();
+    return EscapedPageText(value, escaped);
 }
+
+[[gnu::noinline]] std::string_view EscapedPageText(const TemplateValue& value, std::string& escaped) {
+    escaped = std::move(EscapeHtml(value.Raw()).str());
+    return escaped;
+}
+
+// Puts a line together in a text that is kept at its full size from line
+// to line, so that an append only copies bytes (without std::string's
+// checks, and without a library call for the short pieces of most lines).
+class LineBuilder {
+public:
+    explicit LineBuilder(std::string& room) : room_(room) {}
+
+    void Append(const char* text, size_t length) {
+        if (size_ + length > room_.size()) room_.resize(std::max({size_ + length, 2 * room_.size(), size_t{256}}));
+        CopyBytes(room_.data() + size_, text, length);
+        size_ += length;
+    }
+    // Whether the last `count` bytes (or all, when fewer) hold a '$'.
+    bool DollarInLast(size_t count) const {
+        for (size_t i = size_ > count ? size_ - count : 0; i < size_; ++i) {
+            if (room_[i] == '$') return true;
+        }
+        return false;
+    }
+    const char* Data() const { return room_.data(); }
+    size_t Size() const { return size_; }
+
+private:
+    static void CopyBytes(char* to, const char* from, size_t length) {
+        const auto copyOverlapping = [&](auto word) {
+            decltype(word) tail;
+            std::memcpy(&word, from, sizeof word);
+            std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
+            std::memcpy(to, &word, sizeof word);
+            std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
+        };
+        if (length > 16) {
+            std::memcpy(to, from, length);
+        } else if (length >= 8) {
+            copyOverlapping(uint64_t{});
+        } else if (length >= 4) {
+            copyOverlapping(uint32_t{});
+        } else {
+            for (size_t i = 0; i < length; ++i) to[i] = from[i];
+        }
+    }
+
+    std::string& room_;
+    size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -94,6 +155,12 @@ void CZLParser::SubstituteVariables(std::string& line) {
     // A line whose tags are known tells where its first one is.
     const LineTags* known = KnownTags(line);
     if (known && !known->AnyGeo()) return;
+    // A recorded line as recorded lists its references (one without calls,
+    // whose function pass is not made).
+    if (known && !known->AnyCall() && known_.references) {
+        SubstituteListed(line, *known_.references);
+        return;
+    }
     const size_t firstGeo = known ? known->FirstGeo() : line.find("GEO_");
     if (firstGeo == std::string::npos) {
         // ProcessLine and OutputLine need not search the line again.
@@ -103,10 +170,6 @@ void CZLParser::SubstituteVariables(std::string& line) {
     // Kept for ProcessLine's tag pass while the line stays as it is.
     const bool keepTags = known && &line == substitutingLine_;
     const LineTags knownTags = keepTags ? *known : LineTags();
-    // A recorded line as recorded lists its references (one without calls,
-    // whose function pass is not made).
-    const LineReferences* const knownReferences = known && !known->AnyCall() ? known_.references : nullptr;
-    const LineReferences* listed = knownReferences;
     ForgetPlain();
     const size_t firstPossible = firstGeo > 0 ? firstGeo - 1 : 0;
     SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
@@ -114,77 +177,145 @@ void CZLParser::SubstituteVariables(std::string& line) {
 
     // A line whose tags are known to hold no call needs no function pass.
     int replacements = known && !known->AnyCall() ? 0 : ReplaceFunctionCalls(line, firstPossible, scratch);
-    auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
-
     // The function pass may have changed the front of the line; when it did
     // not, a reference right at the first "GEO_" is the first one.
-    size_t firstDeclined = std::string::npos;
     size_t at = std::string::npos;
-    if (listed) {
-        at = listed->front().at;
-    } else if (replacements == 0 && firstGeo > 0 && line[firstGeo - 1] == '$') {
+    if (replacements == 0 && firstGeo > 0 && line[firstGeo - 1] == '$') {
         at = firstGeo - 1;
     } else {
         at = FindTagStart(line, '$', replacements == 0 ? firstPossible : 0);
     }
-    // While the line's references are listed, the next one is the next
-    // listed, moved by what the replacements before it added: a scan from
-    // the start would find no other as long as no replacement put in, or
-    // came after, a '$' that may start a new name, and none came after a
-    // declined reference (which the scan asks again). Once either happens,
-    // the scan takes over.
-    size_t nextListed = 0;
-    size_t added = 0;  // by the replacements so far (modulo 2^64 when they shortened the line)
-    while (at != std::string::npos && mayReplace()) {
-        size_t nameLength = 0;
-        bool resolved = false;
-        scratch.value.Clear();
-        if (listed) {
-            const LineReference& reference = (*listed)[nextListed];
-            nameLength = reference.name.str().size();
-            resolved = ResolveListed(reference, scratch.value);
-        } else {
-            nameLength = NameLengthInString(line, at);
-            scratch.name.str().assign(line.data() + at, nameLength);
-            resolved = ResolveVariable(scratch.name, scratch.value);
-        }
-        if (resolved) {
-            const TemplateValue& value = scratch.value;
-            // Outside text is escaped for the page; text that holds nothing
-            // to escape goes in as it is, without a copy.
-            size_t length = value.Raw().str().size();
-            if (value.IsFromOutside() && NeedsEscaping(value.Raw().str())) {
-                const String escaped = EscapeHtml(value.Raw());
-                line.replace(at, nameLength, escaped.str());
-                length = escaped.str().size();
-            } else {
-                line.replace(at, nameLength, value.Raw().str());
-            }
-            ++replacements;
-            if (listed && firstDeclined == std::string::npos && !MayStartName(line, at, length)) {
-                added += length - nameLength;
-                at = ++nextListed < listed->size() ? (*listed)[nextListed].at + added : std::string::npos;
-            } else {
-                listed = nullptr;
-                at = FindTagStart(line, '$', RescanStart(at, firstDeclined));
-            }
-            firstDeclined = std::string::npos;
-        } else {
-            if (firstDeclined == std::string::npos) firstDeclined = at;
-            // The rest of the line is as it was: the scan would find the
-            // next listed reference next.
-            if (listed) {
-                at = ++nextListed < listed->size() ? (*listed)[nextListed].at + added : std::string::npos;
-            } else {
-                at = FindTagStart(line, '$', at + nameLength);
-            }
-        }
-    }
+    SubstituteByScan(line, at, replacements, scratch);
 
     if (replacements > 0 && line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
     // A hook may have written lines, whose substitution noted them.
     ForgetPlain();
-    if (keepTags && replacements == 0) NoteTags(line, knownTags, knownReferences);
+    if (keepTags && replacements == 0) NoteTags(line, knownTags);
+}
+
+// A line as recorded, with its references listed: the next reference is the
+// next listed. A scan from the start would find no other as long as no
+// replacement put in, or came after, a '$' that may start a new name, and
+// none came after a declined reference (which the scan asks again); the
+// rest of the line after a declined reference is as it was, so the scan
+// would find the next listed one next. Meanwhile the line is put together
+// anew from the text between the references and the values, rather than
+// moving the rest of the line at every replacement. At the first
+// replacement that breaks the rule the line is put together with it and
+// the scan takes over.
+void CZLParser::SubstituteListed(std::string& line, const LineReferences& listed) {
+    // Kept for ProcessLine's tag pass while the line stays as it is.
+    const bool substituting = &line == substitutingLine_;
+    const LineTags knownTags = known_.tags;
+    ForgetPlain();
+    SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
+    const NestingLevel level(substitutionDepth_);
+    // Up to the first reference answered the line stays as it is (tag lines
+    // hold a tag name, which is asked and declined, and nothing else).
+    size_t firstDeclined = std::string::npos;
+    for (const LineReference& reference : listed.list) {
+        scratch.value.Clear();
+        if (ResolveListed(reference, scratch.value)) {
+            SubstituteListedFrom(line, listed, &reference, firstDeclined, scratch);
+            return;
+        }
+        if (firstDeclined == std::string::npos) firstDeclined = reference.at;
+    }
+    // A hook may have written lines, whose substitution noted them.
+    ForgetPlain();
+    if (substituting) NoteTags(line, knownTags, &listed);
+}
+
+// SubstituteListed from the first reference answered on (its value in the
+// scratch).
+void CZLParser::SubstituteListedFrom(std::string& line, const LineReferences& listed, const LineReference* reference,
+                                     size_t firstDeclined, SubstitutionScratch& scratch) {
+    const bool substituting = &line == substitutingLine_;
+    LineBuilder built(scratch.built);
+    size_t copied = 0;  // the bytes of the line before this are in `built`
+    int replacements = 0;
+    uint8_t valueClasses = 0;
+    // Whether every reference was replaced while listed.
+    bool allReplaced = firstDeclined == std::string::npos;
+    bool handedOver = false;
+    for (const LineReference* const end = listed.list.data() + listed.list.size();;) {
+        const TemplateValue& value = scratch.value;
+        // One pass over the value tells whether outside text needs escaping
+        // and what the listing needs to know.
+        const uint8_t classes = ByteClassesOf(value.Raw().str());
+        valueClasses |= classes;
+        const std::string_view text = PageTextOf(value, classes, scratch.escaped);
+        built.Append(line.data() + copied, reference->at - copied);
+        copied = reference->at + reference->name.str().size();
+        ++replacements;
+        // The bytes in front of a reference are known unless the value
+        // before reaches into them; then they are the end of what is built.
+        const bool dollarInFront = reference->frontHoldsValue ? built.DollarInLast(kVariablePrefix.size() - 1)
+                                                              : reference->dollarInFront;
+        if (firstDeclined != std::string::npos || dollarInFront ||
+            ((classes & kDollarByte) != 0 && text.find('$') != std::string_view::npos)) {
+            const size_t at = built.Size();
+            built.Append(text.data(), text.size());
+            built.Append(line.data() + copied, line.size() - copied);
+            line.assign(built.Data(), built.Size());
+            SubstituteByScan(line, FindTagStart(line, '$', RescanStart(at, firstDeclined)), replacements, scratch);
+            allReplaced = false;
+            handedOver = true;
+            break;
+        }
+        built.Append(text.data(), text.size());
+        // The next reference answered, the declined ones before it noted.
+        bool resolved = false;
+        while (!resolved && ++reference != end) {
+            if (replacements >= kMaxReplacementsPerLine || built.Size() + (line.size() - copied) > kMaxWorkSize) break;
+            scratch.value.Clear();
+            resolved = ResolveListed(*reference, scratch.value);
+            if (!resolved && firstDeclined == std::string::npos) firstDeclined = built.Size() + (reference->at - copied);
+        }
+        if (!resolved) {
+            allReplaced = allReplaced && reference == end && firstDeclined == std::string::npos;
+            break;
+        }
+    }
+    if (!handedOver) {
+        built.Append(line.data() + copied, line.size() - copied);
+        line.assign(built.Data(), built.Size());
+    }
+
+    if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+    // A hook may have written lines, whose substitution noted them.
+    ForgetPlain();
+    if (substituting && allReplaced && listed.geoOnlyInReferences && (valueClasses & kUnderscoreByte) == 0) {
+        // Its "GEO_" were all in its references, each replaced by a value
+        // without '_': the line holds no "GEO_", and ProcessLine and
+        // OutputLine need not search it.
+        NotePlain(line);
+    }
+}
+
+// The rescanning substitution from `at` on: after each replacement the scan
+// starts again at the beginning of the line (see RescanStart for the part
+// it need not read).
+void CZLParser::SubstituteByScan(std::string& line, size_t at, int& replacements, SubstitutionScratch& scratch) {
+    size_t firstDeclined = std::string::npos;
+    while (at != std::string::npos && replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize) {
+        const size_t nameLength = NameLengthInString(line, at);
+        scratch.name.str().assign(line.data() + at, nameLength);
+        scratch.value.Clear();
+        if (ResolveVariable(scratch.name, scratch.value)) {
+            const TemplateValue& value = scratch.value;
+            // Outside text is escaped for the page; text that holds nothing
+            // to escape goes in as it is, without a copy.
+            const uint8_t classes = value.IsFromOutside() ? ByteClassesOf(value.Raw().str()) : 0;
+            line.replace(at, nameLength, PageTextOf(value, classes, scratch.escaped));
+            ++replacements;
+            at = FindTagStart(line, '$', RescanStart(at, firstDeclined));
+            firstDeclined = std::string::npos;
+        } else {
+            if (firstDeclined == std::string::npos) firstDeclined = at;
+            at = FindTagStart(line, '$', at + nameLength);
+        }
+    }
 }
 
 // The function pass: every @GEO_ call, rescanned as the variable pass is.
