@@ -14,12 +14,14 @@ namespace hodomex {
 
 namespace {
 
-bool StartsWith(const String& text, std::string_view prefix) { return text.str().starts_with(prefix); }
+[[gnu::always_inline]] inline bool StartsWith(const String& text, std::string_view prefix) {
+    return text.str().starts_with(prefix);
+}
 
 // The request field named by `fieldPrefix` and what follows the first
 // `prefixLength` bytes of the name, trimmed; "" when absent.
-String FieldAfterPrefix(const FormFields& fields, const String& name, size_t prefixLength,
-                        std::string_view fieldPrefix = {}) {
+[[gnu::always_inline]] inline String FieldAfterPrefix(const FormFields& fields, const String& name,
+                                                     size_t prefixLength, std::string_view fieldPrefix = {}) {
     const std::string_view rest = std::string_view(name.str()).substr(prefixLength);
     String value;
     if (fieldPrefix.empty()) {
@@ -56,7 +58,10 @@ uint32_t SwitchboardRandom() {
     return r3 * (((r1 % 4) + 1) * r2);
 }
 
-CgiVariable ClassifyCgiVariable(const String& name) {
+namespace {
+
+// Made part of both public forms below: most pages ask by name.
+[[gnu::always_inline]] inline CgiVariable Classify(const String& name) {
     if (name == "$GEO_SWITCHBOARD_RANDOM") return CgiVariable::kSwitchboardRandom;
     if (name == "$GEO_ORIGIN_TEXT") return CgiVariable::kOriginText;
     if (name == "$GEO_DESTINATION_TEXT") return CgiVariable::kDestinationText;
@@ -68,8 +73,6 @@ CgiVariable ClassifyCgiVariable(const String& name) {
     if (StartsWith(name, "$GEO_ECHO_")) return CgiVariable::kEcho;
     return CgiVariable::kNone;
 }
-
-namespace {
 
 // Both forms below in one: the one by name is the one most pages ask.
 [[gnu::always_inline]] inline int AnswerCgiVariable(CgiVariable variable, const String& name,
@@ -125,8 +128,10 @@ namespace {
 
 }  // namespace
 
+CgiVariable ClassifyCgiVariable(const String& name) { return Classify(name); }
+
 int GetCgiVariable(const String& name, const CgiVariableSources& sources, TemplateValue& value) {
-    return AnswerCgiVariable(ClassifyCgiVariable(name), name, sources, value);
+    return AnswerCgiVariable(Classify(name), name, sources, value);
 }
 
 int GetCgiVariable(CgiVariable variable, const String& name, const CgiVariableSources& sources, TemplateValue& value) {

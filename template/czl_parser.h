@@ -353,7 +353,8 @@ private:
                                                 const LineReference* reference, size_t firstDeclined,
                                                 SubstitutionScratch& scratch);
     // The rescanning substitution, from `at` on.
-    void SubstituteByScan(std::string& line, size_t at, int& replacements, SubstitutionScratch& scratch);
+    [[gnu::always_inline]] inline void SubstituteByScan(std::string& line, size_t at, int& replacements,
+                                                        SubstitutionScratch& scratch);
     // Asks about a listed reference, by the handle its name is bound to.
     // Defined here: it stands for ResolveVariable for every reference of a
     // replayed loop line.
