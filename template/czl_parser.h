@@ -347,6 +347,8 @@ private:
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     // The function pass of SubstituteVariables, kept apart: few lines hold calls.
     [[gnu::noinline]] int ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch);
+    // SubstituteVariables for any other line (its tags known or not).
+    [[gnu::noinline]] void SubstituteUnlisted(std::string& line, const LineTags* known);
     // SubstituteVariables for a line as recorded, whose references are listed.
     void SubstituteListed(std::string& line, const LineReferences& listed);
     [[gnu::noinline]] void SubstituteListedFrom(std::string& line, const LineReferences& listed,

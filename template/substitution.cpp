@@ -159,8 +159,12 @@ void CZLParser::SubstituteVariables(std::string& line) {
     // whose function pass is not made).
     if (known && !known->AnyCall() && known_.references) {
         SubstituteListed(line, *known_.references);
-        return;
+    } else {
+        SubstituteUnlisted(line, known);
     }
+}
+
+void CZLParser::SubstituteUnlisted(std::string& line, const LineTags* known) {
     const size_t firstGeo = known ? known->FirstGeo() : line.find("GEO_");
     if (firstGeo == std::string::npos) {
         // ProcessLine and OutputLine need not search the line again.
