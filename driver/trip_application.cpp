@@ -61,8 +61,10 @@ constexpr const char* kPoiItems[] = {"origin_poi_ambig_list", "dest_poi_ambig_li
                                      "dest_poi_cat_list",     "origin_poi",          "dest_poi"};
 
 struct TripApplication::Entries {
-    Entries(const ResultPageSources& results, FormFieldSources items)
-        : resultVariables(results), outputItems(std::move(items)) {}
+    Entries(const ResultPageSources& results, FormFieldSources items, MapVariableSources maps)
+        : mapSources(std::move(maps)), resultVariables(results), outputItems(std::move(items)) {}
+    // What the map variables read; before the variables that refer to it.
+    MapVariableSources mapSources;
     ResultVariables resultVariables;
     TripOutputItems outputItems;
     // "trip_directions", "map_poi_descriptors_loop", "maneuver_poi_nested_loop".
@@ -81,15 +83,15 @@ TripApplication::Entries& TripApplication::PageEntries() {
                           {bestFitWidth_, bestFitHeight_, placeWidth_, placeHeight_}},
         FormFieldSources{*this, TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, 0, {}},
                          dictionary_,
-                         [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }});
+                         [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }},
+        MapVariableSources{[this]() -> const TripMaps& { return Maps(); }, trip_});
     ResultVariables& resultVariables = entries_->resultVariables;
     // The maps and points-of-interest layers' variables take their places
     // among the result variables, which GetVariable asks directly (the
     // parser's table would only copy their names and forward to them).
-    ForEachMapVariable([this]() -> const TripMaps& { return Maps(); }, trip_,
-                       [&resultVariables](const char* name, VariableTable::Handler handler) {
-                           resultVariables.Provide(name, std::move(handler));
-                       });
+    ForEachMapVariable(entries_->mapSources, [&resultVariables](const char* name, VariableTable::Handler handler) {
+        resultVariables.Provide(name, std::move(handler));
+    });
     for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) resultVariables.Provide(name, std::move(handler));
 
     TripOutputItems& outputItems = entries_->outputItems;

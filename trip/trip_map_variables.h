@@ -17,10 +17,19 @@
 
 namespace hodomex {
 
-// `maps` hands out the request's maps when the variable is read.
-void RegisterMapVariables(VariableTable& table, std::function<const TripMaps&()> maps, const TripState& trip);
+// What the map variables read: `maps` hands out the request's maps when a
+// variable is read.
+struct MapVariableSources {
+    std::function<const TripMaps&()> maps;
+    const TripState& trip;
+};
+
+// The handlers read `sources`, which must outlive them (each holds only a
+// reference to it and the function that makes its value, so that making
+// them allocates nothing).
+void RegisterMapVariables(VariableTable& table, const MapVariableSources& sources);
 // The same names and handlers, each handed to `take` in that order.
-void ForEachMapVariable(std::function<const TripMaps&()> maps, const TripState& trip,
+void ForEachMapVariable(const MapVariableSources& sources,
                         const std::function<void(const char* name, VariableTable::Handler handler)>& take);
 
 }  // namespace hodomex
