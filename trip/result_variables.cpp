@@ -60,14 +60,9 @@ String FormatFixed(double value, int decimals, const char* suffix) {
     return text;
 }
 
-// A variable's own answer, made from what the variables read; captureless
-// lambdas below, so that the whole list is made when the program is compiled.
-using OwnAnswer = void (*)(const ResultVariables& variables, TemplateValue& value);
-
-struct ResultVariable {
-    std::string_view name;
-    OwnAnswer own;  // null for a variable that another layer answers
-};
+// The own answers are captureless lambdas below, so that the whole list is
+// made when the program is compiled.
+using ResultVariable = ResultVariableEntry;
 
 const ResultPageSources& From(const ResultVariables& v) { return v.Sources(); }
 
@@ -275,18 +270,11 @@ constexpr StaticNameIndex<kResultVariableCount> kIndex{NamesOf(kVariables)};
 
 }  // namespace
 
+constinit const std::array<ResultVariableEntry, kResultVariableCount> kResultVariableEntries = kVariables;
+
 ResultVariables::ResultVariables(const ResultPageSources& sources) : sources_(sources) {}
 
 std::optional<size_t> ResultVariables::PlaceOf(std::string_view name) { return kIndex.Find(name); }
-
-void ResultVariables::ResolveAt(size_t place, const String& name, TemplateValue& value) const {
-    value.Clear();  // own text "", keeping the room the text had
-    if (const Handler& provided = provided_[place]) {
-        provided(name, value);
-    } else if (const OwnAnswer own = kVariables[place].own) {
-        own(*this, value);
-    }
-}
 
 bool ResultVariables::Provide(std::string_view name, Handler handler) {
     const std::optional<size_t> place = PlaceOf(name);

@@ -76,6 +76,18 @@ struct ResultPageSources {
     ResultMapSizes mapSizes;
 };
 
+class ResultVariables;
+
+// A result variable's name and its own answer, made from what the
+// variables read (null for a variable that another layer answers).
+struct ResultVariableEntry {
+    using OwnAnswer = void (*)(const ResultVariables& variables, TemplateValue& value);
+    std::string_view name;
+    OwnAnswer own;
+};
+// All of them in their order, made when the program is compiled.
+extern const std::array<ResultVariableEntry, kResultVariableCount> kResultVariableEntries;
+
 class ResultVariables {
 public:
     using Handler = VariableTable::Handler;
@@ -102,8 +114,16 @@ public:
     // a place is the same name's for good.
     static std::optional<size_t> PlaceOf(std::string_view name);
     static std::optional<size_t> PlaceOf(const String& name) { return PlaceOf(std::string_view(name.str())); }
-    // Resolve for the name at `place`, which is `name`.
-    void ResolveAt(size_t place, const String& name, TemplateValue& value) const;
+    // Resolve for the name at `place`, which is `name`. Defined here: the
+    // application asks it for every reference of a replayed loop line.
+    void ResolveAt(size_t place, const String& name, TemplateValue& value) const {
+        value.Clear();  // own text "", keeping the room the text had
+        if (const Handler& provided = provided_[place]) {
+            provided(name, value);
+        } else if (const ResultVariableEntry::OwnAnswer own = kResultVariableEntries[place].own) {
+            own(*this, value);
+        }
+    }
 
     // Fills or replaces the handler of one of the names (it then answers in
     // place of this object's own); false for a name that is not a result
