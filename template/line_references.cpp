@@ -6,6 +6,13 @@ namespace hodomex {
 
 LineReferences FindLineReferences(std::string_view line) {
     LineReferences references;
+    // Room for them all at once (a search for each '$' costs less than
+    // moving the list as it grows).
+    size_t count = 0;
+    for (size_t at = FindTagStart(line, '$', 0); at != std::string_view::npos; at = FindTagStart(line, '$', at + 1)) {
+        ++count;
+    }
+    references.list.reserve(count);
     constexpr size_t kFront = 4;  // a '$' this far in front may join a value into a new name
     size_t previousEnd = 0;           // of the reference before
     for (size_t at = FindTagStart(line, '$', 0); at != std::string_view::npos;) {
