@@ -291,14 +291,17 @@ TEST(Substitution, RescanFindsNamesThatAReplacementCompletes) {
 // also where a replacement completes a name, puts in a reference, follows
 // a '$' or a declined reference.
 TEST(Substitution, LoopLinesAreSubstitutedAsLinesOutsideALoop) {
+    // The questions go into the hook calls, so that their order with the
+    // other hooks shows too.
     struct AskingParser : TableParser {
-        std::vector<std::string> asked;
         int GetVariable(const String& name, TemplateValue& value) override {
-            asked.push_back(name.str());
+            calls.push_back("ask " + name.str());
             return TableParser::GetVariable(name, value);
         }
     };
-    const char* const lines[] = {
+    std::string manyReferences;
+    for (int i = 0; i <= CZLParser::kMaxReplacementsPerLine; ++i) manyReferences += "$GEO_B ";
+    const std::string lines[] = {
         "$GEO_A$GEO_B",  "[$GEO_A] $GEO_B $GEO_A$GEO_B", "$GE$GEO_C.",      "$GEO$GEO_E", "$GEO_B$GEO_B$GEO_E",
         "$GEO_S, $GEO_B", "$GEO_Q $GEO_B",               "x$GEO_B$GEO_C$GEO_D y", "$$GEO_B $GEO_B", "$GEO_N$GEO_N$GEO_B",
         // Where the order of the questions shows a name that a replacement made.
@@ -308,12 +311,17 @@ TEST(Substitution, LoopLinesAreSubstitutedAsLinesOutsideALoop) {
         // Lines that still hold a "GEO_" after their references are replaced
         // (in the line's own text or in a value) have their links rewritten.
         R"(<A HREF="/x?y=$GEO_B" GEO_BACK_ID button=h>$GEO_B</A>)", R"(<A HREF="/x?y=$GEO_B" $GEO_K button=h>b</A>)",
+        // The replacement limit (the reference past it is asked when the
+        // line is written, after its OUTPUT tag was handled) and the cut to
+        // 8191 bytes.
+        manyReferences + "<!$GEO_OUTPUT item>", "$GEO_W $GEO_B tail",
     };
     const auto fill = [](TableParser& parser) {
         parser.variables = {{"$GEO_B", "X"}, {"$GEO_AX", "joined"}, {"$GEO_C", "O_D"}, {"$GEO_D", "d"},
                             {"$GEO_E", "_D"}, {"$GEO_S", "<$GEO_B>"}, {"$GEO_N", ""},
-                            {"$GEO_T", "x$"}, {"$GEO_K", "GEO_BACK_ID"}};
+                            {"$GEO_T", "x$"}, {"$GEO_K", "GEO_BACK_ID"}, {"$GEO_W", std::string(9000, 'w')}};
         parser.hiddenTexts["h"] = "&state=2";
+        parser.outputs["item"] = "written";
         parser.outsideVariables["$GEO_Q"] = "$GEO_B & $GEO_C";
         parser.loopItems["l"] = 2;
     };
@@ -329,10 +337,10 @@ TEST(Substitution, LoopLinesAreSubstitutedAsLinesOutsideALoop) {
             return AskingParser::GetVariable(name, value);
         }
     };
-    for (const char* line : lines) {
+    for (const std::string& line : lines) {
         AskingParser outside;
         fill(outside);
-        const std::string text = std::string(line) + "\n";
+        const std::string text = line + "\n";
         const std::string expected = Expand(outside, text + text);
         AskingParser byName;
         BindingParser binding;
@@ -343,9 +351,12 @@ TEST(Substitution, LoopLinesAreSubstitutedAsLinesOutsideALoop) {
             const size_t end = page.find(endLine);
             ASSERT_NE(end, std::string::npos) << line;
             EXPECT_EQ(page.erase(end, endLine.size()), expected) << line;
-            // The loop's own lines ask for $GEO_LOOP (in ProcessLine and in OutputLine).
-            std::erase(inside->asked, "$GEO_LOOP");
-            EXPECT_EQ(inside->asked, outside.asked) << line;
+            // The loop's own lines ask for $GEO_LOOP (in ProcessLine and in
+            // OutputLine), and the loop for its items.
+            std::erase_if(inside->calls, [](const std::string& call) {
+                return call == "ask $GEO_LOOP" || call.starts_with("loop ");
+            });
+            EXPECT_EQ(inside->calls, outside.calls) << line;
         }
     }
 }
