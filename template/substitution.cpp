@@ -7,15 +7,18 @@
 // text has grown far past what the line can keep; anything left stays as
 // written. The result is cut to 8191 bytes.
 //
-// The line is rewritten in place. Starting again at the beginning is done
-// without reading the unchanged front of the line once more where that
+// A replayed loop line whose references were listed when the body was
+// recorded goes from one listed reference to the next, and is put together
+// anew, for as long as that gives what the rescans would (SubstituteListed);
+// any other line, and a listed one from the first value after which a rescan
+// might find something else, is rewritten in place and rescanned. Starting
+// again at the beginning is done without reading the unchanged front of the line once more where that
 // cannot find anything: text before a replacement is as it was, so a new
 // scan from the start would meet nothing before the first reference that
 // this scan declined, nor, when it declined none, before the four bytes in
 // front of the replacement (a "$GEO" or "@GEO" there may now continue into
 // the new text). Declined references are thus asked again, exactly as a
 // scan from the start asks them.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +26,7 @@
 #include <utility>
 
 #include "template/czl_parser.h"
+#include "template/line_builder.h"
 #include "template/tag_text.h"
 
 namespace hodomex {
@@ -72,66 +76,19 @@ uint8_t ByteClassesOf(std::string_view text) {
     return found;
 }
 
-// The text that goes into the page for a value whose bytes are of
-// `classes`: outside text that holds something to escape escaped (into
-// `escaped`), any other text as it is, without a copy.
-std::string_view EscapedPageText(const TemplateValue& value, std::string& escaped);
-
-inline std::string_view PageTextOf(const TemplateValue& value, uint8_t classes, std::string& escaped) {
-    if (!value.IsFromOutside() || (classes & kEscapedByte) == 0) return value.Raw().str();
-    return EscapedPageText(value, escaped);
-}
-
+// Kept out of the substitution loops: few values need it.
 [[gnu::noinline]] std::string_view EscapedPageText(const TemplateValue& value, std::string& escaped) {
     escaped = std::move(EscapeHtml(value.Raw()).str());
     return escaped;
 }
 
-// Puts a line together in a text that is kept at its full size from line
-// to line, so that an append only copies bytes (without std::string's
-// checks, and without a library call for the short pieces of most lines).
-class LineBuilder {
-public:
-    explicit LineBuilder(std::string& room) : room_(room) {}
-
-    void Append(const char* text, size_t length) {
-        if (size_ + length > room_.size()) room_.resize(std::max({size_ + length, 2 * room_.size(), size_t{256}}));
-        CopyBytes(room_.data() + size_, text, length);
-        size_ += length;
-    }
-    // Whether the last `count` bytes (or all, when fewer) hold a '$'.
-    bool DollarInLast(size_t count) const {
-        for (size_t i = size_ > count ? size_ - count : 0; i < size_; ++i) {
-            if (room_[i] == '$') return true;
-        }
-        return false;
-    }
-    const char* Data() const { return room_.data(); }
-    size_t Size() const { return size_; }
-
-private:
-    static void CopyBytes(char* to, const char* from, size_t length) {
-        const auto copyOverlapping = [&](auto word) {
-            decltype(word) tail;
-            std::memcpy(&word, from, sizeof word);
-            std::memcpy(&tail, from + length - sizeof tail, sizeof tail);
-            std::memcpy(to, &word, sizeof word);
-            std::memcpy(to + length - sizeof tail, &tail, sizeof tail);
-        };
-        if (length > 16) {
-            std::memcpy(to, from, length);
-        } else if (length >= 8) {
-            copyOverlapping(uint64_t{});
-        } else if (length >= 4) {
-            copyOverlapping(uint32_t{});
-        } else {
-            for (size_t i = 0; i < length; ++i) to[i] = from[i];
-        }
-    }
-
-    std::string& room_;
-    size_t size_ = 0;
-};
+// The text that goes into the page for a value whose bytes are of
+// `classes`: outside text that holds something to escape escaped (into
+// `escaped`), any other text as it is, without a copy.
+inline std::string_view PageTextOf(const TemplateValue& value, uint8_t classes, std::string& escaped) {
+    if (!value.IsFromOutside() || (classes & kEscapedByte) == 0) return value.Raw().str();
+    return EscapedPageText(value, escaped);
+}
 
 }  // namespace
 
