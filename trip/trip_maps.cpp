@@ -354,11 +354,19 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr
         if (routePOIs_[i]) poiForms[i] = NumberForm(routePOIs_[i]->position);
     }
     const PoiMapOptions options = ReadPoiMapOptions();
+    // The maps that are not drawn keep their areas here, beside the route:
+    // the points they share own both, so that each finder holds two plain
+    // pointers and needs no room of its own (the areas are reserved whole,
+    // so none moves).
+    const auto clips = std::make_shared<DeferredClips>();
+    clips->route = route;
+    clips->areas.reserve(maneuverMaps_.size());
+    const std::shared_ptr<const std::vector<LatLng>> clippedPoints(clips, route->points.get());
     // Scratch lists that every map reuses.
     std::vector<Place*> inside;
     std::vector<RoutePointIndex::Run> runs;
     for (const auto& map : maneuverMaps_) {
-        const MapArea area = AreaOf(*map, -1);
+        const MapArea& area = clips->areas.emplace_back(AreaOf(*map, -1));
         inside.clear();
         for (size_t i = 0; i < routePOIs_.size(); ++i) {
             if (routePOIs_[i] && area.Contains(poiForms[i])) {
@@ -372,8 +380,9 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr
         if (map->wantMap || map->wantLink) {
             ShareShapePointsInArea(*route, *map, area, runs);
         } else {
-            map->AddDeferredShapePoints(route->points, [route, area](std::vector<RoutePointIndex::Run>& found) {
-                route->index.ClippedRuns(area, found);
+            map->AddDeferredShapePoints(clippedPoints, [index = &route->index, clip = &area](
+                                                           std::vector<RoutePointIndex::Run>& found) {
+                index->ClippedRuns(*clip, found);
             });
         }
     }

@@ -28,13 +28,13 @@
 #include "base/text_string.h"
 #include "maps/map_gen_request.h"
 #include "maps/number_form.h"
+#include "trip/map_geometry.h"
 #include "trip/route_point_index.h"
 #include "trip/trip_state.h"
 
 namespace hodomex {
 
 class ConfiguredProgram;
-class MapArea;
 
 // The configured sizes (each already clamped to 1..640), icons and client
 // number of the maps.
@@ -150,6 +150,12 @@ private:
         explicit IndexedRoute(const std::vector<LatLng>& routePoints);
         std::shared_ptr<const std::vector<LatLng>> points;
         RoutePointIndex index;
+    };
+    // The areas of the maneuver maps whose shapes are clipped when first
+    // read, and the route they clip.
+    struct DeferredClips {
+        std::shared_ptr<const IndexedRoute> route;
+        std::vector<MapArea> areas;
     };
     // The runs of the route that the area takes, shared with the map;
     // `runs` is scratch.

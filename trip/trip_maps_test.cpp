@@ -314,8 +314,15 @@ TEST_F(TripMapsTest, ManeuverMapsTakeTheirPoisAndTheRestGoToTheNearest) {
     EXPECT_EQ(maps.ManeuverMap(0)->POIs(), (std::vector<Place*>{&tied, &nearFirst}));
     EXPECT_EQ(maps.ManeuverMap(1)->POIs(), (std::vector<Place*>{&atSecond}));
     EXPECT_EQ(maps.ManeuverMap(2)->POIs(), (std::vector<Place*>{&nearThird}));
-    // Each map draws the route inside its area, with its neighbours.
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(maps.ManeuverMap(i)->GetShapePoints().empty()) << i;
+    // Each map draws the route inside its own area, with its neighbours,
+    // clipped only now that the shape is read (not turn-by-turn display).
+    for (int i = 0; i < 3; ++i) {
+        const CKXMapGenRequest& map = *maps.ManeuverMap(i);
+        CKXMapGenRequest clippedAtOnce(0, map.width, map.height, map.centre, map.zoom);
+        TripMaps::AddShapePointsToMap(trip.routeShapePoints, clippedAtOnce, true, -1);
+        EXPECT_FALSE(map.GetShapePoints().empty()) << i;
+        EXPECT_EQ(map.GetShapePoints(), clippedAtOnce.GetShapePoints()) << i;
+    }
 }
 
 TEST_F(TripMapsTest, ClickThroughDisabledWritesTheComment) {
