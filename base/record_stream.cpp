@@ -177,10 +177,7 @@ int RecordStream::ReadString(String& text, bool counted) {
     if (counted) {
         int32_t length = 0;
         if (HasReadAhead(4)) {
-            const unsigned char* bytes = ReadAheadBytes();
-            length = static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) |
-                                          (static_cast<uint32_t>(bytes[1]) << 16) |
-                                          (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3]);
+            length = LongAt(ReadAheadBytes());
             if (length >= 0 && length <= readAheadCount_ - 4) {
                 text.str().assign(readAhead_.data() + readAheadPosition_ + 4, static_cast<size_t>(length));
                 ConsumeReadAhead(4 + length);

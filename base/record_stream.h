@@ -73,11 +73,24 @@ public:
     int WriteLong(int32_t value);
     int ReadLong(int32_t& value) {
         if (!HasReadAhead(4)) return ReadLongThroughRead(value);
-        const unsigned char* bytes = ReadAheadBytes();
-        value = static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
-                                     (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3]);
+        value = LongAt(ReadAheadBytes());
         ConsumeReadAhead(4);
         return 0;
+    }
+    // The long that starts at `bytes`.
+    static int32_t LongAt(const unsigned char* bytes) {
+        return static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+                                    (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3]);
+    }
+    // The next `count` bytes where they lie in the read-ahead, taken from
+    // it, so that a record decodes them in place; null, taking nothing, when
+    // fewer are read ahead (or output waits to be sent), and the caller then
+    // reads them through Read. They stay valid until the next read.
+    const unsigned char* TakeReadAhead(int count) {
+        if (count < 0 || !HasReadAhead(count)) return nullptr;
+        const unsigned char* bytes = ReadAheadBytes();
+        ConsumeReadAhead(count);
+        return bytes;
     }
     // counted false: terminated string; true: counted string. A read fails
     // on a length above kMaxWireBytes (or negative, for counted strings).

@@ -117,6 +117,25 @@ TEST(RecordStreamPrimitives, ReadBackFromTheReadAheadAndAcrossItsEnd) {
     EXPECT_EQ(stream.ReadShort(s), 1) << "nothing left";
 }
 
+TEST(RecordStreamPrimitives, BytesAreTakenInPlaceOnlyWhenReadAheadWhole) {
+    MemoryStream stream(Long(7) + "abcdef" + Short(9));
+    ScopedBuffering buffering(stream);
+    int32_t l = 0;
+    ASSERT_EQ(stream.ReadLong(l), 0);  // the receive reads all the rest ahead
+    EXPECT_EQ(stream.TakeReadAhead(9), nullptr) << "more than is read ahead";
+    const unsigned char* bytes = stream.TakeReadAhead(6);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 6), "abcdef");
+    EXPECT_NE(stream.TakeReadAhead(0), nullptr);
+    // Output waiting to be sent leaves first, through Read.
+    ASSERT_EQ(stream.WriteShort(1), 0);
+    EXPECT_EQ(stream.TakeReadAhead(2), nullptr);
+    int16_t s = 0;
+    ASSERT_EQ(stream.ReadShort(s), 0);
+    EXPECT_EQ(s, 9) << "nothing was taken by the refused calls";
+    EXPECT_EQ(stream.Sent(), Short(1));
+}
+
 // FloatSize counts the printed text without printing it where it can.
 TEST(RecordStreamPrimitives, FloatSizeIsThePrintedLengthPlusOne) {
     for (const float value :

@@ -63,9 +63,19 @@ int CZLLatLngArray::LoadMe(RecordStream& stream) {
     int32_t count = 0;
     if (stream.ReadLong(count)) return 1;
     if (count < 0 || count > kMaxWireElements) return 1;
-    // Read in slices so that memory follows the bytes that really arrive;
-    // each slice lands in the points themselves and is turned from network
-    // order in place.
+    // A whole array that is read ahead already (a route's maneuver shapes
+    // are) is turned from network order where it lies.
+    if (const unsigned char* bytes = stream.TakeReadAhead(count * 8)) {
+        points_.resize(static_cast<size_t>(count));
+        for (auto& point : points_) {
+            point = {RecordStream::LongAt(bytes), RecordStream::LongAt(bytes + 4)};
+            bytes += 8;
+        }
+        return 0;
+    }
+    // Otherwise it is read in slices so that memory follows the bytes that
+    // really arrive; each slice lands in the points themselves and is turned
+    // from network order in place.
     constexpr int kSlice = 8192;
     while (Count() < count) {
         const size_t done = points_.size();
