@@ -87,22 +87,28 @@ int CollectManeuvers(TripState& trip, String& errorText) {
     trip.maneuvers.Reset();
     trip.maneuverCursor = -1;
     if (!trip.hasResult || trip.trek.GetResult() != 0) return 0;
-    const TrekLegList& legs = trip.trek.GetLegs();
+    TrekLegList& legs = trip.trek.GetLegs();
     if (legs.Count() == 0) {
         errorText = kRouteFailedText;
         return 0;
     }
-    for (const TrekLeg& leg : legs) {
-        const ManeuverList& maneuvers = leg.GetManeuvers();
+    for (TrekLeg& leg : legs) {
+        ManeuverList& maneuvers = leg.GetManeuvers();
         if (maneuvers.Count() == 0) continue;
         trip.totalTime = maneuvers.Head()->GetMinutes();
-        for (const CZLManeuver& maneuver : maneuvers) {
-            // The sentence is built here, while the maneuver still sits in its
-            // leg and so knows the next one.
-            String sentence;
-            BuildNarrative(maneuver, sentence);
+        for (CZLManeuver& maneuver : maneuvers) {
             auto copy = std::make_unique<CZLManeuver>();
-            copy->SetNarrative(std::move(sentence));
+            // The sentence as BuildNarrative gives it: the server's narrative,
+            // which moves here since nothing reads it in the leg again, or one
+            // built here, while the maneuver still sits in its leg and so
+            // knows the next one.
+            if (maneuver.GetNarrative().IsEmpty()) {
+                String sentence;
+                BuildNarrative(maneuver, sentence);
+                copy->SetNarrative(std::move(sentence));
+            } else {
+                copy->SetNarrative(maneuver.TakeNarrative());
+            }
             copy->SetDistance(maneuver.GetDistance());
             trip.totalDistance += maneuver.GetDistance();
             trip.maneuvers.Append(std::move(copy));

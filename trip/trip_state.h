@@ -68,7 +68,8 @@ struct TripState {
 
     TripEndState ends[2];  // origin, destination
 
-    // The maneuvers of all legs as the page lists them, with their sentences.
+    // The maneuvers of all legs as the page lists them, with their sentences
+    // (the legs' maneuvers hand their narratives over to them).
     ManeuverList maneuvers;
     int32_t maneuverCursor = -1;
 
