@@ -32,6 +32,16 @@ void CZLLatLngArray::AppendPositionsTo(std::vector<LatLng>& out) const {
     for (const auto& point : points_) out.emplace_back(point[0] * 0.00001, point[1] * 0.00001);
 }
 
+void CZLLatLngArray::AddPositions(const std::vector<LatLng>& positions) {
+    // Pairs of integers are written through a pointer of their own after
+    // the room is made: a store into one could otherwise be the vector's own
+    // end, which push_back would then reload for every position.
+    const size_t at = points_.size();
+    points_.resize(at + positions.size());
+    std::array<int32_t, 2>* to = points_.data() + at;
+    for (const LatLng& position : positions) *to++ = Stored(position);
+}
+
 int CZLLatLngArray::SaveMe(RecordStream& stream) const {
     ScopedBuffering buffering(stream);
     if (stream.WriteShort(kClassId) || stream.WriteLong(Count())) return 1;

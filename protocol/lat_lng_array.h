@@ -32,10 +32,9 @@ public:
     bool IsEqual(const Object& other) const override;
 
     // Stores degrees x 100000, each truncated toward zero.
-    void AddPosition(const LatLng& position) {
-        points_.push_back({static_cast<int32_t>(static_cast<double>(position.Latitude()) * 100000.0),
-                           static_cast<int32_t>(static_cast<double>(position.Longitude()) * 100000.0)});
-    }
+    void AddPosition(const LatLng& position) { points_.push_back(Stored(position)); }
+    // The same for each position in turn, with room made once.
+    void AddPositions(const std::vector<LatLng>& positions);
     LatLng GetPosition(int index) const;
     // Every position, as GetPosition gives it, appended to `out`.
     void AppendPositionsTo(std::vector<LatLng>& out) const;
@@ -44,6 +43,11 @@ public:
     int Count() const { return static_cast<int>(points_.size()); }
 
 private:
+    static std::array<int32_t, 2> Stored(const LatLng& position) {
+        return {static_cast<int32_t>(static_cast<double>(position.Latitude()) * 100000.0),
+                static_cast<int32_t>(static_cast<double>(position.Longitude()) * 100000.0)};
+    }
+
     std::vector<std::array<int32_t, 2>> points_;
 };
 

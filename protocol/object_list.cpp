@@ -1,6 +1,7 @@
 #include "protocol/object_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/log.h"
 #include "base/record_stream.h"
@@ -98,6 +99,11 @@ std::unique_ptr<Object> ObjectList::Remove(Object* record) {
     std::unique_ptr<Object> owned = std::move(*found);
     elements_.erase(found);
     return owned;
+}
+
+std::vector<std::unique_ptr<Object>> ObjectList::ReleaseAll() {
+    for (const auto& element : elements_) element->previous_ = element->next_ = nullptr;
+    return std::exchange(elements_, {});
 }
 
 Object* ObjectList::At(int index) const {

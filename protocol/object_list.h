@@ -45,6 +45,9 @@ public:
     void Append(std::unique_ptr<Object> record);
     // Unlinks the record and hands it back; null when it is not in this list.
     std::unique_ptr<Object> Remove(Object* record);
+    // Unlinks every element and hands them all back in order, leaving the
+    // list empty.
+    std::vector<std::unique_ptr<Object>> ReleaseAll();
     // The element at the index, or null outside 0 .. Count() - 1.
     Object* At(int index) const;
     int Count() const { return static_cast<int>(elements_.size()); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "protocol/object_list.h"
 
@@ -32,6 +33,13 @@ public:
     Element* At(int index) const { return static_cast<Element*>(ObjectList::At(index)); }
     Element* Head() const { return static_cast<Element*>(ObjectList::Head()); }
     Element* Tail() const { return static_cast<Element*>(ObjectList::Tail()); }
+    // Every element, unlinked, appended to `out` in order; the list is empty
+    // after. Only elements of this type enter the list (NewElement, Append).
+    void MoveAllTo(std::vector<std::unique_ptr<Element>>& out) {
+        std::vector<std::unique_ptr<Object>> all = ReleaseAll();
+        out.reserve(out.size() + all.size());
+        for (auto& element : all) out.emplace_back(static_cast<Element*>(element.release()));
+    }
     // The element after this one in its list, or null.
     static Element* NextOf(const Element& element) { return static_cast<Element*>(element.Next()); }
 

@@ -41,39 +41,33 @@ void CKXDbSearch::SetCategories(const std::vector<PoiCategory*>& categories) {
 }
 
 bool CKXDbSearch::AddPoints(const std::vector<LatLng>& points) {
-    points_.insert(points_.end(), points.begin(), points.end());
+    if (points_.Count() == 0 && !points.empty()) firstPoint_ = points.front();
+    points_.AddPositions(points);
     return true;
 }
 
 bool CKXDbSearch::Search(std::vector<std::unique_ptr<Place>>& results) {
-    pointArray_.Reset();
-    if (points_.empty()) return false;
+    if (points_.Count() == 0) return false;
     for (PoiCategory* category : categories_) {
         if (const GgaxPoiCategory* ggax = category->AsGgaxCategory()) {
             client_.AddDisptype(std::make_unique<Disptype>(ggax->DisplayTypeName(), ggax->DisplayTypeValue(), 1));
         }
     }
-    pointArray_.Reserve(static_cast<int>(points_.size()));
-    for (const LatLng& point : points_) pointArray_.AddPosition(point);
     client_.SetSearchRadius(static_cast<float>(radius_));
     client_.SetResultLimit(resultLimit_);
 
     int failed = 0;
-    if (pointArray_.Count() == 1) {
-        client_.SetSearchPosition(points_.front());
+    if (points_.Count() == 1) {
+        client_.SetSearchPosition(firstPoint_);
         failed = client_.SendRequest(SearchClient::kSearchRequestCode, kSinglePointParameter);
     } else {
-        client_.SetExtraRecord(&pointArray_);
+        client_.SetExtraRecord(&points_);
         failed = client_.SendRequest(SearchClient::kSearchRequestCode, kPointArrayParameter);
     }
-    // Neither the points sent nor the answer's places are read again: their
-    // room goes back to the heap for the rest of the request.
-    pointArray_ = CZLLatLngArray();
     if (failed) return false;
-    PlaceList& found = client_.GetResultPlaces();
-    results.reserve(results.size() + static_cast<size_t>(found.Count()));
-    for (const Place& place : found) results.push_back(std::make_unique<Place>(place));
-    found.Reset();
+    const size_t first = results.size();
+    client_.GetResultPlaces().MoveAllTo(results);
+    for (size_t i = first; i < results.size(); ++i) results[i]->flags = 1;
     return true;
 }
 

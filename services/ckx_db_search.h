@@ -50,17 +50,20 @@ public:
 
     // Keeps, in order, the non-null GGAX categories of the list.
     void SetCategories(const std::vector<PoiCategory*>& categories);
-    // Appends copies of the points to the search points.
+    // Appends the points to the search points, which are kept in their
+    // wire form (1/100,000 degree, truncated); the first one is kept as it
+    // is too, for a search around a single point.
     bool AddPoints(const std::vector<LatLng>& points);
     void SetRadius(double radius) { radius_ = radius; }
 
-    // Appends a new copy of every place found, which the client's answer
-    // then no longer holds. False, appending nothing, without search points
-    // or when the exchange fails.
+    // Appends every place found, taken over from the client's answer, which
+    // then no longer holds them; like copies, they carry the default flag
+    // word. False, appending nothing, without search points or when the
+    // exchange fails.
     bool Search(std::vector<std::unique_ptr<Place>>& results);
 
     const std::vector<PoiCategory*>& Categories() const { return categories_; }
-    const std::vector<LatLng>& SearchPoints() const { return points_; }
+    const CZLLatLngArray& SearchPoints() const { return points_; }
     double Radius() const { return radius_; }
     SearchClient& Client() { return client_; }
     CKXSearch& PlaceSearch() { return placeSearch_; }
@@ -69,10 +72,10 @@ private:
     std::vector<PoiCategory*> categories_;
     int32_t resultLimit_ = kDefaultResultLimit;
     double radius_ = kDefaultRadius;
-    std::vector<LatLng> points_;
+    CZLLatLngArray points_;
+    LatLng firstPoint_;
     SearchClient client_;
     std::unique_ptr<ServerLink> connection_;
-    CZLLatLngArray pointArray_;
     CKXSearch placeSearch_;
 };
 

@@ -121,7 +121,10 @@ TEST(CKXDbSearch, DefaultsAndCategoryFilter) {
     EXPECT_TRUE(search.Categories().empty()) << "each call replaces the categories";
     EXPECT_TRUE(search.AddPoints({LatLng(1, 2)}));
     EXPECT_TRUE(search.AddPoints({LatLng(3, 4), LatLng(5, 6)}));
-    EXPECT_EQ(search.SearchPoints(), (std::vector<LatLng>{LatLng(1, 2), LatLng(3, 4), LatLng(5, 6)}));
+    // Kept in wire form, each series appended as one position at a time would be.
+    CZLLatLngArray added;
+    for (const LatLng& point : {LatLng(1, 2), LatLng(3, 4), LatLng(5, 6)}) added.AddPosition(point);
+    EXPECT_TRUE(search.SearchPoints().IsEqual(added));
 }
 
 TEST(CKXDbSearch, InitSetsUpBothPartsWithTheirTimeouts) {
@@ -193,7 +196,9 @@ TEST(CKXDbSearch, MissingApplicationSettingsFailInitSilentlyAndTheSearchFindsNot
 }
 
 TEST(CKXDbSearch, OnePointTravelsAsTheSearchPosition) {
-    SearchServer server(AnswerWith({Found("Inn", 42.6, -73.7), Found("Motel", 42.61, -73.71)}));
+    Place motel = Found("Motel", 42.61, -73.71);
+    motel.flags = 9;
+    SearchServer server(AnswerWith({Found("Inn", 42.6, -73.7), motel}));
     ConfiguredProgram app;
     ConfigureApplication(app, server.Port());
     CKXDbSearch search;
@@ -210,6 +215,11 @@ TEST(CKXDbSearch, OnePointTravelsAsTheSearchPosition) {
     EXPECT_EQ(found[1]->name.str(), "Inn");
     EXPECT_EQ(found[2]->name.str(), "Motel");
     EXPECT_EQ(found[2]->city.str(), "Albany");
+    // Taken from the answer as copies would be: in no list, default flag word.
+    EXPECT_EQ(found[1]->Next(), nullptr);
+    EXPECT_EQ(found[2]->Previous(), nullptr);
+    EXPECT_EQ(found[2]->flags, 1);
+    EXPECT_EQ(search.Client().GetResultPlaces().Count(), 0);
 
     const std::vector<Received> got = server.Exchanges();
     ASSERT_EQ(got.size(), 1u);
