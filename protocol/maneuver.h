@@ -40,8 +40,6 @@ public:
     const String& GetNarrative() const { return narrative_; }
     void SetNarrative(const String& narrative) { narrative_ = narrative; }
     void SetNarrative(String&& narrative) { narrative_ = std::move(narrative); }
-    // Hands the narrative over, leaving it empty.
-    String TakeNarrative() { return std::exchange(narrative_, String()); }
     const String& GetStreet() const { return street_; }
     void SetStreet(const String& street) { street_ = street; }
     bool GetStreetChanged() const { return streetChanged_ != 0; }

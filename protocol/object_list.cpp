@@ -106,6 +106,13 @@ std::vector<std::unique_ptr<Object>> ObjectList::ReleaseAll() {
     return std::exchange(elements_, {});
 }
 
+void ObjectList::AppendAllOf(ObjectList& other) {
+    if (&other == this) return;
+    elements_.reserve(elements_.size() + other.elements_.size());
+    for (auto& element : other.elements_) Append(std::move(element));
+    other.elements_.clear();
+}
+
 Object* ObjectList::At(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return elements_[static_cast<size_t>(index)].get();

@@ -48,11 +48,18 @@ public:
     // Unlinks every element and hands them all back in order, leaving the
     // list empty.
     std::vector<std::unique_ptr<Object>> ReleaseAll();
+
     // The element at the index, or null outside 0 .. Count() - 1.
     Object* At(int index) const;
     int Count() const { return static_cast<int>(elements_.size()); }
     Object* Head() const { return elements_.empty() ? nullptr : elements_.front().get(); }
     Object* Tail() const { return elements_.empty() ? nullptr : elements_.back().get(); }
+
+protected:
+    // Moves every element of `other` to the end of this list, in order,
+    // leaving `other` empty (the typed lists offer it for lists of their own
+    // type only).
+    void AppendAllOf(ObjectList& other);
 
 private:
     std::vector<std::unique_ptr<Object>> elements_;

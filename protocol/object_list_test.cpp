@@ -124,6 +124,37 @@ TEST(ObjectList, PositionalAccessAndLinks) {
     EXPECT_EQ(names, "acd");
 }
 
+TEST(ObjectList, ElementsMovedWholeKeepTheirOrderAndGetNewLinks) {
+    PlaceList list;
+    for (const char* name : {"a", "b"}) list.Append(NamedPlace(name));
+    PlaceList more;
+    for (const char* name : {"c", "d"}) more.Append(NamedPlace(name));
+    const Place* c = more.At(0);
+    list.AppendAllOf(more);
+    EXPECT_EQ(more.Count(), 0);
+    EXPECT_EQ(more.Head(), nullptr);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.At(2), c) << "moved, not copied";
+    EXPECT_EQ(PlaceList::NextOf(*list.At(1)), c);
+    EXPECT_EQ(c->Previous(), list.At(1));
+    EXPECT_EQ(list.Tail()->Next(), nullptr);
+    list.AppendAllOf(list);
+    EXPECT_EQ(list.Count(), 4) << "a list moved onto itself stays as it is";
+
+    // Handed back whole: in order and in no list any more.
+    std::vector<std::unique_ptr<Place>> taken;
+    taken.push_back(NamedPlace("before"));
+    list.MoveAllTo(taken);
+    EXPECT_EQ(list.Count(), 0);
+    std::string names;
+    for (const auto& place : taken) {
+        names += place->name.str();
+        EXPECT_EQ(place->Next(), nullptr);
+        EXPECT_EQ(place->Previous(), nullptr);
+    }
+    EXPECT_EQ(names, "beforeabcd");
+}
+
 TEST(ObjectList, CopiesAreDeepAndComparedElementWise) {
     const PlaceList list = TwoPlaces();
     PlaceList copy = list;

@@ -40,6 +40,9 @@ public:
         out.reserve(out.size() + all.size());
         for (auto& element : all) out.emplace_back(static_cast<Element*>(element.release()));
     }
+    // Every element of `other` moved to the end of this list, in order;
+    // `other` is empty after.
+    void AppendAllOf(TypedList& other) { ObjectList::AppendAllOf(other); }
     // The element after this one in its list, or null.
     static Element* NextOf(const Element& element) { return static_cast<Element*>(element.Next()); }
 

@@ -96,23 +96,20 @@ int CollectManeuvers(TripState& trip, String& errorText) {
         ManeuverList& maneuvers = leg.GetManeuvers();
         if (maneuvers.Count() == 0) continue;
         trip.totalTime = maneuvers.Head()->GetMinutes();
+        // Each maneuver's narrative becomes its sentence as BuildNarrative
+        // gives it: a missing one is built while the maneuver still sits in
+        // its leg and so knows the next one (whose street it may name).
         for (CZLManeuver& maneuver : maneuvers) {
-            auto copy = std::make_unique<CZLManeuver>();
-            // The sentence as BuildNarrative gives it: the server's narrative,
-            // which moves here since nothing reads it in the leg again, or one
-            // built here, while the maneuver still sits in its leg and so
-            // knows the next one.
             if (maneuver.GetNarrative().IsEmpty()) {
                 String sentence;
                 BuildNarrative(maneuver, sentence);
-                copy->SetNarrative(std::move(sentence));
-            } else {
-                copy->SetNarrative(maneuver.TakeNarrative());
+                maneuver.SetNarrative(std::move(sentence));
             }
-            copy->SetDistance(maneuver.GetDistance());
             trip.totalDistance += maneuver.GetDistance();
-            trip.maneuvers.Append(std::move(copy));
         }
+        // Nothing reads the legs' maneuvers again: the page's list takes
+        // them over rather than copies.
+        trip.maneuvers.AppendAllOf(maneuvers);
     }
     return 1;
 }

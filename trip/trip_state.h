@@ -69,7 +69,8 @@ struct TripState {
     TripEndState ends[2];  // origin, destination
 
     // The maneuvers of all legs as the page lists them, with their sentences
-    // (the legs' maneuvers hand their narratives over to them).
+    // as narratives: CollectManeuvers moves them here from the legs, which
+    // are left without maneuvers.
     ManeuverList maneuvers;
     int32_t maneuverCursor = -1;
 
