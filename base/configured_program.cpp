@@ -198,6 +198,31 @@ void ConfiguredProgram::SetString(const char* key, const char* value, const char
                   held.substr(sectionName.size() + keyName.size()));
 }
 
+void ConfiguredProgram::SetStrings(const char* section, std::initializer_list<Setting> settings) {
+    const std::string_view sectionName = section ? section : "";
+    // One held text for all: the section name, then each key and its value
+    // (those of keys that are present already too, which are not added).
+    std::string texts(sectionName);
+    for (const Setting& setting : settings) texts.append(setting.key ? setting.key : "").append(setting.value);
+    std::string_view held = settings_.Hold(texts);
+    const std::string_view heldSection = held.substr(0, sectionName.size());
+    held.remove_prefix(sectionName.size());
+    size_t number = 0;
+    bool haveSection = false;
+    for (const Setting& setting : settings) {
+        const std::string_view key = held.substr(0, setting.key ? strlen(setting.key) : 0);
+        const std::string_view value = held.substr(key.size(), setting.value.size());
+        held.remove_prefix(key.size() + value.size());
+        // As SetString: the first value stored wins, also within the list.
+        if (settings_.Find(sectionName, key)) continue;
+        if (!haveSection) {
+            number = settings_.Section(heldSection);
+            haveSection = true;
+        }
+        settings_.Add(number, key, value);
+    }
+}
+
 void ConfiguredProgram::SetInt(const char* key, int32_t value, const char* section) {
     SetString(key, std::to_string(value).c_str(), section);
 }

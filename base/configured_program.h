@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -65,6 +66,13 @@ public:
     void SetString(const char* key, const char* value, const char* section);
     void SetInt(const char* key, int32_t value, const char* section);
     void SetShort(const char* key, int16_t value, const char* section);
+    // The same for several keys of one section in turn, whose texts are held
+    // in one piece (a service copies a connection's five settings at once).
+    struct Setting {
+        const char* key;
+        std::string_view value;
+    };
+    void SetStrings(const char* section, std::initializer_list<Setting> settings);
 
     // "%02d:%02d:%02d %02d/%02d/%04d %s:%s %5d " with local time and date
     // (month first), the instance name (empty), program name and process id.

@@ -170,6 +170,20 @@ TEST_F(IniTest, SettersOnlyFillMissingKeys) {
                            {"C", "ServerIPName", true, "host"},
                            {"", "Free", true, "x"}},
                   "setters");
+
+    // Several at once, as one call each in turn would set them; the texts
+    // are the store's own.
+    std::string first = "first", second = "second", value = "v";
+    config.SetStrings(std::string("c").c_str(), {{"ServerPort", "9"}, {"Twice", first}, {"Empty", ""},
+                                                 {"twice", second}, {"Last", value}});
+    config.SetStrings("New", {{"ServerPort", "7"}});
+    first = second = value = "gone";
+    ExpectLookups(config, {{"C", "ServerPort", true, "1"},
+                           {"C", "Twice", true, "first"},
+                           {"C", "Empty", true, ""},
+                           {"C", "Last", true, "v"},
+                           {"NEW", "ServerPort", true, "7"}},
+                  "several setters");
 }
 
 TEST_F(IniTest, SettersKeepTheirOwnCopies) {

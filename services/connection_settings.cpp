@@ -1,20 +1,10 @@
 #include "services/connection_settings.h"
 
+#include <string>
+
 #include "base/log.h"
 
 namespace hodomex {
-
-namespace {
-
-void StorePort(ConfiguredProgram& config, const char* key, const String& port, bool read, const char* section) {
-    if (read) {
-        config.SetInt(key, port.ToInt(), section);
-    } else {
-        config.SetString(key, "", section);
-    }
-}
-
-}  // namespace
 
 bool ReadConnectionSettings(const ConfiguredProgram& config, const char* section, ConnectionSettings& settings) {
     settings = ConnectionSettings();
@@ -28,11 +18,15 @@ bool ReadConnectionSettings(const ConfiguredProgram& config, const char* section
 }
 
 void StoreConnectionSettings(ConfiguredProgram& config, const char* section, const ConnectionSettings& settings) {
-    config.SetInt("UseBroker", settings.useBroker ? 1 : 0, section);
-    config.SetString("BrokerIPName", settings.brokerHost.c_str(), section);
-    StorePort(config, "BrokerPort", settings.brokerPort, settings.useBroker, section);
-    config.SetString("ServerIPName", settings.serverHost.c_str(), section);
-    StorePort(config, "ServerPort", settings.serverPort, !settings.useBroker, section);
+    // A port that was read is stored as its integer reading.
+    const auto port = [](const String& text, bool read) { return read ? std::to_string(text.ToInt()) : std::string(); };
+    const std::string brokerPort = port(settings.brokerPort, settings.useBroker);
+    const std::string serverPort = port(settings.serverPort, !settings.useBroker);
+    config.SetStrings(section, {{"UseBroker", settings.useBroker ? "1" : "0"},
+                                {"BrokerIPName", settings.brokerHost.str()},
+                                {"BrokerPort", brokerPort},
+                                {"ServerIPName", settings.serverHost.str()},
+                                {"ServerPort", serverPort}});
 }
 
 void StartServiceConfiguration(ConfiguredProgram& config, const char* programName) {
