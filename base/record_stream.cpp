@@ -167,28 +167,43 @@ int RecordStream::WriteString(const String& text, bool counted) {
 int RecordStream::TerminatedInReadAhead() const {
     if (pendingOutput_ != 0 || readAheadCount_ <= 0) return -1;
     const char* start = readAhead_.data() + readAheadPosition_;
+    // Most texts of a record are empty: their zero comes first.
+    if (*start == 0) return 0;
     const void* zero = memchr(start, 0, static_cast<size_t>(readAheadCount_));
     return zero ? static_cast<int>(static_cast<const char*>(zero) - start) : -1;
 }
 
+namespace {
+
+// The text becomes the bytes, in the room it has where that is enough.
+void AssignText(String& text, const char* bytes, size_t length) {
+    text.str().assign(bytes, length);
+}
+
+}  // namespace
+
 int RecordStream::ReadString(String& text, bool counted) {
     // A string that lies whole in the read-ahead is copied into the text
-    // once, reusing its room (a read-ahead is far below kMaxWireBytes).
+    // once (a read-ahead is far below kMaxWireBytes); the rest goes through
+    // Read, in a function of its own, so that this one stays small.
     if (counted) {
-        int32_t length = 0;
         if (HasReadAhead(4)) {
-            length = LongAt(ReadAheadBytes());
+            const int32_t length = LongAt(ReadAheadBytes());
             if (length >= 0 && length <= readAheadCount_ - 4) {
-                text.str().assign(readAhead_.data() + readAheadPosition_ + 4, static_cast<size_t>(length));
+                AssignText(text, readAhead_.data() + readAheadPosition_ + 4, static_cast<size_t>(length));
                 ConsumeReadAhead(4 + length);
                 return 0;
             }
         }
     } else if (const int length = TerminatedInReadAhead(); length >= 0) {
-        text.str().assign(readAhead_.data() + readAheadPosition_, static_cast<size_t>(length));
+        AssignText(text, readAhead_.data() + readAheadPosition_, static_cast<size_t>(length));
         ConsumeReadAhead(length + 1);
         return 0;
     }
+    return ReadStringThroughRead(text, counted);
+}
+
+int RecordStream::ReadStringThroughRead(String& text, bool counted) {
     std::string read;
     if (counted ? ReadCounted(read) : ReadTerminated(read)) return 1;
     text = String(std::move(read));

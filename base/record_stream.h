@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/lat_lng.h"
 #include "base/text_string.h"
@@ -86,6 +87,13 @@ public:
     // it, so that a record decodes them in place; null, taking nothing, when
     // fewer are read ahead (or output waits to be sent), and the caller then
     // reads them through Read. They stay valid until the next read.
+    // The bytes read ahead, in place, for a reader that looks through them
+    // before it takes some (TakeReadAhead); empty while output waits to be
+    // sent.
+    std::string_view ReadAheadView() const {
+        if (pendingOutput_ != 0) return {};
+        return {readAhead_.data() + readAheadPosition_, static_cast<size_t>(readAheadCount_)};
+    }
     const unsigned char* TakeReadAhead(int count) {
         if (count < 0 || !HasReadAhead(count)) return nullptr;
         const unsigned char* bytes = ReadAheadBytes();
@@ -130,6 +138,9 @@ private:
     int TerminatedInReadAhead() const;
     int ReadShortThroughRead(int16_t& value);
     int ReadLongThroughRead(int32_t& value);
+    // ReadString of a string that is not read ahead whole; kept out of
+    // ReadString, whose room on the stack it would otherwise take.
+    [[gnu::noinline]] int ReadStringThroughRead(String& text, bool counted);
     int ReadTerminated(std::string& text);
     int ReadCounted(std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "base/socket_library.h"
 #include "protocol/socket_stream.h"
@@ -98,11 +99,25 @@ int32_t HttpClient::ReadResponseHeader() {
     if (got < 5 || std::string(start, 5) != "HTTP/") throw CKXEnterpriseException(kInvalidHeader);
 
     std::string header(start, 5);
+    constexpr std::string_view kEnd = "\r\n\r\n";
     while (header.size() < kMaxHeaderBytes) {
-        char c = 0;
-        if (stream_->Read(&c, 1) == 0) break;
-        header += c;
-        if (header.size() >= 4 && header.compare(header.size() - 4, 4, "\r\n\r\n") == 0) {
+        // What is read ahead is looked through where it lies and only the
+        // header taken from it; a byte is read when nothing is read ahead.
+        const std::string_view ahead = stream_->ReadAheadView();
+        const size_t before = header.size();
+        if (ahead.empty()) {
+            char c = 0;
+            if (stream_->Read(&c, 1) == 0) break;
+            header += c;
+        } else {
+            header.append(ahead.substr(0, kMaxHeaderBytes - before));
+        }
+        // The blank line may begin up to three bytes before what was added.
+        const size_t end = header.find(kEnd, before >= kEnd.size() - 1 ? before - (kEnd.size() - 1) : 0);
+        const size_t headerSize = end == std::string::npos ? header.size() : end + kEnd.size();
+        if (!ahead.empty()) stream_->TakeReadAhead(static_cast<int>(headerSize - before));
+        if (end != std::string::npos) {
+            header.resize(headerSize);
             return StatusCode(header);
         }
     }

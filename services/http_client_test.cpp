@@ -90,6 +90,20 @@ TEST(HttpClient, GetsAPathWithoutQueryAndAppendsTheWholeBody) {
     EXPECT_EQ(server.Requests().at(0), "GET /keys HTTP/1.0\r\n\r\n");
 }
 
+TEST(HttpClient, AHeaderEndingAcrossTheReadAheadLeavesTheBodyWhole) {
+    // The header is looked through in the read-ahead, whose end its blank
+    // line crosses for some of these lengths.
+    for (const size_t filler : {4060u, 4067u, 4068u, 4069u, 4070u, 4071u, 9000u}) {
+        SCOPED_TRACE(filler);
+        TestHttpServer server("HTTP/1.0 201 Created\r\nX: " + std::string(filler, 'h') + "\r\n\r\n\r\nbody");
+        HttpClient client(server.Url("/keys"));
+        EXPECT_EQ(client.Execute(), 201);
+        String text;
+        client.ReadBody(text);
+        EXPECT_EQ(text.str(), "\r\nbody");
+    }
+}
+
 TEST(HttpClient, StatusOfShortStatusLines) {
     const struct {
         const char* reply;
