@@ -281,7 +281,43 @@ int32_t RecordStream::FloatSize(float value) {
     return static_cast<int32_t>(FloatText(value).size()) + 1;
 }
 
+namespace {
+
+// "%f" of a value below 2^31 in magnitude, without printf. A float has 24
+// significant bits, so its fraction times 10^6 (20 bits more) is exact in a
+// double, and rounding that to the nearest whole, ties to even, is what
+// printf does with the exact value. Answers false, writing nothing, for
+// other values.
+bool PrintedWithoutPrintf(float value, std::string& text) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (!(magnitude < 2147483648.0)) return false;
+    auto whole = static_cast<uint32_t>(magnitude);
+    const double millionths = (magnitude - whole) * 1e6;
+    auto fraction = static_cast<uint32_t>(millionths);
+    const double rest = millionths - fraction;
+    if (rest > 0.5 || (rest == 0.5 && fraction % 2 == 1)) ++fraction;
+    if (fraction == 1000000) {
+        fraction = 0;
+        ++whole;
+    }
+    char digits[24];  // a sign, ten digits, the point and six decimals
+    char* at = digits + sizeof digits;
+    for (int i = 0; i < 6; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
+    *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (std::signbit(value)) *--at = '-';
+    text.assign(at, static_cast<size_t>(digits + sizeof digits - at));
+    return true;
+}
+
+}  // namespace
+
 std::string RecordStream::FloatText(float value) {
+    std::string printed;
+    if (PrintedWithoutPrintf(value, printed)) return printed;
     char text[512];  // "%f" of the largest float has 46 characters
     snprintf(text, sizeof text, "%f", static_cast<double>(value));
     return text;

@@ -137,6 +137,30 @@ TEST(RecordStreamPrimitives, BytesAreTakenInPlaceOnlyWhenReadAheadWhole) {
 }
 
 // FloatSize counts the printed text without printing it where it can.
+TEST(RecordStreamPrimitives, FloatTextIsPrintfsText) {
+    // Printed without printf below 2^31: every kind of value, the halfway
+    // fractions (ties go to the even millionth), and a sweep of bit
+    // patterns across the whole range.
+    const auto printf = [](float value) {
+        char text[512];
+        snprintf(text, sizeof text, "%f", static_cast<double>(value));
+        return std::string(text);
+    };
+    std::vector<float> values{0.0f,        -0.0f,      0.5f,        -2.5f,         1.0f / 128,  -1.0f / 128,
+                              122.0703125f, 0.0000005f, -0.0000004f, 9.9999995f,   0.9999996f,  2147483520.0f,
+                              2147483648.0f, -2147483648.0f, 1e20f, 1.0f / 0.0f, 0.0f / 0.0f, 1e-45f,
+                              39.7392f,    -104.9903f, 16777217.0f, 0.1f};
+    // An odd number of 128ths is exactly halfway between two millionths.
+    for (int odd = 1; odd < 4096; odd += 2) values.push_back(static_cast<float>(odd) / 128);
+    for (uint32_t bits = 0; bits < 0xff800000u; bits += 0x10001u) {
+        float value = 0;
+        memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(-value);
+    }
+    for (const float value : values) EXPECT_EQ(RecordStream::FloatText(value), printf(value)) << value;
+}
+
 TEST(RecordStreamPrimitives, FloatSizeIsThePrintedLengthPlusOne) {
     for (const float value :
          {0.0f, -0.0f, 2.5f, -2.5f, 0.5f, 9.999999f, 9.9999995f, 9.99999f, 99.99999f, 0.9999994f, 0.9999996f,
