@@ -143,20 +143,35 @@ GeoPoint FromGrid(int32_t x, int32_t y) {
     return g;
 }
 
+WindowSize::WindowSize(int width, int height, int32_t scale)
+    : width_(width),
+      height_(height),
+      scale_(scale),
+      mapPixelsPerGridPixel_(kGridScale / std::max<int32_t>(scale, 1)),
+      mapPixelsPerTile_(255.0 * mapPixelsPerGridPixel_),
+      halfWidth_(width / 2.0),
+      halfHeight_(height / 2.0),
+      halfWidthInGridPixels_(halfWidth_ / mapPixelsPerGridPixel_),
+      halfHeightInGridPixels_(halfHeight_ / mapPixelsPerGridPixel_) {}
+
 GridWindow PixelWindow(int width, int height, GridPoint centre, int32_t scale) {
-    const double k = kGridScale / std::max<int32_t>(scale, 1);  // map pixels per grid pixel
-    const double tilePixels = 255.0 * k;                          // map pixels per tile
-    const double hw = width / 2.0;
-    const double hh = height / 2.0;
+    return PixelWindow(WindowSize(width, height, scale), centre);
+}
+
+GridWindow PixelWindow(const WindowSize& size, GridPoint centre) {
+    const double k = size.mapPixelsPerGridPixel_;
+    const double tilePixels = size.mapPixelsPerTile_;
+    const double hw = size.halfWidth_;
+    const double hh = size.halfHeight_;
     const double fx = OffsetInTile(centre.x, k);
     const double fy = OffsetInTile(centre.y, k);
     const double cx = fx != 0 ? 1 : 0;
     const double cy = fy != 0 ? 1 : 0;
     const auto crossings = [tilePixels](double pixels) { return FloorOfNonNegative(std::max(pixels, 0.0) / tilePixels); };
-    return {Saturate(centre.x - Tenths(hw / k + crossings(hw - fx - 1) + cx)),
-            Saturate(centre.y - Tenths(hh / k + crossings(hh - fy - 1) + cy)),
-            Saturate(centre.x + Tenths(hw / k + crossings(fx + hw - 1))),
-            Saturate(centre.y + Tenths(hh / k + crossings(fy + hh - 1)))};
+    return {Saturate(centre.x - Tenths(size.halfWidthInGridPixels_ + crossings(hw - fx - 1) + cx)),
+            Saturate(centre.y - Tenths(size.halfHeightInGridPixels_ + crossings(hh - fy - 1) + cy)),
+            Saturate(centre.x + Tenths(size.halfWidthInGridPixels_ + crossings(fx + hw - 1))),
+            Saturate(centre.y + Tenths(size.halfHeightInGridPixels_ + crossings(fy + hh - 1)))};
 }
 
 void BestFitBox::AddPosition(const LatLng& position) {
@@ -193,22 +208,18 @@ int BestFitBox::BestZoom() const {
     return kWidestZoom;
 }
 
-MapArea::MapArea(const LatLng& centre, int width, int height, int zoom) {
+MapArea::MapArea(const LatLng& centre, int width, int height, int zoom)
+    : MapArea(centre, WindowSize(width, height, ZoomScale(zoom))) {}
+
+MapArea::MapArea(const LatLng& centre, const WindowSize& size) {
     const GridPoint grid = ToGrid(centre.Longitude(), centre.Latitude());
-    const GridWindow window = PixelWindow(width, height, grid, ZoomScale(zoom));
+    const GridWindow window = PixelWindow(size, grid);
     const GeoPoint northWest = FromGrid(window.left, window.top);
     const GeoPoint southEast = FromGrid(window.right, window.bottom);
     northWestLatitude_ = Truncate(northWest.latitude * 10000.0);
     northWestLongitude_ = Truncate(northWest.longitude * 10000.0);
     southEastLatitude_ = Truncate(southEast.latitude * 10000.0);
     southEastLongitude_ = Truncate(southEast.longitude * 10000.0);
-}
-
-bool MapArea::Contains(const LatLng& position) const { return Contains(NumberForm(position)); }
-
-bool MapArea::Contains(const MapPoint& p) const {
-    return Between(p.latitude, southEastLatitude_, northWestLatitude_) &&
-           Between(p.longitude, northWestLongitude_, southEastLongitude_);
 }
 
 std::vector<Place*> PlacesInArea(const std::vector<Place*>& places, const MapArea& area) {

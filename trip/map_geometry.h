@@ -63,10 +63,35 @@ GeoPoint Unproject(double x, double y);
 GridPoint ToGrid(double longitude, double latitude);
 GeoPoint FromGrid(int32_t x, int32_t y);
 
+// What the window of a map takes from the map's size and scale alone,
+// worked out once for many maps of one size (a trip's maneuver maps).
+class WindowSize {
+public:
+    // A scale below 1 is taken as 1.
+    WindowSize(int width, int height, int32_t scale);
+    bool Is(int width, int height, int32_t scale) const {
+        return width == width_ && height == height_ && scale == scale_;
+    }
+
+private:
+    friend GridWindow PixelWindow(const WindowSize& size, GridPoint centre);
+
+    int width_;
+    int height_;
+    int32_t scale_;
+    double mapPixelsPerGridPixel_;
+    double mapPixelsPerTile_;
+    double halfWidth_;
+    double halfHeight_;
+    double halfWidthInGridPixels_;
+    double halfHeightInGridPixels_;
+};
+
 // The window of a map `width` x `height` pixels drawn at the given scale
 // around `centre`, widened by one grid pixel per tile boundary it crosses.
 // A scale below 1 is taken as 1.
 GridWindow PixelWindow(int width, int height, GridPoint centre, int32_t scale);
+GridWindow PixelWindow(const WindowSize& size, GridPoint centre);
 
 // The smallest box around a set of positions, for a map of a given size.
 class BestFitBox {
@@ -112,11 +137,17 @@ private:
 class MapArea {
 public:
     MapArea(const LatLng& centre, int width, int height, int zoom);
+    // The same for a map of this size at the scale of its zoom.
+    MapArea(const LatLng& centre, const WindowSize& size);
 
     // Whether the position's map-text number form lies inside, bounds included.
-    bool Contains(const LatLng& position) const;
-    // The same test for a number form already computed.
-    bool Contains(const MapPoint& point) const;
+    bool Contains(const LatLng& position) const { return Contains(NumberForm(position)); }
+    // The same test for a number form already computed (inline: a trip tests
+    // every POI against every maneuver map).
+    bool Contains(const MapPoint& p) const {
+        return Between(p.latitude, southEastLatitude_, northWestLatitude_) &&
+               Between(p.longitude, northWestLongitude_, southEastLongitude_);
+    }
 
     int32_t NorthWestLatitude() const { return northWestLatitude_; }
     int32_t NorthWestLongitude() const { return northWestLongitude_; }
@@ -124,6 +155,10 @@ public:
     int32_t SouthEastLongitude() const { return southEastLongitude_; }
 
 private:
+    static bool Between(int32_t value, int32_t a, int32_t b) {
+        return value >= std::min(a, b) && value <= std::max(a, b);
+    }
+
     int32_t northWestLatitude_ = 0;
     int32_t northWestLongitude_ = 0;
     int32_t southEastLatitude_ = 0;

@@ -1,6 +1,7 @@
 #include "trip/trip_maps.h"
 
 #include <limits>
+#include <optional>
 
 #include "base/configured_program.h"
 #include "base/html_escape.h"
@@ -365,8 +366,13 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr
     // Scratch lists that every map reuses.
     std::vector<Place*> inside;
     std::vector<RoutePointIndex::Run> runs;
+    // The maneuver maps are of one size and zoom: their windows' sizes are
+    // worked out once.
+    std::optional<WindowSize> size;
     for (const auto& map : maneuverMaps_) {
-        const MapArea& area = clips->areas.emplace_back(AreaOf(*map, -1));
+        const int32_t scale = ZoomScale(map->zoom);
+        if (!size || !size->Is(map->width, map->height, scale)) size.emplace(map->width, map->height, scale);
+        const MapArea& area = clips->areas.emplace_back(map->centre, *size);
         inside.clear();
         for (size_t i = 0; i < routePOIs_.size(); ++i) {
             if (routePOIs_[i] && area.Contains(poiForms[i])) {
