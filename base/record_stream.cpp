@@ -325,17 +325,51 @@ std::string RecordStream::FloatText(float value) {
 
 int RecordStream::WriteFloat(float value) { return WriteString(String(FloatText(value)), false); }
 
+namespace {
+
+// atof of a zero-terminated text, with the texts "%f" prints read without
+// the library: an optional '-', digits and a point with digits, fifteen
+// digits at most in all. Both the digits as a whole number (below 2^53)
+// and the power of ten are exact doubles then, so their quotient is the
+// correctly rounded value, which is what strtod gives; any other text goes
+// to atof.
+double TextValue(const char* text) {
+    const char* at = text;
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;  // digits after the point, once there is one
+    for (;; ++at) {
+        if (*at >= '0' && *at <= '9') {
+            if (++count > 15) return atof(text);
+            digits = digits * 10 + (*at - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (*at == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (*at != '\0' || count == 0) return atof(text);
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double magnitude = static_cast<double>(digits) / kPowers[decimals > 0 ? decimals : 0];
+    return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
 int RecordStream::ReadFloat(float& value, int* textLength) {
     if (const int length = TerminatedInReadAhead(); length >= 0) {
         // The terminating zero ends the number text in place.
-        value = static_cast<float>(atof(readAhead_.data() + readAheadPosition_));
+        value = static_cast<float>(TextValue(readAhead_.data() + readAheadPosition_));
         if (textLength) *textLength = length;
         ConsumeReadAhead(length + 1);
         return 0;
     }
     std::string text;
     if (ReadTerminated(text)) return 1;
-    value = static_cast<float>(atof(text.c_str()));
+    value = static_cast<float>(TextValue(text.c_str()));
     if (textLength) *textLength = static_cast<int>(text.size());
     return 0;
 }

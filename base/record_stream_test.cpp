@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +161,37 @@ TEST(RecordStreamPrimitives, FloatTextIsPrintfsText) {
         values.push_back(-value);
     }
     for (const float value : values) EXPECT_EQ(RecordStream::FloatText(value), printf(value)) << value;
+}
+
+TEST(RecordStreamPrimitives, FloatsReadAsAtofReadsTheirTexts) {
+    // Texts "%f" prints are read without the library; every other text is
+    // atof's to read. Each comes in the read-ahead and once a byte at a time.
+    std::vector<std::string> texts{"0.000000", "-0.000000", "39.739200", "-104.990303", "0.5", "7", "-7.", ".25",
+                                   "123456789012345", "1234567890123456", "0.000000000000001", "999999999.999999",
+                                   "4294967296.000000", "", "-", ".", "-.", "1.2.3", "1e5", " 12", "+3.5", "12 ",
+                                   "0x1p3", "inf", "nan", "1,5", "--1"};
+    for (uint32_t bits = 0; bits < 0x7f800000u; bits += 0x20003u) {
+        float value = 0;
+        memcpy(&value, &bits, sizeof value);
+        texts.push_back(RecordStream::FloatText(value));
+        texts.push_back(RecordStream::FloatText(-value));
+    }
+    for (const int chunk : {0, 1}) {
+        std::string bytes;
+        for (const std::string& text : texts) bytes += Z(text);
+        MemoryStream stream(bytes);
+        stream.SetReceiveChunk(chunk);
+        ScopedBuffering buffering(stream);
+        for (const std::string& text : texts) {
+            const auto expected = static_cast<float>(atof(text.c_str()));
+            float got = 0;
+            int length = 0;
+            ASSERT_EQ(stream.ReadFloat(got, &length), 0) << text;
+            EXPECT_EQ(length, static_cast<int>(text.size()));
+            EXPECT_TRUE(memcmp(&expected, &got, sizeof got) == 0 || (std::isnan(expected) && std::isnan(got)))
+                << '"' << text << "\" " << got << " " << expected << " chunk " << chunk;
+        }
+    }
 }
 
 TEST(RecordStreamPrimitives, FloatSizeIsThePrintedLengthPlusOne) {
