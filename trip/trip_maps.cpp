@@ -43,7 +43,7 @@ std::unique_ptr<CKXMapGenRequest> TripMaps::NewMap(int32_t width, int32_t height
 
 CKXMapGenRequest* TripMaps::ManeuverMap(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= maneuverMaps_.size()) return nullptr;
-    return maneuverMaps_[static_cast<size_t>(index)].get();
+    return maneuverMaps_[static_cast<size_t>(index)];
 }
 
 void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>& shapePoints) {
@@ -61,6 +61,7 @@ void TripMaps::BuildManeuverMapsOnRoutePoints(const TripState& trip, const Reque
 // there; without, trip.routeShapePoints holds them already.
 void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>* collect) {
     maneuverMaps_.clear();
+    maneuverMapRoom_.reset();
     maneuverShapes_.clear();
     const TrekLegList* legs = trip.ResultLegs();
     if (!legs) return;
@@ -72,6 +73,7 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
             points += static_cast<size_t>(maneuver.GetShape().Count());
         }
     }
+    maneuverMapRoom_ = std::make_unique<std::optional<CKXMapGenRequest>[]>(maneuvers);
     maneuverMaps_.reserve(maneuvers);
     maneuverShapes_.reserve(maneuvers);
     // Points that are not those of the legs are not relied on.
@@ -97,7 +99,8 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
             const LatLng start = count > 0 ? shapePoints[first] : first == 0 ? LatLng() : shapePoints[first - 1];
             const LatLng end = count > 0 ? shapePoints[routed - 1] : start;
 
-            auto map = NewMap(settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
+            CKXMapGenRequest* map = &maneuverMapRoom_[maneuverMaps_.size()].emplace(
+                settings_.clientId, settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
             // Maneuver maps are only shown in turn-by-turn display.
             if (flags.displayMode != 2) map->wantMap = false;
             // The leg's first start and last end are its origin and destination.
@@ -105,7 +108,7 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
             map->AddIconAt(start, n == 1 ? settings_.originIcon : startIcon);
             map->AddIconAt(end, n == legManeuvers ? settings_.destinationIcon : startIcon + 1);
             map->quality = flags.mapStyle;
-            maneuverMaps_.push_back(std::move(map));
+            maneuverMaps_.push_back(map);
         }
     }
 }
@@ -369,7 +372,7 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr
     // The maneuver maps are of one size and zoom: their windows' sizes are
     // worked out once.
     std::optional<WindowSize> size;
-    for (const auto& map : maneuverMaps_) {
+    for (CKXMapGenRequest* map : maneuverMaps_) {
         const int32_t scale = ZoomScale(map->zoom);
         if (!size || !size->Is(map->width, map->height, scale)) size.emplace(map->width, map->height, scale);
         const MapArea& area = clips->areas.emplace_back(map->centre, *size);
@@ -397,7 +400,7 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr
         const int nearest = NearestManeuver(*routePOIs_[i], trip.routeShapePoints);
         if (CKXMapGenRequest* map = ManeuverMap(nearest)) map->AddPOI(routePOIs_[i]);
     }
-    for (const auto& map : maneuverMaps_) map->SortPOIsByDistance();
+    for (CKXMapGenRequest* map : maneuverMaps_) map->SortPOIsByDistance();
 }
 
 void TripMaps::GenerateMaps(bool separately) {
@@ -411,7 +414,7 @@ void TripMaps::GenerateMaps(bool separately) {
                                       destination_.get(), destinationLink_.get()}) {
             if (map) map->FetchMapKeys();
         }
-        for (const auto& map : maneuverMaps_) map->FetchMapKeys();
+        for (CKXMapGenRequest* map : maneuverMaps_) map->FetchMapKeys();
     } catch (const CKXEnterpriseException& e) {
         // The page is still written; maps not yet fetched have no URL.
         LogError("%s", e.Message().c_str());

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/lat_lng.h"
@@ -138,7 +139,7 @@ public:
     CKXMapGenRequest* OriginLink() const { return originLink_.get(); }
     CKXMapGenRequest* Destination() const { return destination_.get(); }
     CKXMapGenRequest* DestinationLink() const { return destinationLink_.get(); }
-    const std::vector<std::unique_ptr<CKXMapGenRequest>>& ManeuverMaps() const { return maneuverMaps_; }
+    const std::vector<CKXMapGenRequest*>& ManeuverMaps() const { return maneuverMaps_; }
     // The n-th maneuver map (from 0), or null.
     CKXMapGenRequest* ManeuverMap(int index) const;
     const TripMapSettings& Settings() const { return settings_; }
@@ -199,7 +200,10 @@ private:
     std::unique_ptr<CKXMapGenRequest> originLink_;
     std::unique_ptr<CKXMapGenRequest> destination_;
     std::unique_ptr<CKXMapGenRequest> destinationLink_;
-    std::vector<std::unique_ptr<CKXMapGenRequest>> maneuverMaps_;
+    // The maneuver maps are made in one block, in place (a map registers
+    // itself and so never moves), and listed in route order.
+    std::unique_ptr<std::optional<CKXMapGenRequest>[]> maneuverMapRoom_;
+    std::vector<CKXMapGenRequest*> maneuverMaps_;
 };
 
 // The image tag of a map for the page: "<IMG SRC = \"URL\" HEIGHT=h WIDTH=w>",
