@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "base/log.h"
 #include "base/record_stream.h"
@@ -24,7 +25,8 @@ static_assert(sizeof(std::array<int32_t, 2>) == 8);
 }  // namespace
 
 LatLng CZLLatLngArray::GetPosition(int index) const {
-    const auto& point = points_.at(static_cast<size_t>(index));
+    if (index < 0 || index >= Count()) throw std::out_of_range("CZLLatLngArray::GetPosition");
+    const auto& point = points_[static_cast<size_t>(index)];
     return LatLng(point[0] * 0.00001, point[1] * 0.00001);
 }
 

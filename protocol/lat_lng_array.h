@@ -14,6 +14,7 @@
 
 #include "base/lat_lng.h"
 #include "base/object.h"
+#include "protocol/position_pairs.h"
 
 namespace hodomex {
 
@@ -48,7 +49,7 @@ private:
                 static_cast<int32_t>(static_cast<double>(position.Longitude()) * 100000.0)};
     }
 
-    std::vector<std::array<int32_t, 2>> points_;
+    PositionPairs points_;
 };
 
 }  // namespace hodomex

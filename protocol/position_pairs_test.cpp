@@ -1,0 +1,67 @@
+#include "protocol/position_pairs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace hodomex {
+namespace {
+
+using Pair = PositionPairs::Pair;
+
+std::vector<Pair> Contents(const PositionPairs& pairs) { return {pairs.begin(), pairs.end()}; }
+
+// Every operation, in place and past the room, leaves the same pairs that a
+// vector holds after the same operations; so do copies made on the way.
+TEST(PositionPairs, BehaveAsAVectorInPlaceAndOnTheHeap) {
+    std::mt19937 random(7);
+    for (int run = 0; run < 200; ++run) {
+        PositionPairs pairs;
+        std::vector<Pair> model;
+        for (int step = 0; step < 40; ++step) {
+            const int32_t value = static_cast<int32_t>(random());
+            switch (random() % 6) {
+                case 0:
+                case 1: {
+                    const auto count = static_cast<size_t>(random() % 5);
+                    for (size_t i = 0; i < count; ++i) {
+                        pairs.push_back({value, -value});
+                        model.push_back({value, -value});
+                    }
+                    break;
+                }
+                case 2: {
+                    const auto count = static_cast<size_t>(random() % (2 * PositionPairs::kInPlace + 4));
+                    pairs.resize(count);
+                    model.resize(count);
+                    if (count > 0 && random() % 2 == 0) pairs[0] = model[0] = {value, value};
+                    break;
+                }
+                case 3:
+                    pairs.reserve(static_cast<size_t>(random() % (3 * PositionPairs::kInPlace)));
+                    break;
+                case 4:
+                    if (random() % 4 == 0) {
+                        pairs.clear();
+                        model.clear();
+                    }
+                    break;
+                default: {
+                    const PositionPairs copy(pairs);
+                    ASSERT_EQ(Contents(copy), model) << "copied at step " << step;
+                    PositionPairs assigned;
+                    assigned.push_back({1, 2});
+                    assigned = copy;
+                    pairs = assigned;
+                    break;
+                }
+            }
+            ASSERT_EQ(pairs.size(), model.size()) << "run " << run << " step " << step;
+            ASSERT_EQ(Contents(pairs), model) << "run " << run << " step " << step;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hodomex
