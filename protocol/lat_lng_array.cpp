@@ -38,9 +38,7 @@ void CZLLatLngArray::AddPositions(const std::vector<LatLng>& positions) {
     // Pairs of integers are written through a pointer of their own after
     // the room is made: a store into one could otherwise be the vector's own
     // end, which push_back would then reload for every position.
-    const size_t at = points_.size();
-    points_.resize(at + positions.size());
-    std::array<int32_t, 2>* to = points_.data() + at;
+    std::array<int32_t, 2>* to = points_.Append(positions.size());
     for (const LatLng& position : positions) *to++ = Stored(position);
 }
 
@@ -78,10 +76,9 @@ int CZLLatLngArray::LoadMe(RecordStream& stream) {
     // A whole array that is read ahead already (a route's maneuver shapes
     // are) is turned from network order where it lies.
     if (const unsigned char* bytes = stream.TakeReadAhead(count * 8)) {
-        points_.resize(static_cast<size_t>(count));
-        for (auto& point : points_) {
-            point = {RecordStream::LongAt(bytes), RecordStream::LongAt(bytes + 4)};
-            bytes += 8;
+        std::array<int32_t, 2>* to = points_.Append(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i, bytes += 8) {
+            *to++ = {RecordStream::LongAt(bytes), RecordStream::LongAt(bytes + 4)};
         }
         return 0;
     }

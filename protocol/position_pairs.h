@@ -61,6 +61,17 @@ public:
         reserve(count);
         heap_.resize(count);
     }
+    // Room for `count` more pairs at the end, which the caller fills in.
+    Pair* Append(size_t count) {
+        const size_t at = size();
+        if (!onHeap_ && at + count <= kInPlace) {
+            count_ += count;
+            return inPlace_.data() + at;
+        }
+        reserve(at + count);
+        heap_.resize(at + count);
+        return heap_.data() + at;
+    }
     void push_back(const Pair& pair) {
         if (!onHeap_ && count_ < kInPlace) {
             inPlace_[count_++] = pair;

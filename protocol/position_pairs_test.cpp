@@ -39,7 +39,16 @@ TEST(PositionPairs, BehaveAsAVectorInPlaceAndOnTheHeap) {
                     break;
                 }
                 case 3:
-                    pairs.reserve(static_cast<size_t>(random() % (3 * PositionPairs::kInPlace)));
+                    if (random() % 2 == 0) {
+                        pairs.reserve(static_cast<size_t>(random() % (3 * PositionPairs::kInPlace)));
+                    } else {
+                        const auto count = static_cast<size_t>(random() % 9);
+                        Pair* room = pairs.Append(count);
+                        for (size_t i = 0; i < count; ++i) {
+                            room[i] = {value, static_cast<int32_t>(i)};
+                            model.push_back(room[i]);
+                        }
+                    }
                     break;
                 case 4:
                     if (random() % 4 == 0) {

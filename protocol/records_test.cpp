@@ -120,25 +120,28 @@ TEST(Records, TruncationsAlsoFailWhenTheBytesComeOneByOne) {
 }
 
 TEST(Records, ShapesReadTheSameInsideTheReadAheadAndAcrossItsEnd) {
-    // Shapes of 13 points back to back: most lie whole in the read-ahead and
-    // are decoded where they lie, one straddles its end and is read through.
+    // Shapes back to back, of 13 points (held in place) and of 40 (on the
+    // heap): most lie whole in the read-ahead and are decoded where they
+    // lie, some straddle its end and are read through.
     std::vector<CZLLatLngArray> sent(60);
     std::string bytes;
     for (size_t n = 0; n < sent.size(); ++n) {
-        for (int p = 0; p < 13; ++p) {
-            const double t = static_cast<double>(n * 13 + static_cast<size_t>(p));
-            sent[n].AddPosition(LatLng(p % 2 ? -89.99999 + t * 0.001 : 40.0 + t * 0.0001, p % 3 ? -179.99999 : 151.2093 - t));
+        const int points = n % 3 == 0 ? 40 : 13;
+        for (int p = 0; p < points; ++p) {
+            const double t = static_cast<double>(n * 40 + static_cast<size_t>(p));
+            const double latitude = p % 2 ? -89.99999 + t * 0.001 : 40.0 + t * 0.0001;
+            sent[n].AddPosition(LatLng(latitude, p % 3 ? -179.99999 : 151.2093 - t * 0.1));
         }
         bytes += Encode(sent[n]);
     }
-    ASSERT_GT(bytes.size(), static_cast<size_t>(RecordStream::kBufferSize));
+    ASSERT_GT(bytes.size(), static_cast<size_t>(2 * RecordStream::kBufferSize));
     MemoryStream stream(bytes);
     ScopedBuffering buffering(stream);
     for (size_t n = 0; n < sent.size(); ++n) {
         CZLLatLngArray read;
         ASSERT_EQ(read.LoadMe(stream), 0) << n;
-        ASSERT_EQ(read.Count(), 13) << n;
-        for (int p = 0; p < 13; ++p) EXPECT_EQ(read.GetPosition(p), sent[n].GetPosition(p)) << n << " " << p;
+        ASSERT_EQ(read.Count(), sent[n].Count()) << n;
+        for (int p = 0; p < read.Count(); ++p) EXPECT_EQ(read.GetPosition(p), sent[n].GetPosition(p)) << n << " " << p;
     }
     int16_t more = 0;
     EXPECT_EQ(stream.ReadShort(more), 1) << "every byte taken, none twice";
