@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -167,17 +168,44 @@ std::optional<std::string_view> ConfiguredProgram::GetStringView(const char* key
     return *found;
 }
 
+namespace {
+
+// atoi of the text (which need not end in a zero byte): blanks, a sign and
+// decimal digits, the value as strtol gives it (saturated to 64 bits) cut
+// to 32 bits. Settings are read as numbers by the dozen per request.
+int32_t AtoiOf(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    constexpr uint64_t kLimit = uint64_t{1} << 63;  // the magnitude of the least long
+    uint64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        // Past the limit the value saturates, whatever digits follow.
+        magnitude = magnitude > kLimit / 10 ? kLimit + 1 : magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+    int64_t value = 0;
+    if (negative) {
+        value = magnitude >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+    } else {
+        value = magnitude >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
 bool ConfiguredProgram::GetInt(const char* key, int32_t& value, const char* section) const {
-    String text;
-    if (!GetString(key, text, section)) return false;
-    value = text.ToInt();
+    const std::optional<std::string_view> found = GetStringView(key, section);
+    if (!found) return false;
+    value = AtoiOf(*found);
     return true;
 }
 
 bool ConfiguredProgram::GetShort(const char* key, int16_t& value, const char* section) const {
-    String text;
-    if (!GetString(key, text, section)) return false;
-    value = static_cast<int16_t>(text.ToInt());
+    const std::optional<std::string_view> found = GetStringView(key, section);
+    if (!found) return false;
+    value = static_cast<int16_t>(AtoiOf(*found));
     return true;
 }
 

@@ -186,6 +186,28 @@ TEST_F(IniTest, SettersOnlyFillMissingKeys) {
                   "several setters");
 }
 
+TEST_F(IniTest, NumbersReadAsAtoiReadsThem) {
+    const std::string texts[] = {"0", "42", "-42", "+7", "  \t 12", "\n-3", "12abc", "abc", "", "-", "+", " ",
+                                 "2147483647", "2147483648", "-2147483649", "4294967301", "99999999999",
+                                 "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+                                 "-9223372036854775809", "18446744073709551617", "123456789012345678901234567890",
+                                 "-123456789012345678901234567890", "00000000000000000000000000000123", "--5", "+-5",
+                                 "1 2", std::string("7\0" "9", 3)};
+    ConfiguredProgram config;
+    int n = 0;
+    for (const std::string& text : texts) {
+        const std::string key = "Key" + std::to_string(n++);
+        config.SetStrings("N", {{key.c_str(), text}});
+        int32_t value = -1;
+        int16_t small = -1;
+        ASSERT_TRUE(config.GetInt(key.c_str(), value, "N")) << text;
+        ASSERT_TRUE(config.GetShort(key.c_str(), small, "N")) << text;
+        EXPECT_EQ(value, atoi(text.c_str())) << '"' << text << '"';
+        EXPECT_EQ(small, static_cast<int16_t>(atoi(text.c_str()))) << '"' << text << '"';
+        EXPECT_EQ(config.GetBool(key.c_str(), "N"), atoi(text.c_str()) != 0) << '"' << text << '"';
+    }
+}
+
 TEST_F(IniTest, SettersKeepTheirOwnCopies) {
     // The caller's texts are gone before the look-ups.
     ConfiguredProgram config;
