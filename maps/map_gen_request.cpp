@@ -1,5 +1,6 @@
 #include "maps/map_gen_request.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -100,13 +101,23 @@ void CKXMapGenRequest::WritePOIEntries(const std::vector<const Place*>& places, 
     std::string& out = text.str();
     for (const Place* place : places) {
         if (!place) continue;
-        out += "KXPOI:";
-        AppendNumberForm(place->position, out);
-        out += kEmptyFields;
-        if (numberPOIs && place->number > 0) AppendNumber(out, place->number);
-        out += ',';
-        AppendNumber(out, iconOverride > 0 ? iconOverride : place->iconId);
-        out += ',';
+        // All up to the name is put together on the stack and appended once:
+        // the keyword, "LATITUDE,LONGITUDE", the empty fields, the number and
+        // the icon id with their commas.
+        constexpr std::string_view kKeyword = "KXPOI:";
+        constexpr std::string_view kFields = kEmptyFields;
+        char head[kKeyword.size() + 2 * kNumberRoom + 1 + kFields.size() + 2 * kNumberRoom + 2];
+        char* at = std::copy(kKeyword.begin(), kKeyword.end(), head);
+        const MapPoint point = NumberForm(place->position);
+        at = std::to_chars(at, at + kNumberRoom, point.latitude).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, at + kNumberRoom, point.longitude).ptr;
+        at = std::copy(kFields.begin(), kFields.end(), at);
+        if (numberPOIs && place->number > 0) at = std::to_chars(at, at + kNumberRoom, place->number).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, at + kNumberRoom, iconOverride > 0 ? iconOverride : place->iconId).ptr;
+        *at++ = ',';
+        out.append(head, static_cast<size_t>(at - head));
         AppendEscapedName(place->name, out);
         out += ';';
     }
