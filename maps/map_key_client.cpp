@@ -78,9 +78,12 @@ bool CKXMapKeyClient::RunExchange() {
     }
     if (keyRequests == 0) return true;
 
-    const String url = "http://" + keyServerHost_ + ":" + String(static_cast<int>(keyServerPort_)) + "/" +
-                       kKeyServicePath + "?" + query;
-    HttpClient client(url);
+    // Put together in one text: the query is kilobytes long.
+    std::string url;
+    url.reserve(32 + keyServerHost_.str().size() + query.size());
+    url.append("http://").append(keyServerHost_.str()).append(":").append(std::to_string(keyServerPort_));
+    url.append("/").append(kKeyServicePath).append("?").append(query);
+    HttpClient client{String(std::move(url))};
     client.SetTimeout(kExchangeTimeout);
     client.Execute();  // the status code is not looked at
     String body;

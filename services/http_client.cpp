@@ -54,10 +54,10 @@ int32_t HttpClient::Execute() {
     if (url_.str().rfind("http://", 0) != 0) throw CKXEnterpriseException("The URL must use the HTTP protocol.");
 
     HttpUrl parts = SplitUrl(url_);
-    host_ = parts.host;
+    host_ = std::move(parts.host);
     port_ = parts.port;
-    path_ = parts.path;
-    if (!parts.query.IsEmpty()) body_ = parts.query;
+    path_ = std::move(parts.path);
+    if (!parts.query.IsEmpty()) body_ = std::move(parts.query);
 
     // BSD sockets need no start-up; the count stays balanced with the
     // destructor's clean-up.
@@ -70,15 +70,19 @@ int32_t HttpClient::Execute() {
         throw CKXEnterpriseException("Unable to connect to " + HostAndPort());
     }
 
-    String request;
+    // Put together in one text: a key request's body is kilobytes long.
+    std::string request;
     if (body_.IsEmpty()) {
-        request = "GET " + path_ + " HTTP/1.0\r\n\r\n";
+        request.append("GET ").append(path_.str()).append(" HTTP/1.0\r\n\r\n");
     } else {
-        request = "POST " + path_ + " HTTP/1.0\r\n" + "Content-Length: " + String(body_.Length()) + "\r\n" +
-                  "Content-Type: application/x-www-form-urlencoded\r\n" + "\r\n" + body_;
+        constexpr std::string_view kType = "Content-Type: application/x-www-form-urlencoded\r\n";
+        request.reserve(64 + path_.str().size() + kType.size() + body_.str().size());
+        request.append("POST ").append(path_.str()).append(" HTTP/1.0\r\nContent-Length: ");
+        request.append(std::to_string(body_.Length())).append("\r\n").append(kType).append("\r\n");
+        request.append(body_.str());
     }
     // A failed send shows up as a failed header read.
-    stream_->Write(request.c_str(), request.Length());
+    stream_->Write(request.data(), static_cast<int>(request.size()));
     connected_ = true;
     bodyBytesRead_ = 0;
 
