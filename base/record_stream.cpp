@@ -96,15 +96,9 @@ void RecordStream::Flush() {
     pendingOutput_ = 0;
 }
 
-void RecordStream::SetBuffering(bool on) {
-    if (on) {
-        ++bufferingDepth_;
-        return;
-    }
-    if (--bufferingDepth_ <= 0) {
-        Flush();
-        bufferingDepth_ = 0;
-    }
+void RecordStream::EndBuffering() {
+    Flush();
+    bufferingDepth_ = 0;
 }
 
 int RecordStream::CloseStream() {

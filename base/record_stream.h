@@ -52,8 +52,15 @@ public:
     int Write(const void* buffer, int count);
     void Flush();
     // Nestable: output is held while more "on" than "off" calls were made;
-    // the outermost "off" sends it.
-    void SetBuffering(bool on);
+    // the outermost "off" sends it. Inline: every record's reader and writer
+    // sets it twice.
+    void SetBuffering(bool on) {
+        if (on) {
+            ++bufferingDepth_;
+        } else if (--bufferingDepth_ <= 0) {
+            EndBuffering();
+        }
+    }
     int CloseStream();
 
     // True by default: a peer that closes fails the read. The HTTP client
@@ -123,6 +130,8 @@ public:
     static std::string FloatText(float value);
 
 private:
+    // The outermost "off": what is held leaves.
+    void EndBuffering();
     // Whether `count` bytes can be taken straight from the read-ahead: none
     // of the output waits to be sent first (Read would send it).
     bool HasReadAhead(int count) const { return readAheadCount_ >= count && pendingOutput_ == 0; }

@@ -25,6 +25,11 @@ class CZLManeuver : public Object {
 public:
     static constexpr int16_t kClassId = 203;
 
+    // Provided, not defaulted, so that make_unique does not zero the whole
+    // object (its shape's room in place among it) before the members set
+    // their own defaults.
+    CZLManeuver() {}  // NOLINT(modernize-use-equals-default)
+
     int16_t GetClassType() const override { return kClassId; }
     // One labelled line per field, then the shape.
     void Dump(std::ostream& out) const override;
