@@ -171,12 +171,17 @@ namespace {
 
 // The text becomes the bytes, in the room it has where that is enough.
 void AssignText(String& text, const char* bytes, size_t length) {
-    text.str().assign(bytes, length);
+    // Most texts of a record are empty.
+    if (length == 0) {
+        text.str().clear();
+    } else {
+        text.str().assign(bytes, length);
+    }
 }
 
 }  // namespace
 
-int RecordStream::ReadString(String& text, bool counted) {
+int RecordStream::ReadAnyString(String& text, bool counted) {
     // A string that lies whole in the read-ahead is copied into the text
     // once (a read-ahead is far below kMaxWireBytes); the rest goes through
     // Read, in a function of its own, so that this one stays small.

@@ -110,7 +110,15 @@ public:
     // counted false: terminated string; true: counted string. A read fails
     // on a length above kMaxWireBytes (or negative, for counted strings).
     int WriteString(const String& text, bool counted);
-    int ReadString(String& text, bool counted);
+    int ReadString(String& text, bool counted) {
+        // An empty terminated string (most texts of a place) is taken here.
+        if (!counted && HasReadAhead(1) && *ReadAheadBytes() == 0) {
+            text.str().clear();
+            ConsumeReadAhead(1);
+            return 0;
+        }
+        return ReadAnyString(text, counted);
+    }
     int WriteLatLng(const LatLng& position);
     int ReadLatLng(LatLng& position);
     int WriteFloat(float value);
@@ -147,8 +155,10 @@ private:
     int TerminatedInReadAhead() const;
     int ReadShortThroughRead(int16_t& value);
     int ReadLongThroughRead(int32_t& value);
+    // ReadString of every other string.
+    int ReadAnyString(String& text, bool counted);
     // ReadString of a string that is not read ahead whole; kept out of
-    // ReadString, whose room on the stack it would otherwise take.
+    // ReadAnyString, whose room on the stack it would otherwise take.
     [[gnu::noinline]] int ReadStringThroughRead(String& text, bool counted);
     int ReadTerminated(std::string& text);
     int ReadCounted(std::string& text);
