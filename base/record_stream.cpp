@@ -68,7 +68,7 @@ int RecordStream::Read(void* buffer, int count) {
     return fromReadAhead + wanted;
 }
 
-int RecordStream::Write(const void* buffer, int count) {
+int RecordStream::WriteThrough(const void* buffer, int count) {
     if (count <= 0) return 0;
     if (bufferingDepth_ <= 0) {
         Flush();

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,18 @@ public:
     int Read(void* buffer, int count);
     // Unbuffered: one Send, whose result is answered. Buffered: held in the
     // output buffer, which leaves whole whenever it fills; answers count.
-    int Write(const void* buffer, int count);
+    int Write(const void* buffer, int count) {
+        // Inline while it fits without filling the buffer: records are
+        // written a short, a long or a text at a time.
+        const auto held = static_cast<size_t>(pendingOutput_);  // below kBufferSize between writes
+        if (bufferingDepth_ > 0 && count > 0 && held < output_.size() &&
+            static_cast<size_t>(count) < output_.size() - held) {
+            memcpy(output_.data() + held, buffer, static_cast<size_t>(count));
+            pendingOutput_ += count;
+            return count;
+        }
+        return WriteThrough(buffer, count);
+    }
     void Flush();
     // Nestable: output is held while more "on" than "off" calls were made;
     // the outermost "off" sends it. Inline: every record's reader and writer
@@ -138,6 +150,8 @@ public:
     static std::string FloatText(float value);
 
 private:
+    // Write of what does not fit, or unbuffered.
+    int WriteThrough(const void* buffer, int count);
     // The outermost "off": what is held leaves.
     void EndBuffering();
     // Whether `count` bytes can be taken straight from the read-ahead: none

@@ -340,6 +340,22 @@ TEST(RecordStreamWrite, FullOutputBufferLeavesWhole) {
     }
     EXPECT_EQ(stream.SendCalls(), 2);
     EXPECT_EQ(stream.Sent(), block);
+
+    // Small writes: the one that fills the buffer, or overfills it, sends it
+    // at once.
+    MemoryStream small;
+    {
+        ScopedBuffering buffering(small);
+        EXPECT_EQ(small.Write(block.data(), 4095), 4095);
+        EXPECT_EQ(small.SendCalls(), 0);
+        EXPECT_EQ(small.Write("x", 1), 1);
+        EXPECT_EQ(small.SendCalls(), 1);
+        EXPECT_EQ(small.Write(block.data(), 4094), 4094);
+        EXPECT_EQ(small.WriteLong(0x61626364), 0);
+        EXPECT_EQ(small.SendCalls(), 2);
+        EXPECT_EQ(small.Sent(), block.substr(0, 4095) + "x" + block.substr(0, 4094) + "ab");
+    }
+    EXPECT_EQ(small.Sent(), block.substr(0, 4095) + "x" + block.substr(0, 4094) + "abcd");
 }
 
 TEST(RecordStreamWrite, UnbufferedWriteIsOneSendAndReportsFailure) {
