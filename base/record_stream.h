@@ -102,10 +102,6 @@ public:
         return static_cast<int32_t>((static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
                                     (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3]);
     }
-    // The next `count` bytes where they lie in the read-ahead, taken from
-    // it, so that a record decodes them in place; null, taking nothing, when
-    // fewer are read ahead (or output waits to be sent), and the caller then
-    // reads them through Read. They stay valid until the next read.
     // The bytes read ahead, in place, for a reader that looks through them
     // before it takes some (TakeReadAhead); empty while output waits to be
     // sent.
@@ -113,6 +109,10 @@ public:
         if (pendingOutput_ != 0) return {};
         return {readAhead_.data() + readAheadPosition_, static_cast<size_t>(readAheadCount_)};
     }
+    // The next `count` bytes where they lie in the read-ahead, taken from
+    // it, so that a record decodes them in place; null, taking nothing, when
+    // fewer are read ahead (or output waits to be sent), and the caller then
+    // reads them through Read. They stay valid until the next read.
     const unsigned char* TakeReadAhead(int count) {
         if (count < 0 || !HasReadAhead(count)) return nullptr;
         const unsigned char* bytes = ReadAheadBytes();

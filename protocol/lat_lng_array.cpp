@@ -35,9 +35,7 @@ void CZLLatLngArray::AppendPositionsTo(std::vector<LatLng>& out) const {
 }
 
 void CZLLatLngArray::AddPositions(const std::vector<LatLng>& positions) {
-    // Pairs of integers are written through a pointer of their own after
-    // the room is made: a store into one could otherwise be the vector's own
-    // end, which push_back would then reload for every position.
+    // The room for all is made first and the pairs are written into it.
     std::array<int32_t, 2>* to = points_.Append(positions.size());
     for (const LatLng& position : positions) *to++ = Stored(position);
 }
