@@ -5,6 +5,7 @@
 #include <new>
 
 #include "driver/memory_warmup.h"
+#include "driver/request_arena.h"
 #include "driver/trip_application.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr bool kLeakChecked = false;
 }  // namespace
 
 int main() {
+    if (!kLeakChecked) hodomex::StartRequestArena(hodomex::kArenaReserveBytes);
     hodomex::PrefaultHeap(hodomex::kStartHeapBytes);
     std::set_new_handler(OutOfMemory);
     // The page leaves in a few large writes rather than one per pipe-sized

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "driver/request_arena.h"
+
 namespace hodomex {
 namespace {
 
@@ -17,6 +19,8 @@ constexpr std::size_t kDefaultMmapThreshold = 128 * 1024;
 // The allocator's own default for the free room at the top of the heap
 // past which it hands memory back; warming never lowers it.
 constexpr std::size_t kDefaultTrimThreshold = 128 * 1024;
+
+}  // namespace
 
 // Kernels before 5.14 refuse the request, and the pages then fault in one at
 // a time as they would have anyway.
@@ -31,9 +35,13 @@ void PopulateForWriting(std::uintptr_t from, std::uintptr_t to) {
 #endif
 }
 
-}  // namespace
-
 void PrefaultHeap(std::size_t bytes) {
+    // With a request arena, operator new takes nearly all of a request's
+    // memory from there; the heap keeps only the C library's few blocks.
+    if (const RequestArena* arena = RequestArena::Installed()) {
+        arena->Populate(bytes);
+        return;
+    }
     // The heap grows by at least `bytes` beyond what it is asked for, keeps
     // that much when it trims, trims only past several times that, and a
     // block of `bytes` still comes from it: the block taken and freed here

@@ -10,18 +10,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace hodomex {
 
-// Makes the next `bytes` of heap allocations land on pages already mapped,
-// and keeps the heap from handing them back to the kernel in between.
+// Maps the pages of [from, to) for writing, in one call.
+void PopulateForWriting(std::uintptr_t from, std::uintptr_t to);
+
+// Makes the next `bytes` of allocations land on pages already mapped: the
+// request arena's when one is installed (request_arena.h), else the heap's,
+// which is then kept from handing them back to the kernel in between.
 // Cheap when the heap has that room already, so a long-lived process may
 // call it once per request.
 void PrefaultHeap(std::size_t bytes);
 
 // What the program has mapped at its start (the entry form and other pages
 // without a trip need less) and before it plans a trip.
-constexpr std::size_t kStartHeapBytes = 40 * 1024;
-constexpr std::size_t kTripHeapBytes = 192 * 1024;
+constexpr std::size_t kStartHeapBytes = 48 * 1024;
+constexpr std::size_t kTripHeapBytes = 176 * 1024;
+// The address space the CGI program reserves for its request arena.
+constexpr std::size_t kArenaReserveBytes = 8 * 1024 * 1024;
 
 }  // namespace hodomex

@@ -9,38 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "driver/page_fault_counts.h"
+
 namespace hodomex {
 namespace {
-
-long MinorFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
-bool KernelPopulates() {
-#ifdef MADV_POPULATE_WRITE
-    void* page = mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    const bool populates = page != MAP_FAILED && madvise(page, 4096, MADV_POPULATE_WRITE) == 0;
-    if (page != MAP_FAILED) munmap(page, 4096);
-    return populates;
-#else
-    return false;
-#endif
-}
-
-// Under AddressSanitizer the heap is its own and every write also touches
-// shadow memory, so the page counts say nothing.
-bool Unsanitized() {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return false;
-#endif
-#endif
-    return true;
-}
 
 // Blocks of the sizes a page's strings and records have, written whole.
 std::vector<std::unique_ptr<char[]>> AllocateAndWrite(std::size_t total) {

@@ -1,0 +1,74 @@
+// Bump allocation for a process that serves one request and then ends.
+//
+// Such a process frees nearly nothing before it exits, and the allocator's
+// bookkeeping (finding a bin, splitting the top chunk, the first use of
+// every size class) is a tenth of a trip page's instructions. The CGI
+// program hands every `operator new` to a RequestArena (arena_operator_new.cpp,
+// linked into that program only): a block is the next aligned room of one
+// reserved mapping, and a block given back is reused only when it was the
+// last one handed out. When the mapping is full, allocation falls back to
+// the heap. A process that serves many requests must not install it, since
+// nothing handed out is ever reused otherwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace hodomex {
+
+class RequestArena {
+public:
+    // Every block starts at a multiple of this, as operator new promises.
+    static constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+    // Hands out room from [begin, begin + size), which the caller owns and
+    // keeps for the arena's life.
+    RequestArena(void* begin, std::size_t size);
+    RequestArena(const RequestArena&) = delete;
+    RequestArena& operator=(const RequestArena&) = delete;
+
+    // The next aligned block of `size` bytes (at least one), or nullptr when
+    // the room is used up.
+    void* Allocate(std::size_t size) noexcept {
+        const std::size_t rounded = Rounded(size);
+        if (rounded > end_ - top_ || rounded == 0) return nullptr;
+        void* block = reinterpret_cast<void*>(top_);
+        top_ += rounded;
+        return block;
+    }
+    bool Owns(const void* block) const noexcept {
+        const auto at = reinterpret_cast<std::uintptr_t>(block);
+        return at >= begin_ && at < end_;
+    }
+    // Takes a block of this arena back; its room is used again only when it
+    // is the last block handed out.
+    void Release(void* block, std::size_t size) noexcept {
+        if (reinterpret_cast<std::uintptr_t>(block) + Rounded(size) == top_) top_ = reinterpret_cast<std::uintptr_t>(block);
+    }
+    // Maps the next `bytes` of room ahead of use (see memory_warmup.h).
+    void Populate(std::size_t bytes) const noexcept;
+    std::size_t Used() const noexcept { return top_ - begin_; }
+
+    // The arena the program's operator new uses, if one is installed.
+    static RequestArena* Installed() noexcept { return installed_; }
+    static void Install(RequestArena* arena) noexcept { installed_ = arena; }
+
+private:
+    // Zero when `size` is so large that rounding up wraps.
+    static std::size_t Rounded(std::size_t size) noexcept {
+        return size == 0 ? kAlignment : (size + kAlignment - 1) & ~(kAlignment - 1);
+    }
+
+    std::uintptr_t begin_;
+    std::uintptr_t top_;
+    std::uintptr_t end_;
+    static inline RequestArena* installed_ = nullptr;
+};
+
+// Reserves `bytes` of address space (pages are mapped as they are first
+// touched, or ahead by Populate) and installs an arena over them for the
+// rest of the process. Answers the arena, or nullptr when nothing could be
+// reserved (allocation then stays with the heap).
+RequestArena* StartRequestArena(std::size_t bytes) noexcept;
+
+}  // namespace hodomex
