@@ -218,9 +218,41 @@ int TripApplication::EvaluateCondition(const String& key) {
     return CgiApplication::EvaluateCondition(key);
 }
 
+namespace {
+
+// The display-mode keys, which the directions ask on every maneuver: a
+// bound key is one of them (its handle its place + 1), tested as
+// EvaluateTripCondition tests them, first and by the same comparison.
+constexpr const char* kDisplayModeKeys[] = {"text_results", "overview_results", "turn_results"};
+
+}  // namespace
+
+ConditionHandle TripApplication::BindCondition(const String& key) {
+    for (size_t mode = 0; mode < std::size(kDisplayModeKeys); ++mode) {
+        if (key == kDisplayModeKeys[mode]) return static_cast<ConditionHandle>(mode + 1);
+    }
+    return ConditionHandle::kByName;
+}
+
+int TripApplication::EvaluateBoundCondition(ConditionHandle handle, const String&) {
+    return flags_.displayMode == static_cast<int32_t>(handle) - 1 ? 1 : 0;
+}
+
 int TripApplication::NextLoopItem(const String& loopName) {
     if (const NamedSlots<bool()>::Handler* loop = Loops().Find(loopName)) return *loop && (*loop)() ? 1 : 0;
     return CgiApplication::NextLoopItem(loopName);
+}
+
+// A listed loop is bound to its place among the loops (+ 1), which the
+// entries, made here if need be, keep for good; any other is asked by name.
+LoopHandle TripApplication::BindLoop(const String& loopName) {
+    if (const std::optional<size_t> place = Loops().IndexOf(loopName)) return static_cast<LoopHandle>(*place + 1);
+    return LoopHandle::kByName;
+}
+
+int TripApplication::NextBoundLoopItem(LoopHandle handle, const String&) {
+    const NamedSlots<bool()>::Handler& loop = entries_->loops.HandlerAt(static_cast<size_t>(handle) - 1);
+    return loop && loop() ? 1 : 0;
 }
 
 int TripApplication::WriteOutput(const String& itemName) {

@@ -31,8 +31,13 @@ public:
     VariableHandle BindVariable(const String& name) final;
     int GetBoundVariable(VariableHandle handle, const String& name, TemplateValue& value) final;
     int GetCheckedState(const String& name, const String& value) override;
-    int EvaluateCondition(const String& key) override;
-    int NextLoopItem(const String& loopName) override;
+    // Loops and conditions are bound as names are, and final for the same reason.
+    int EvaluateCondition(const String& key) final;
+    ConditionHandle BindCondition(const String& key) final;
+    int EvaluateBoundCondition(ConditionHandle handle, const String& key) final;
+    int NextLoopItem(const String& loopName) final;
+    LoopHandle BindLoop(const String& loopName) final;
+    int NextBoundLoopItem(LoopHandle handle, const String& loopName) final;
     int WriteOutput(const String& itemName) override;
     int LocateInclude(const String& name, String& path) override;
     String GetVersionText() override;

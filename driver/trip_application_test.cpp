@@ -191,6 +191,34 @@ TEST_F(TripParameters, BoundNamesAnswerAsTheirNames) {
     }
 }
 
+// A bound IF key and a bound loop answer as their names do, in every
+// display mode; the other keys and names are asked by name.
+TEST_F(TripParameters, BoundConditionsAndLoopsAnswerAsTheirNames) {
+    for (const char* mode : {"text", "maps", "Turns"}) {
+        ReadTrip read(std::string("link=trip&results_display_mode=") + mode);
+        TripApplication& application = read.application;
+        const std::pair<const char*, bool> keys[] = {{"text_results", true}, {"overview_results", true},
+                                                     {"turn_results", true},  {"TURN_RESULTS", true},
+                                                     {"glrd_routing", false}, {"addr2addr", false},
+                                                     {"no_such_key", false}};
+        for (const auto& [key, bound] : keys) {
+            const ConditionHandle handle = application.BindCondition(key);
+            const int byName = application.EvaluateCondition(key);
+            EXPECT_EQ(handle == ConditionHandle::kByName ? byName : application.EvaluateBoundCondition(handle, key),
+                      byName)
+                << mode << " " << key;
+            EXPECT_EQ(handle != ConditionHandle::kByName, bound) << key;
+        }
+        EXPECT_EQ(application.BindLoop("no_such_loop"), LoopHandle::kByName);
+        for (const char* loop : {"trip_directions", "map_poi_descriptors_loop", "maneuver_poi_nested_loop"}) {
+            const LoopHandle handle = application.BindLoop(loop);
+            ASSERT_NE(handle, LoopHandle::kByName) << loop;
+            // No trip was planned: every loop has no items, by name and by handle alike.
+            EXPECT_EQ(application.NextBoundLoopItem(handle, loop), application.NextLoopItem(loop)) << loop;
+        }
+    }
+}
+
 TEST_F(TripParameters, AnswersWithoutThePageEntriesAreTheEntriesOwn) {
     const std::string query = "link=hodomex&LangOpt=usen&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Three+Rivers&OPC=12&"
                               "DPC=null&ADDR_DESTINATION=2+Elm&OPL=" + OptionValue("Museum", 419437, -856325);

@@ -26,14 +26,17 @@ bool CZLParser::IsEndOfLoopWithLoopTag(std::string_view line, const String& loop
 }
 
 // Lines are kept only while a loop body is replayed: elsewhere a block tag
-// line seldom comes twice.
+// line seldom comes twice. What was kept in an earlier run of an outermost
+// loop (another loop, or one of an included file) is read again: the
+// handles it was bound to are the application's of that moment.
 bool CZLParser::IsReadAgain(const BlockTagLine& read, const std::string& line) const {
-    return loop_.Replaying() && read.line == line;
+    return loop_.Replaying() && read.run == replayRun_ && read.line == line;
 }
 
 void CZLParser::KeepWhileReplaying(BlockTagLine& read, const std::string& line) const {
     if (loop_.Replaying()) {
         read.line = line;
+        read.run = replayRun_;
     } else {
         read.line.clear();
     }
@@ -105,8 +108,12 @@ void CZLParser::HandleIf(TemplateInput* input, std::string& line) {
         }
         GetTagArgument(rest, read.argument);
         KeepWhileReplaying(read, line);
+        // Bound only when kept: elsewhere the key is asked once.
+        read.handle = loop_.Replaying() ? static_cast<uint32_t>(BindCondition(read.argument)) : 0;
     }
-    bool truth = EvaluateCondition(read.argument) != 0;
+    const auto handle = static_cast<ConditionHandle>(read.handle);
+    bool truth = (handle == ConditionHandle::kByName ? EvaluateCondition(read.argument)
+                                                     : EvaluateBoundCondition(handle, read.argument)) != 0;
     if (read.negated) truth = !truth;
 
     SourceLine next;
@@ -154,7 +161,7 @@ void CZLParser::SkipFalseNestedIf(TemplateInput* input, std::string& line) {
 // The outermost loop records its body once (empty lines left out) and every
 // loop, nested ones included, replays it from the recorded lines.
 void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
-    ++loop_.depth;
+    if (++loop_.depth == 0) ++replayRun_;
     // The name is kept in a buffer of the loop's nesting level with the
     // line it was read from: a nested loop starts again, from the same
     // line, on every round of the loop around it.
@@ -163,8 +170,10 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     if (!IsReadAgain(read, line)) {
         GetTagArgument(TextAfter(line, "$GEO_LOOP"), read.argument);
         KeepWhileReplaying(read, line);
+        read.handle = static_cast<uint32_t>(BindLoop(read.argument));
     }
     const String& name = read.argument;
+    const auto handle = static_cast<LoopHandle>(read.handle);
     const bool outermost = loop_.depth == 0;
     SourceLine next;
     if (outermost) {
@@ -194,7 +203,8 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     };
     const size_t start = loop_.replayIndex;
     bool atEnd = false;  // whether the buffer holds the end line
-    while (NextLoopItem(name) != 0) {
+    // Every round asks the application for its next item.
+    while ((handle == LoopHandle::kByName ? NextLoopItem(name) : NextBoundLoopItem(handle, name)) != 0) {
         atEnd = false;
         loop_.replayIndex = start;
         // The body is being replayed here: its lines are taken from it as

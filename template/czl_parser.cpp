@@ -216,6 +216,10 @@ int CZLParser::WriteHidden(const String&, String&, int) { return 0; }
 int CZLParser::BeginInsert(const String&) { return 0; }
 int CZLParser::ReservedHookB() { return 0; }
 int CZLParser::NextLoopItem(const String&) { return 0; }
+LoopHandle CZLParser::BindLoop(const String&) { return LoopHandle::kByName; }
+int CZLParser::NextBoundLoopItem(LoopHandle, const String& loopName) { return NextLoopItem(loopName); }
+ConditionHandle CZLParser::BindCondition(const String&) { return ConditionHandle::kByName; }
+int CZLParser::EvaluateBoundCondition(ConditionHandle, const String& key) { return EvaluateCondition(key); }
 int CZLParser::WriteOutput(const String&) { return 0; }
 int CZLParser::ReservedHookC(const String&) { return 0; }
 int CZLParser::ReservedHookD(const String&) { return 0; }

@@ -21,6 +21,7 @@
 //   tag_predicates.cpp   the tag tests and tag utilities
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 
 #include "base/form_fields.h"
 #include "base/text_string.h"
+#include "template/block_handles.h"
 #include "template/function_registry.h"
 #include "template/line_references.h"
 #include "template/line_tags.h"
@@ -110,6 +112,17 @@ public:
     virtual int ResolveInput(const String& name);                          // warning comment, 0
     virtual int ReservedHookB();                                           // never called
     virtual int NextLoopItem(const String& loopName);                      // 0: no items
+    // A loop's name is bound when the loop starts, and the loop asks for
+    // each next item by the handle; an IF's key is bound when a loop body
+    // being replayed first meets its line, and asked by the handle on the
+    // rounds after. The defaults bind to kByName, for which the parser asks
+    // NextLoopItem and EvaluateCondition by name. An application that binds
+    // answers by a handle exactly as it would answer the name at that
+    // moment. A handle is kept no longer than the outermost loop's run.
+    virtual LoopHandle BindLoop(const String& loopName);
+    virtual int NextBoundLoopItem(LoopHandle handle, const String& loopName);  // NextLoopItem
+    virtual ConditionHandle BindCondition(const String& key);
+    virtual int EvaluateBoundCondition(ConditionHandle handle, const String& key);  // EvaluateCondition
     virtual int WriteOutput(const String& itemName);                       // 0, writes nothing
     virtual int ReservedHookC(const String& text);                         // never called
     virtual int ReservedHookD(const String& text);                         // never called
@@ -373,6 +386,8 @@ private:
         std::string line;
         String argument;
         bool negated = false;
+        uint32_t handle = 0;  // the LoopHandle or ConditionHandle the argument is bound to
+        uint32_t run = 0;     // the outermost loop's run the line was kept in
     };
     bool IsReadAgain(const BlockTagLine& read, const std::string& line) const;
     void KeepWhileReplaying(BlockTagLine& read, const std::string& line) const;
@@ -380,6 +395,9 @@ private:
     size_t ifLineDepth_ = 0;
     std::vector<std::unique_ptr<BlockTagLine>> loopLines_;
     size_t loopLineDepth_ = 0;
+    // Counts the outermost loops' runs: what a block tag line was read and
+    // bound to is kept only within the run it was kept in.
+    uint32_t replayRun_ = 0;
     // OutputLine's copies of the lines it expands, one per nesting level.
     std::vector<std::unique_ptr<std::string>> outputBuffers_;
     size_t outputDepth_ = 0;

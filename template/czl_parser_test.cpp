@@ -564,6 +564,71 @@ TEST(Loop, BlockTagLinesAreReadAsEachRoundLeavesThem) {
               "yes 3\nnotice 3\nm 3\n<!$GEO_LOOP END m>\n<!$GEO_LOOP END l>\n\n\n");
 }
 
+// Loops and IF keys bound to handles are still asked on every round, also
+// when the item counts and the conditions change from round to round, and a
+// handle is not used past the run of the outermost loop it was bound in:
+// the page and the hook calls are those of a parser that binds nothing.
+TEST(Loop, BoundLoopsAndConditionsAskAsByNameAndRebindInEachRun) {
+    struct ChangingParser : TableParser {
+        int rounds = 0;
+        int NextLoopItem(const String& name) override {
+            const int answer = TableParser::NextLoopItem(name);
+            if (answer == 1 && name.str() == "l") {
+                ++rounds;
+                loopItems["m"] = rounds % 3;
+                conditions["odd"] = rounds % 2;
+            }
+            return answer;
+        }
+    };
+    struct BindingParser : ChangingParser {
+        std::map<std::string, uint32_t> current;  // what each name was bound to last
+        uint32_t made = 0;
+        int loopsByHandle = 0;
+        int conditionsByHandle = 0;
+        uint32_t Bind(const std::string& name) { return current[name] = ++made; }
+        LoopHandle BindLoop(const String& name) override { return static_cast<LoopHandle>(Bind(name.str())); }
+        ConditionHandle BindCondition(const String& key) override {
+            return static_cast<ConditionHandle>(Bind(key.str()));
+        }
+        int NextBoundLoopItem(LoopHandle handle, const String& name) override {
+            EXPECT_EQ(static_cast<uint32_t>(handle), current[name.str()]) << name.str();
+            ++loopsByHandle;
+            return NextLoopItem(name);
+        }
+        int EvaluateBoundCondition(ConditionHandle handle, const String& key) override {
+            EXPECT_EQ(static_cast<uint32_t>(handle), current[key.str()]) << key.str();
+            ++conditionsByHandle;
+            return EvaluateCondition(key);
+        }
+        // Between the two runs every handle made so far stops being valid.
+        int WriteOutput(const String& item) override {
+            current.clear();
+            return TableParser::WriteOutput(item);
+        }
+    };
+    const std::string body =
+        "<!$GEO_LOOP l>\n<!$GEO_IF odd>\nodd $GEO_ITEM_L\n<!$GEO_IF END>\n"
+        "<!$GEO_LOOP m>\nm $GEO_ITEM_L.$GEO_ITEM_M\n<!$GEO_LOOP END m>\n<!$GEO_LOOP END l>\n";
+    const std::string page = body + "<!$GEO_OUTPUT rebind>\n" + body;
+    const auto setUp = [](TableParser& parser) {
+        parser.loopItems["l"] = 3;
+        parser.restartingLoops = {"l", "m"};
+    };
+    ChangingParser byName;
+    setUp(byName);
+    BindingParser bound;
+    setUp(bound);
+    const std::string expected = Expand(byName, page);
+    EXPECT_NE(expected.find("odd 1\nm 1.1\n<!$GEO_LOOP END m>\nm 2.1\nm 2.2\n<!$GEO_LOOP END m>\nodd 3\n<!$GEO_LOOP END m>\n"), std::string::npos) << expected;
+    EXPECT_EQ(Expand(bound, page), expected);
+    EXPECT_EQ(bound.calls, byName.calls);
+    // Every loop question and every condition of the replayed bodies went by a handle.
+    EXPECT_EQ(bound.loopsByHandle, std::count_if(byName.calls.begin(), byName.calls.end(),
+                                                 [](const std::string& call) { return call.starts_with("loop "); }));
+    EXPECT_EQ(bound.conditionsByHandle, 6);
+}
+
 TEST(Loop, PlainAndExpandedLinesOfOneLengthKeepTheirOwnAnswer) {
     TableParser parser;
     parser.loopItems["items"] = 2;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,6 +55,13 @@ public:
         return slot ? &slot->handler : nullptr;
     }
     bool IsListed(const String& name) const { return Find(name) != nullptr; }
+    // Where a listed name is (for HandlerAt), or nullopt: a place stays the
+    // name's, as names are only ever appended.
+    std::optional<size_t> IndexOf(const String& name) const {
+        const Slot* slot = FindSlot(name.str());
+        if (!slot) return std::nullopt;
+        return static_cast<size_t>(slot - slots_.data());
+    }
 
     size_t Size() const { return slots_.size(); }
     String NameAt(size_t index) const { return String(slots_[index].Name()); }
