@@ -246,31 +246,57 @@ void CZLParser::ExpandAndWrite(std::string_view text, bool known) {
     const LineTags tags = known ? known_.tags : LineTags();
     const LineReferences* const references = known ? known_.references : nullptr;
     ForgetPlain();
-    // The copy is expanded in a buffer kept for the next such line; a hook
-    // may write a line of its own meanwhile, so there is one per level. The
-    // copy has the tags of the text, where they are known, for the
-    // substitution to start from.
+    // The line is expanded in a buffer kept for the next such line; a hook
+    // may write a line of its own meanwhile, so there is one per level.
     std::string& line = BufferOfLevel(outputBuffers_, outputDepth_);
     const NestingLevel level(outputDepth_);
-    line.assign(text);
-    if (known) NoteTags(line, tags, references);
-    // A substitution that replaces nothing keeps the tags it was given.
     const std::string* const outerLine = std::exchange(substitutingLine_, &line);
-    SubstituteVariables(line);
+    if (references && !tags.AnyCall()) {
+        // A recorded line as recorded: its references are asked where it
+        // lies, and it is copied only when one is answered (the tag lines a
+        // loop body writes, whose tag names are declined, never are).
+        SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
+        const NestingLevel substitution(substitutionDepth_);
+        size_t firstDeclined = std::string::npos;
+        const LineReference* const answered = AskListedUntilAnswered(*references, firstDeclined, scratch);
+        ForgetPlain();  // a hook may have written lines, whose substitution noted them
+        if (!answered) {
+            substitutingLine_ = outerLine;
+            WriteExpanded(line, text, tags.Has(LineTag::kIf) || tags.Has(LineTag::kElse), tags.AnyBackId());
+            return;
+        }
+        line.assign(text);
+        SubstituteListedFrom(line, *references, answered, firstDeclined, scratch);
+    } else {
+        // The copy has the tags of the text, where they are known, for the
+        // substitution to start from; one that replaces nothing keeps them.
+        line.assign(text);
+        if (known) NoteTags(line, tags, references);
+        SubstituteVariables(line);
+    }
     substitutingLine_ = outerLine;
     const LineTags* const kept = KnownTags(line);
     const bool conditional = kept ? kept->Has(LineTag::kIf) || kept->Has(LineTag::kElse)
                                   : Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE");
     const bool backId = kept ? kept->AnyBackId() : Contains(line, "GEO_BACK_ID");
     ForgetPlain();
-    if (backId && (Contains(line, "HREF") || Contains(line, "href"))) {
+    WriteExpanded(line, line, conditional, backId);
+}
+
+// The end of ExpandAndWrite for the expanded text (in `line`, or where it
+// lies): its links rewritten, and written unless it is a conditional tag
+// line.
+void CZLParser::WriteExpanded(std::string& line, std::string_view expanded, bool conditional, bool backId) {
+    if (backId && (Contains(expanded, "HREF") || Contains(expanded, "href"))) {
+        if (expanded.data() != line.data()) line.assign(expanded);
         RewriteLinks(line);
         // Conditional tag lines written as "<!...>" declarations never reach the page.
         if (Contains(line, "<!") && (Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE"))) return;
-    } else if (conditional && Contains(line, "<!")) {
+        EmitRaw(line);
         return;
     }
-    EmitRaw(line);
+    if (conditional && Contains(expanded, "<!")) return;
+    EmitRaw(expanded);
 }
 
 String CZLParser::GetVersionText() { return String("borvellib ") + "4.6"; }

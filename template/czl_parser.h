@@ -318,6 +318,8 @@ private:
     // OutputLine for a text that holds "GEO_" (its tags known or not): the
     // copy it substitutes, checks and writes.
     [[gnu::noinline]] void ExpandAndWrite(std::string_view text, bool known);
+    [[gnu::always_inline]] inline void WriteExpanded(std::string& line, std::string_view expanded, bool conditional,
+                                                     bool backId);
     // EmitRaw in no-break mode or into the capture.
     [[gnu::noinline]] void GatherOrCapture(std::string_view text);
     // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
@@ -364,6 +366,18 @@ private:
     [[gnu::noinline]] void SubstituteUnlisted(std::string& line, const LineTags* known);
     // SubstituteVariables for a line as recorded, whose references are listed.
     void SubstituteListed(std::string& line, const LineReferences& listed);
+    // Asks the listed references in order until one is answered (its value
+    // left in the scratch) and answers it, or null when all were declined;
+    // notes where the first declined one is. The line is not read.
+    const LineReference* AskListedUntilAnswered(const LineReferences& listed, size_t& firstDeclined,
+                                                SubstitutionScratch& scratch) {
+        for (const LineReference& reference : listed.list) {
+            scratch.value.Clear();
+            if (ResolveListed(reference, scratch.value)) return &reference;
+            if (firstDeclined == std::string::npos) firstDeclined = reference.at;
+        }
+        return nullptr;
+    }
     [[gnu::noinline]] void SubstituteListedFrom(std::string& line, const LineReferences& listed,
                                                 const LineReference* reference, size_t firstDeclined,
                                                 SubstitutionScratch& scratch);

@@ -629,6 +629,22 @@ TEST(Loop, BoundLoopsAndConditionsAskAsByNameAndRebindInEachRun) {
     EXPECT_EQ(bound.conditionsByHandle, 6);
 }
 
+// A nested loop's end line goes out as the loop leaves it, expanded only
+// when it is written: its references are asked then, those answered
+// replaced (escaped), the declined ones left as written.
+TEST(Loop, EndLineOfANestedLoopIsExpandedWhenWritten) {
+    TableParser parser;
+    parser.loopItems = {{"l", 2}, {"m", 1}};
+    parser.restartingLoops.insert("m");
+    parser.outsideVariables["$GEO_V"] = "<v>";
+    const std::string page = Expand(parser,
+                                    "<!$GEO_LOOP l>\n<!$GEO_LOOP m>\nm\n<!$GEO_LOOP END m> $GEO_NOPE $GEO_ITEM_L $GEO_V\n"
+                                    "<!$GEO_LOOP END l>\n");
+    EXPECT_TRUE(page.starts_with("m\n<!$GEO_LOOP END m> $GEO_NOPE 1 &lt;v&gt;\n"
+                                 "m\n<!$GEO_LOOP END m> $GEO_NOPE 2 &lt;v&gt;\n<!$GEO_LOOP END l>\n"))
+        << page;
+}
+
 TEST(Loop, PlainAndExpandedLinesOfOneLengthKeepTheirOwnAnswer) {
     TableParser parser;
     parser.loopItems["items"] = 2;

@@ -174,13 +174,9 @@ void CZLParser::SubstituteListed(std::string& line, const LineReferences& listed
     // Up to the first reference answered the line stays as it is (tag lines
     // hold a tag name, which is asked and declined, and nothing else).
     size_t firstDeclined = std::string::npos;
-    for (const LineReference& reference : listed.list) {
-        scratch.value.Clear();
-        if (ResolveListed(reference, scratch.value)) {
-            SubstituteListedFrom(line, listed, &reference, firstDeclined, scratch);
-            return;
-        }
-        if (firstDeclined == std::string::npos) firstDeclined = reference.at;
+    if (const LineReference* answered = AskListedUntilAnswered(listed, firstDeclined, scratch)) {
+        SubstituteListedFrom(line, listed, answered, firstDeclined, scratch);
+        return;
     }
     // A hook may have written lines, whose substitution noted them.
     ForgetPlain();
