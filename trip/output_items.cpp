@@ -4,85 +4,119 @@
 #include "trip/end_text_inputs.h"
 #include "trip/hidden_fields.h"
 #include "trip/option_controls.h"
+#include "trip/static_name_index.h"
 
 namespace hodomex {
 
 namespace {
 
-// The items the constructor lists (more would only regrow the list).
-constexpr size_t kTripOutputItemCount = 31;
-
 void WriteLine(const FormFieldSources& sources, const String& text) { sources.page.OutputLine(text.str()); }
+
+// A trip item and the trip's own writer of it (null for the items other
+// layers write).
+struct OutputItem {
+    std::string_view name;
+    void (*write)(const FormFieldSources& sources);
+};
+
+template <int End>
+void WriteBlockList(const FormFieldSources& s) {
+    const String list = BlockCandidateList(s.context.trip, s.context.flags.routeStatus, End);
+    if (!list.IsEmpty()) WriteLine(s, list);
+}
+template <int End>
+void WriteStreetList(const FormFieldSources& s) {
+    const String list = StreetCandidateList(s.context.trip, End, s.context.End(End).place);
+    if (!list.IsEmpty()) WriteLine(s, list);
+}
+template <int End>
+void WritePostalCodeList(const FormFieldSources& s) {
+    const String list = PostalCodeCandidateList(s.context.trip, End);
+    if (!list.IsEmpty()) WriteLine(s, list);
+}
+template <int End>
+void WriteEndMessage(const FormFieldSources& s) {
+    WriteLine(s, TripEndMessage(s.context, s.messages, End, s.endAnswers(End)));
+}
+
+using S = const FormFieldSources&;
+constexpr OutputItem kItems[] = {
+    {"hidden",
+     [](S s) {
+         WriteLine(s, TripHiddenFields(s.context.fields, s.context.origin, s.context.destination));
+         WriteLine(s, BaseHiddenFields(s.context.origin, s.context.destination));
+     }},
+    {"avoid_hidden", [](S s) { WriteLine(s, HiddenAvoidFields(s.context.fields)); }},
+    {"route_type_hidden", [](S s) { WriteLine(s, HiddenRouteType(s.context.fields)); }},
+    {"hidden_origin_destination", [](S s) { WriteLine(s, HiddenEnds(s.context.origin, s.context.destination)); }},
+    {"hidden_trek_options", [](S s) { WriteLine(s, HiddenTrekOptions(s.context.trip.trek)); }},
+
+    {"origin_addr", [](S s) { WriteLine(s, EndTextInput(EndTextField::kAddress, 0, s.context.origin)); }},
+    {"dest_addr", [](S s) { WriteLine(s, EndTextInput(EndTextField::kAddress, 1, s.context.destination)); }},
+    {"origin_zip", [](S s) { WriteLine(s, EndTextInput(EndTextField::kPostalCode, 0, s.context.origin)); }},
+    {"dest_zip", [](S s) { WriteLine(s, EndTextInput(EndTextField::kPostalCode, 1, s.context.destination)); }},
+
+    {"origin_block_ambig_list", WriteBlockList<0>},
+    {"dest_block_ambig_list", WriteBlockList<1>},
+    {"origin_street_ambig_list", WriteStreetList<0>},
+    {"dest_street_ambig_list", WriteStreetList<1>},
+    {"origin_zip_ambig_list", WritePostalCodeList<0>},
+    {"dest_zip_ambig_list", WritePostalCodeList<1>},
+
+    // The POI lists, category lists and chosen POIs.
+    {"origin_poi_ambig_list", nullptr},
+    {"dest_poi_ambig_list", nullptr},
+    {"origin_poi_cat_list", nullptr},
+    {"dest_poi_cat_list", nullptr},
+    {"origin_poi", nullptr},
+    {"dest_poi", nullptr},
+
+    {"trip_type_checkbox", [](S s) { WriteLine(s, TripTypeButtons(s.context.fields)); }},
+    {"more_routes_button", [](S s) { WriteLine(s, SubmitButton(s.messages.GetMessage(47))); }},
+    {"results_display_buttons",
+     [](S s) { WriteLine(s, ResultsDisplayButtons(s.context.flags.displayMode, s.messages)); }},
+    {"redisplay_results_button", [](S s) { WriteLine(s, SubmitButton(s.messages.GetMessage(48))); }},
+    {"general_message", [](S s) { WriteLine(s, TripGeneralMessage(s.context, s.messages)); }},
+
+    // The hidden fields of the maps' click-through links.
+    {"hidden_overview_map", nullptr},
+    {"hidden_origin_map", nullptr},
+    {"hidden_dest_map", nullptr},
+
+    {"origin_message", WriteEndMessage<0>},
+    {"dest_message", WriteEndMessage<1>},
+};
+static_assert(std::size(kItems) == TripOutputItems::kCount);
+
+constexpr std::array<std::string_view, TripOutputItems::kCount> NamesOfItems() {
+    std::array<std::string_view, TripOutputItems::kCount> names{};
+    for (size_t i = 0; i < names.size(); ++i) names[i] = kItems[i].name;
+    return names;
+}
+constexpr StaticNameIndex<TripOutputItems::kCount> kIndex{NamesOfItems()};
 
 }  // namespace
 
-TripOutputItems::TripOutputItems(FormFieldSources sources) : sources_(std::move(sources)) {
-    // Room for every item below at once (the names are literals, kept
-    // without a copy).
-    items_.Reserve(kTripOutputItemCount);
-    const TripContext& c = sources_.context;
-    const MessageDictionary& messages = sources_.messages;
+TripOutputItems::TripOutputItems(FormFieldSources sources) : sources_(std::move(sources)) {}
 
-    items_.Add("hidden", [this, &c] {
-        Line(TripHiddenFields(c.fields, c.origin, c.destination));
-        Line(BaseHiddenFields(c.origin, c.destination));
-    });
-    items_.Add("avoid_hidden", [this, &c] { Line(HiddenAvoidFields(c.fields)); });
-    items_.Add("route_type_hidden", [this, &c] { Line(HiddenRouteType(c.fields)); });
-    items_.Add("hidden_origin_destination", [this, &c] { Line(HiddenEnds(c.origin, c.destination)); });
-    items_.Add("hidden_trek_options", [this, &c] { Line(HiddenTrekOptions(c.trip.trek)); });
+String TripOutputItems::NameAt(size_t index) { return String(kIndex.NameAt(index)); }
 
-    items_.Add("origin_addr", [this, &c] { Line(EndTextInput(EndTextField::kAddress, 0, c.origin)); });
-    items_.Add("dest_addr", [this, &c] { Line(EndTextInput(EndTextField::kAddress, 1, c.destination)); });
-    items_.Add("origin_zip", [this, &c] { Line(EndTextInput(EndTextField::kPostalCode, 0, c.origin)); });
-    items_.Add("dest_zip", [this, &c] { Line(EndTextInput(EndTextField::kPostalCode, 1, c.destination)); });
-
-    for (int end = 0; end < 2; ++end) {
-        items_.Add(end == 0 ? "origin_block_ambig_list" : "dest_block_ambig_list", [this, &c, end] {
-            const String list = BlockCandidateList(c.trip, c.flags.routeStatus, end);
-            if (!list.IsEmpty()) Line(list);
-        });
-    }
-    for (int end = 0; end < 2; ++end) {
-        items_.Add(end == 0 ? "origin_street_ambig_list" : "dest_street_ambig_list", [this, &c, end] {
-            const String list = StreetCandidateList(c.trip, end, c.End(end).place);
-            if (!list.IsEmpty()) Line(list);
-        });
-    }
-    for (int end = 0; end < 2; ++end) {
-        items_.Add(end == 0 ? "origin_zip_ambig_list" : "dest_zip_ambig_list", [this, &c, end] {
-            const String list = PostalCodeCandidateList(c.trip, end);
-            if (!list.IsEmpty()) Line(list);
-        });
-    }
-
-    // The POI lists, category lists and chosen POIs.
-    for (const char* item : {"origin_poi_ambig_list", "dest_poi_ambig_list", "origin_poi_cat_list",
-                             "dest_poi_cat_list", "origin_poi", "dest_poi"}) {
-        items_.Add(item);
-    }
-
-    items_.Add("trip_type_checkbox", [this, &c] { Line(TripTypeButtons(c.fields)); });
-    items_.Add("more_routes_button", [this, &messages] { Line(SubmitButton(messages.GetMessage(47))); });
-    items_.Add("results_display_buttons",
-               [this, &c, &messages] { Line(ResultsDisplayButtons(c.flags.displayMode, messages)); });
-    items_.Add("redisplay_results_button", [this, &messages] { Line(SubmitButton(messages.GetMessage(48))); });
-    items_.Add("general_message", [this, &c, &messages] { Line(TripGeneralMessage(c, messages)); });
-
-    // The hidden fields of the maps' click-through links.
-    for (const char* item : {"hidden_overview_map", "hidden_origin_map", "hidden_dest_map"}) items_.Add(item);
-
-    items_.Add("origin_message",
-               [this, &c, &messages] { Line(TripEndMessage(c, messages, 0, sources_.endAnswers(0))); });
-    items_.Add("dest_message",
-               [this, &c, &messages] { Line(TripEndMessage(c, messages, 1, sources_.endAnswers(1))); });
+bool TripOutputItems::Provide(std::string_view item, Writer writer) {
+    const std::optional<size_t> place = kIndex.Find(item);
+    if (!place) return false;
+    provided_[*place] = std::move(writer);
+    return true;
 }
 
 std::optional<bool> TripOutputItems::Write(const String& item) const {
-    const Writer* writer = items_.Find(item);
-    if (!writer) return std::nullopt;
-    if (!*writer) return false;
-    (*writer)();
+    const std::optional<size_t> place = kIndex.Find(item.str());
+    if (!place) return std::nullopt;
+    if (const Writer& writer = provided_[*place]) {
+        writer();
+        return true;
+    }
+    if (!kItems[*place].write) return false;
+    kItems[*place].write(sources_);
     return true;
 }
 

@@ -22,14 +22,15 @@
 // writes nothing until that layer provides its writer.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "base/text_string.h"
 #include "services/message_dictionary.h"
 #include "template/czl_parser.h"
 #include "trip/end_messages.h"
-#include "trip/named_slots.h"
 #include "trip/trip_context.h"
 
 namespace hodomex {
@@ -47,6 +48,9 @@ struct FormFieldSources {
 class TripOutputItems {
 public:
     using Writer = std::function<void()>;
+    // The number of trip items (the names and the trip's own writers are a
+    // table made at compile time, so a page costs nothing to list them).
+    static constexpr size_t kCount = 31;
 
     explicit TripOutputItems(FormFieldSources sources);
     TripOutputItems(const TripOutputItems&) = delete;
@@ -57,17 +61,18 @@ public:
     std::optional<bool> Write(const String& item) const;
 
     // Fills or replaces the writer of a listed item; false for other names.
-    bool Provide(const String& item, Writer writer) { return items_.Provide(item, std::move(writer)); }
-    bool Provide(const char* item, Writer writer) { return items_.Provide(item, std::move(writer)); }
+    bool Provide(std::string_view item, Writer writer);
+    bool Provide(const String& item, Writer writer) { return Provide(std::string_view(item.str()), std::move(writer)); }
+    bool Provide(const char* item, Writer writer) { return Provide(std::string_view(item), std::move(writer)); }
 
-    size_t Size() const { return items_.Size(); }
-    String NameAt(size_t index) const { return items_.NameAt(index); }
+    static constexpr size_t Size() { return kCount; }
+    static String NameAt(size_t index);
 
 private:
-    void Line(const String& text) const { sources_.page.OutputLine(text.str()); }
-
     FormFieldSources sources_;
-    NamedSlots<void()> items_;
+    // What other layers provided, in the items' places; an empty one leaves
+    // the trip's own writer (if the item has one).
+    std::array<Writer, kCount> provided_;
 };
 
 // The application base's items; false for a name it does not know.
