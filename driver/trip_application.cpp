@@ -69,6 +69,10 @@ struct TripApplication::Entries {
     TripOutputItems outputItems;
     // "trip_directions", "map_poi_descriptors_loop", "maneuver_poi_nested_loop".
     NamedSlots<bool()> loops;
+    // The steps the maneuver POI loop takes, made once rather than on each
+    // of its rounds.
+    PoiLoops::ManeuverPoiStep firstManeuverPoi;
+    PoiLoops::ManeuverPoiStep nextManeuverPoi;
 };
 
 TripApplication::TripApplication() {
@@ -111,10 +115,11 @@ TripApplication::Entries& TripApplication::PageEntries() {
     NamedSlots<bool()>& loops = entries_->loops;
     loops.Add("trip_directions", [this] { return directions_.Next(trip_); });
     loops.Add(kPoiDescriptorsLoop, [this] { return poiLoops_.NextDescriptor(trip_.poiCategories.get()); });
+    entries_->firstManeuverPoi = [this](int maneuver) { return FirstManeuverMapPOI(maneuver); };
+    entries_->nextManeuverPoi = [this](int maneuver) { return NextManeuverMapPOI(maneuver); };
     loops.Add(kManeuverPoiLoop, [this] {
-        return poiLoops_.NextManeuverPoi(
-            directions_.CurrentNumber(), [this](int maneuver) { return FirstManeuverMapPOI(maneuver); },
-            [this](int maneuver) { return NextManeuverMapPOI(maneuver); });
+        return poiLoops_.NextManeuverPoi(directions_.CurrentNumber(), entries_->firstManeuverPoi,
+                                         entries_->nextManeuverPoi);
     });
     return *entries_;
 }
