@@ -33,13 +33,14 @@ bool CZLParser::IsReadAgain(const BlockTagLine& read, const std::string& line) c
     return loop_.Replaying() && read.run == replayRun_ && read.line == line;
 }
 
-void CZLParser::KeepWhileReplaying(BlockTagLine& read, const std::string& line) const {
+bool CZLParser::KeepWhileReplaying(BlockTagLine& read, const std::string& line) const {
     if (loop_.Replaying()) {
         read.line = line;
         read.run = replayRun_;
-    } else {
-        read.line.clear();
+        return true;
     }
+    read.line.clear();
+    return false;
 }
 
 // The block tags, in the order ProcessLine tests them, each one level
@@ -107,9 +108,8 @@ void CZLParser::HandleIf(TemplateInput* input, std::string& line) {
             }
         }
         GetTagArgument(rest, read.argument);
-        KeepWhileReplaying(read, line);
         // Bound only when kept: elsewhere the key is asked once.
-        read.handle = loop_.Replaying() ? static_cast<uint32_t>(BindCondition(read.argument)) : 0;
+        read.handle = KeepWhileReplaying(read, line) ? static_cast<uint32_t>(BindCondition(read.argument)) : 0;
     }
     const auto handle = static_cast<ConditionHandle>(read.handle);
     bool truth = (handle == ConditionHandle::kByName ? EvaluateCondition(read.argument)

@@ -404,7 +404,8 @@ private:
         uint32_t run = 0;     // the outermost loop's run the line was kept in
     };
     bool IsReadAgain(const BlockTagLine& read, const std::string& line) const;
-    void KeepWhileReplaying(BlockTagLine& read, const std::string& line) const;
+    // Keeps the line while a loop body is replayed (answers whether it did).
+    bool KeepWhileReplaying(BlockTagLine& read, const std::string& line) const;
     std::vector<std::unique_ptr<BlockTagLine>> ifLines_;
     size_t ifLineDepth_ = 0;
     std::vector<std::unique_ptr<BlockTagLine>> loopLines_;
