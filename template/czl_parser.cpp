@@ -237,6 +237,12 @@ void CZLParser::OutputLine(std::string_view text) {
         EmitRaw(text);
         return;
     }
+    // A recorded line as recorded (its tags and references known) whose
+    // references are asked where it lies.
+    if (known && known_.references && !known_.tags.AnyCall()) {
+        ExpandRecordedAndWrite(text);
+        return;
+    }
     ExpandAndWrite(text, known);
 }
 
@@ -246,35 +252,49 @@ void CZLParser::ExpandAndWrite(std::string_view text, bool known) {
     const LineTags tags = known ? known_.tags : LineTags();
     const LineReferences* const references = known ? known_.references : nullptr;
     ForgetPlain();
-    // The line is expanded in a buffer kept for the next such line; a hook
-    // may write a line of its own meanwhile, so there is one per level.
+    // The copy is expanded in a buffer kept for the next such line; a hook
+    // may write a line of its own meanwhile, so there is one per level. The
+    // copy has the tags of the text, where they are known, for the
+    // substitution to start from.
     std::string& line = BufferOfLevel(outputBuffers_, outputDepth_);
     const NestingLevel level(outputDepth_);
+    line.assign(text);
+    if (known) NoteTags(line, tags, references);
+    // A substitution that replaces nothing keeps the tags it was given.
     const std::string* const outerLine = std::exchange(substitutingLine_, &line);
-    if (references && !tags.AnyCall()) {
-        // A recorded line as recorded: its references are asked where it
-        // lies, and it is copied only when one is answered (the tag lines a
-        // loop body writes, whose tag names are declined, never are).
-        SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
-        const NestingLevel substitution(substitutionDepth_);
-        size_t firstDeclined = std::string::npos;
-        const LineReference* const answered = AskListedUntilAnswered(*references, firstDeclined, scratch);
-        ForgetPlain();  // a hook may have written lines, whose substitution noted them
-        if (!answered) {
-            substitutingLine_ = outerLine;
-            WriteExpanded(line, text, tags.Has(LineTag::kIf) || tags.Has(LineTag::kElse), tags.AnyBackId());
-            return;
-        }
-        line.assign(text);
-        SubstituteListedFrom(line, *references, answered, firstDeclined, scratch);
-    } else {
-        // The copy has the tags of the text, where they are known, for the
-        // substitution to start from; one that replaces nothing keeps them.
-        line.assign(text);
-        if (known) NoteTags(line, tags, references);
-        SubstituteVariables(line);
-    }
+    SubstituteVariables(line);
     substitutingLine_ = outerLine;
+    WriteSubstituted(line);
+}
+
+// ExpandAndWrite for a recorded line as recorded: its references are asked
+// where it lies, and it is copied only when one is answered (the tag lines
+// a loop body leaves to be written, whose tag names are declined, never are).
+void CZLParser::ExpandRecordedAndWrite(std::string_view text) {
+    const LineTags tags = known_.tags;
+    const LineReferences& references = *known_.references;
+    ForgetPlain();
+    std::string& line = BufferOfLevel(outputBuffers_, outputDepth_);
+    const NestingLevel level(outputDepth_);
+    SubstitutionScratch& scratch = BufferOfLevel(scratch_, substitutionDepth_);
+    const NestingLevel substitution(substitutionDepth_);
+    size_t firstDeclined = std::string::npos;
+    const LineReference* const answered = AskListedUntilAnswered(references, firstDeclined, scratch);
+    ForgetPlain();  // a hook may have written lines, whose substitution noted them
+    if (!answered) {
+        WriteExpanded(line, text, tags.Has(LineTag::kIf) || tags.Has(LineTag::kElse), tags.AnyBackId());
+        return;
+    }
+    line.assign(text);
+    const std::string* const outerLine = std::exchange(substitutingLine_, &line);
+    SubstituteListedFrom(line, references, answered, firstDeclined, scratch);
+    substitutingLine_ = outerLine;
+    WriteSubstituted(line);
+}
+
+// The end of ExpandAndWrite for the substituted line, with the tags the
+// substitution left known.
+void CZLParser::WriteSubstituted(std::string& line) {
     const LineTags* const kept = KnownTags(line);
     const bool conditional = kept ? kept->Has(LineTag::kIf) || kept->Has(LineTag::kElse)
                                   : Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE");

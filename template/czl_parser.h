@@ -318,6 +318,8 @@ private:
     // OutputLine for a text that holds "GEO_" (its tags known or not): the
     // copy it substitutes, checks and writes.
     [[gnu::noinline]] void ExpandAndWrite(std::string_view text, bool known);
+    [[gnu::noinline]] void ExpandRecordedAndWrite(std::string_view text);
+    [[gnu::always_inline]] inline void WriteSubstituted(std::string& line);
     [[gnu::always_inline]] inline void WriteExpanded(std::string& line, std::string_view expanded, bool conditional,
                                                      bool backId);
     // EmitRaw in no-break mode or into the capture.
