@@ -63,16 +63,29 @@ struct ByteClassTable {
 };
 constexpr ByteClassTable kByteClasses{};
 
-// The classes of all the bytes of the text, four bytes a round, their table
-// entries joined before one test: values are short, so the loop's own
-// counting and branches weigh as much as the look-ups.
+// The classes of all the bytes of the text, their table entries joined
+// before one test: values are short, so the loop's own counting and
+// branches weigh as much as the look-ups. Eight bytes a round, the last
+// round (or the two rounds of four of a shorter text) overlapping the bytes
+// before, which joining their classes again leaves as they are.
 uint8_t ByteClassesOf(std::string_view text) {
-    const auto* c = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = c + text.size();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
     const uint8_t* const classes = kByteClasses.classes;
+    const auto four = [classes](const unsigned char* c) {
+        return static_cast<uint8_t>(classes[c[0]] | classes[c[1]] | classes[c[2]] | classes[c[3]]);
+    };
+    if (size >= 8) {
+        uint8_t found = 0;
+        for (const unsigned char* c = begin;; c += 8) {
+            if (c > begin + size - 8) c = begin + size - 8;
+            found |= four(c) | four(c + 4);
+            if (c == begin + size - 8) return found;
+        }
+    }
+    if (size >= 4) return four(begin) | four(begin + size - 4);
     uint8_t found = 0;
-    for (; end - c >= 4; c += 4) found |= classes[c[0]] | classes[c[1]] | classes[c[2]] | classes[c[3]];
-    for (; c < end; ++c) found |= classes[*c];
+    for (size_t i = 0; i < size; ++i) found |= classes[begin[i]];
     return found;
 }
 
