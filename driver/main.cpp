@@ -32,7 +32,7 @@ constexpr bool kLeakChecked = false;
 }  // namespace
 
 int main() {
-    if (!kLeakChecked) hodomex::StartRequestArena(hodomex::kArenaReserveBytes);
+    if (!kLeakChecked) hodomex::StartRequestArena();
     hodomex::PrefaultHeap(hodomex::kStartHeapBytes);
     std::set_new_handler(OutOfMemory);
     // The page leaves in a few large writes rather than one per pipe-sized

@@ -28,7 +28,5 @@ void PrefaultHeap(std::size_t bytes);
 // without a trip need less) and before it plans a trip.
 constexpr std::size_t kStartHeapBytes = 48 * 1024;
 constexpr std::size_t kTripHeapBytes = 176 * 1024;
-// The address space the CGI program reserves for its request arena.
-constexpr std::size_t kArenaReserveBytes = 8 * 1024 * 1024;
 
 }  // namespace hodomex

@@ -1,9 +1,5 @@
 #include "driver/request_arena.h"
 
-#include <sys/mman.h>
-
-#include <new>
-
 #include "driver/memory_warmup.h"
 
 namespace hodomex {
@@ -20,14 +16,15 @@ void RequestArena::Populate(std::size_t bytes) const noexcept {
     PopulateForWriting(top_, to);
 }
 
-RequestArena* StartRequestArena(std::size_t bytes) noexcept {
-    void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (room == MAP_FAILED) return nullptr;
+RequestArena* StartRequestArena() noexcept {
+    // Static room: it lies beside the program's other data, where the
+    // process has its page tables already, and costs no system call; pages
+    // it never touches take no memory.
+    alignas(RequestArena::kAlignment) static unsigned char room[kRequestArenaBytes];
     // Never destroyed: blocks stay in use until the process ends.
-    alignas(RequestArena) static unsigned char place[sizeof(RequestArena)];
-    auto* arena = new (place) RequestArena(room, bytes);
-    RequestArena::Install(arena);
-    return arena;
+    static RequestArena arena(room, sizeof room);
+    RequestArena::Install(&arena);
+    return &arena;
 }
 
 }  // namespace hodomex

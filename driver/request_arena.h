@@ -5,8 +5,8 @@
 // every size class) is a tenth of a trip page's instructions. The CGI
 // program hands every `operator new` to a RequestArena (arena_operator_new.cpp,
 // linked into that program only): a block is the next aligned room of one
-// reserved mapping, and a block given back is reused only when it was the
-// last one handed out. When the mapping is full, allocation falls back to
+// static room, and a block given back is reused only when it was the
+// last one handed out. When the room is used up, allocation falls back to
 // the heap. A process that serves many requests must not install it, since
 // nothing handed out is ever reused otherwise.
 #pragma once
@@ -65,10 +65,14 @@ private:
     static inline RequestArena* installed_ = nullptr;
 };
 
-// Reserves `bytes` of address space (pages are mapped as they are first
-// touched, or ahead by Populate) and installs an arena over them for the
-// rest of the process. Answers the arena, or nullptr when nothing could be
-// reserved (allocation then stays with the heap).
-RequestArena* StartRequestArena(std::size_t bytes) noexcept;
+// The room of the program's request arena: a trip page of 50 maneuvers
+// takes about 200 KiB; a larger request goes on in the heap when it is used
+// up.
+constexpr std::size_t kRequestArenaBytes = 1024 * 1024;
+
+// Installs an arena over static room of kRequestArenaBytes for the rest of
+// the process (pages are mapped as they are first touched, or ahead by
+// Populate), and answers it.
+RequestArena* StartRequestArena() noexcept;
 
 }  // namespace hodomex

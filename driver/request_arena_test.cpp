@@ -65,7 +65,7 @@ TEST(RequestArena, OnlyTheLastBlockGivenBackIsReused) {
 // Installs the arena for one test; the other tests of this program use the
 // heap.
 struct InstalledArena {
-    RequestArena* arena = StartRequestArena(4 * 1024 * 1024);
+    RequestArena* arena = StartRequestArena();
     ~InstalledArena() { RequestArena::Install(nullptr); }
 };
 
