@@ -11,6 +11,17 @@ RequestArena::RequestArena(void* begin, std::size_t size)
     top_ = aligned < end_ ? aligned : end_;
 }
 
+void* RequestArena::TakeLargeFree(std::size_t size) noexcept {
+    for (FreeBlock** link = &largeFree_; *link != nullptr; link = &(*link)->next) {
+        FreeBlock* const block = *link;
+        if (block->size >= size) {
+            *link = block->next;
+            return block;
+        }
+    }
+    return nullptr;
+}
+
 void RequestArena::Populate(std::size_t bytes) const noexcept {
     const std::uintptr_t to = bytes < end_ - top_ ? top_ + bytes : end_;
     PopulateForWriting(top_, to);

@@ -62,6 +62,31 @@ TEST(RequestArena, OnlyTheLastBlockGivenBackIsReused) {
     EXPECT_EQ(arena.Allocate(30), second);
 }
 
+TEST(RequestArena, LargeBlocksGivenBackAreHandedOutAgain) {
+    alignas(16) static unsigned char room[64 * 1024];
+    RequestArena arena(room, sizeof room);
+    void* buffer = arena.Allocate(8500);  // a connection's buffers, say
+    void* small = arena.Allocate(100);
+    void* kept = arena.Allocate(40);      // keeps the ones before from being the last
+    arena.Release(small, 100);
+    arena.Release(buffer, 8500);
+    const std::size_t used = arena.Used();
+    // The next connection's buffers take the same room; a small block given
+    // back is not handed out again, and a block is not handed out twice.
+    EXPECT_EQ(arena.Allocate(8000), buffer);
+    EXPECT_NE(arena.Allocate(100), small);
+    void* second = arena.Allocate(8000);
+    EXPECT_NE(second, buffer);
+    EXPECT_GT(arena.Used(), used);
+    // A large block is handed out again only to a request it holds.
+    EXPECT_NE(arena.Allocate(40), nullptr);
+    arena.Release(second, 8000);
+    arena.Release(kept, 40);
+    void* larger = arena.Allocate(9000);
+    EXPECT_NE(larger, second);
+    EXPECT_EQ(arena.Allocate(2048), second);
+}
+
 // Installs the arena for one test; the other tests of this program use the
 // heap.
 struct InstalledArena {
