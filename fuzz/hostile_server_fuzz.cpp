@@ -92,7 +92,11 @@ void FuzzSearch(bool severalPoints) {
     std::vector<std::unique_ptr<hodomex::Place>> found;
     const bool searched = search.Search(found);
     if (!searched && !found.empty()) abort();
-    if (searched && static_cast<int>(found.size()) != search.Client().GetResultPlaces().Count()) abort();
+    // A search that succeeded hands over every place of the answer.
+    if (searched && search.Client().GetResultPlaces().Count() != 0) abort();
+    for (const auto& place : found) {
+        if (!place || place->flags != 1) abort();
+    }
 }
 
 // A site in the scratch folder whose route server is the hostile one; the
