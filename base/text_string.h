@@ -10,7 +10,7 @@
 
 namespace hodomex {
 
-inline bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+constexpr bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 class String {
 public:
@@ -81,10 +81,10 @@ private:
 
 // ASCII-only helpers shared by the text code.
 // Inline: names, keys and settings are compared by the hundred per request.
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-inline bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+constexpr bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i] && AsciiLower(a[i]) != AsciiLower(b[i])) return false;

@@ -9,9 +9,7 @@
 // given as a String is kept as a copy.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "base/text_string.h"
+#include "trip/name_matching.h"
 
 namespace hodomex {
 
@@ -92,60 +91,15 @@ private:
     // request that shows it.
     void Append(const char* literal, size_t literalLength, String owned, Handler&& handler) {
         const std::string_view name = literal ? std::string_view(literal, literalLength) : std::string_view(owned.str());
-        const uint32_t hash = Hash(name);
+        const uint32_t hash = name_matching::Hash(name);
         if (index_.size() < 2 * (slots_.size() + 1)) Rehash(IndexSizeFor(slots_.size() + 1));
         const size_t at = IndexSlotOf(name, hash);
         if (index_[at] != 0) return;
-        nameLengths_ |= LengthBit(name.size());  // before `owned`, which `name` may view, is moved
+        nameLengths_ |= name_matching::LengthBit(name.size());  // before `owned`, which `name` may view, is moved
         slots_.emplace_back(literal, literalLength, std::move(owned), hash, std::move(handler));
         index_[at] = static_cast<uint32_t>(slots_.size());
     }
-    // A hash that ignores ASCII case, as the names do: the length and the
-    // first and last eight bytes (names differ most at their ends, and a
-    // clash only costs a comparison), each byte with bit 5 set, which maps
-    // an upper-case letter onto its lower case; folded into one word and
-    // mixed by one multiplication, whose upper half the index uses (every
-    // input bit reaches it).
-    static uint32_t Hash(std::string_view text) {
-        constexpr uint64_t kCaseBits = 0x2020202020202020ull;
-        const size_t size = text.size();
-        uint64_t first = 0;
-        uint64_t last = 0;
-        if (size >= 8) {
-            std::memcpy(&first, text.data(), 8);
-            std::memcpy(&last, text.data() + size - 8, 8);
-        } else if (size > 0) {
-            std::memcpy(&first, text.data(), size);
-        }
-        uint64_t h = (first | kCaseBits) ^ std::rotl(last | kCaseBits, 29) ^ size;
-        h ^= h >> 32;
-        return static_cast<uint32_t>((h * 0x9e3779b97f4a7c15ull) >> 32);
-    }
-    // Names are mostly asked in the case they were listed in: compared
-    // exactly eight bytes at a time first (names are a few words long, and
-    // this spares a call to memcmp per look-up), then ignoring case.
-    static bool SameName(std::string_view listed, std::string_view name) {
-        if (listed.size() != name.size()) return false;
-        return SameBytes(listed.data(), name.data(), name.size()) || EqualsIgnoreCase(listed, name);
-    }
-    static bool SameBytes(const char* a, const char* b, size_t size) {
-        if (size < 8) return std::memcmp(a, b, size) == 0;
-        const auto eight = [](const char* p) {
-            uint64_t v;
-            std::memcpy(&v, p, 8);
-            return v;
-        };
-        for (size_t at = 0; at + 8 < size; at += 8) {
-            if (eight(a + at) != eight(b + at)) return false;
-        }
-        // The last eight bytes, overlapping the chunk before when the size
-        // is not a multiple of eight.
-        return eight(a + size - 8) == eight(b + size - 8);
-    }
-    // Bit n stands for names n bytes long; the last bit for all names of
-    // 63 bytes or more.
-    static uint64_t LengthBit(size_t size) { return uint64_t{1} << (size < 63 ? size : 63); }
-    bool HasNameOfLength(size_t size) const { return (nameLengths_ & LengthBit(size)) != 0; }
+    bool HasNameOfLength(size_t size) const { return (nameLengths_ & name_matching::LengthBit(size)) != 0; }
     static size_t IndexSizeFor(size_t count) {
         size_t size = 16;
         while (size < 2 * count) size *= 2;
@@ -159,7 +113,7 @@ private:
             const uint32_t entry = index_[at];
             if (entry == 0) return at;
             const Slot& slot = slots_[entry - 1];
-            if (slot.hash == hash && SameName(slot.Name(), name)) return at;
+            if (slot.hash == hash && name_matching::SameName(slot.Name(), name)) return at;
         }
     }
     void Rehash(size_t size) {
@@ -176,7 +130,7 @@ private:
         // they are hashed: the page asks for many names that are not
         // listed (the tag names among them), and few lengths are taken.
         if (!HasNameOfLength(name.size())) return nullptr;
-        const uint32_t entry = index_[IndexSlotOf(name, Hash(name))];
+        const uint32_t entry = index_[IndexSlotOf(name, name_matching::Hash(name))];
         return entry == 0 ? nullptr : &slots_[entry - 1];
     }
     Slot* FindSlot(std::string_view name) { return const_cast<Slot*>(std::as_const(*this).FindSlot(name)); }
@@ -186,7 +140,7 @@ private:
     // empty place), so that a page's many look-ups do not walk the whole
     // list and filling it costs no allocation per name.
     std::vector<uint32_t> index_;
-    uint64_t nameLengths_ = 0;  // the lengths of the listed names (LengthBit)
+    uint64_t nameLengths_ = 0;  // the lengths of the listed names (name_matching::LengthBit)
 };
 
 }  // namespace hodomex
