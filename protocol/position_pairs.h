@@ -50,15 +50,19 @@ public:
             MoveToHeap(count);
         }
     }
-    // New pairs are zero, as a vector's are.
+    // New pairs are zero, as a vector's are. Once on the heap, growth is the
+    // vector's own (geometric), so that a long array read slice by slice is
+    // not copied again for every slice.
     void resize(size_t count) {
-        if (!onHeap_ && count <= kInPlace) {
-            if (count > count_) std::fill(inPlace_.begin() + static_cast<std::ptrdiff_t>(count_),
-                                          inPlace_.begin() + static_cast<std::ptrdiff_t>(count), Pair{});
-            count_ = count;
-            return;
+        if (!onHeap_) {
+            if (count <= kInPlace) {
+                if (count > count_) std::fill(inPlace_.begin() + static_cast<std::ptrdiff_t>(count_),
+                                              inPlace_.begin() + static_cast<std::ptrdiff_t>(count), Pair{});
+                count_ = count;
+                return;
+            }
+            MoveToHeap(count);
         }
-        reserve(count);
         heap_.resize(count);
     }
     // Room for `count` more pairs at the end, which the caller fills in.
@@ -68,9 +72,8 @@ public:
             count_ += count;
             return inPlace_.data() + at;
         }
-        reserve(at + count);
-        heap_.resize(at + count);
-        return heap_.data() + at;
+        resize(at + count);
+        return data() + at;
     }
     void push_back(const Pair& pair) {
         if (!onHeap_ && count_ < kInPlace) {

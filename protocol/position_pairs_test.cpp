@@ -72,5 +72,29 @@ TEST(PositionPairs, BehaveAsAVectorInPlaceAndOnTheHeap) {
     }
 }
 
+// A long array is read in slices (lat_lng_array.cpp); each slice must not
+// move all the pairs before it again, as an exact reserve per slice would.
+TEST(PositionPairs, GrowingSliceBySliceMovesThePairsOnlyLogarithmicallyOften) {
+    for (const bool byAppend : {true, false}) {
+        PositionPairs pairs;
+        int moves = 0;
+        const Pair* before = nullptr;
+        for (int slice = 0; slice < 200; ++slice) {
+            if (byAppend) {
+                pairs.Append(1000)[0] = {slice, slice};
+            } else {
+                pairs.resize(pairs.size() + 1000);
+            }
+            if (pairs.data() != before) ++moves;
+            before = pairs.data();
+        }
+        EXPECT_EQ(pairs.size(), 200u * 1000u);
+        EXPECT_LE(moves, 20) << (byAppend ? "Append" : "resize");
+        if (byAppend) {
+            EXPECT_EQ(pairs[199 * 1000], (Pair{199, 199}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hodomex
