@@ -151,7 +151,7 @@ TEST(DataRouteService, RoutesAnAddressToACityAsOneLegWithTheTripTimeInItsFirstMa
         EXPECT_GE(maneuver.GetDirection(), 1);
         EXPECT_LE(maneuver.GetDirection(), 8);
         EXPECT_GE(maneuver.GetShape().Count(), 2);
-        EXPECT_TRUE(maneuver.GetNarrative().IsEmpty()) << "brief English leaves the sentences to the program";
+        EXPECT_FALSE(maneuver.GetNarrative().IsEmpty()) << "brief English has sentences too";
     }
     EXPECT_EQ(turns, (std::vector<int>{8, 11, 4, 5, 3}));
     // The ramps are called after the roads they lead to.
@@ -360,18 +360,18 @@ TEST(DataRouteService, EveryAvoidBitLeavesItsClassOutWhereAnotherRouteExists) {
     EXPECT_EQ(Streets(island), (std::vector<std::string>{"Shore Road", "Island Ferry", "Island Road"}));
 }
 
-TEST(DataRouteService, NarrativeInTheRequestedLanguageOrEmptyForBriefEnglish) {
+TEST(DataRouteService, NarrativeInTheRequestedLanguage) {
     TownServer server;
     const struct {
         int line;
         uint32_t language;
         bool brief;
-        const char* first;  // the first maneuver's sentence; empty: no narrative
+        const char* first;  // the first maneuver's sentence
     } cases[] = {
-        {__LINE__, 1, true, ""},
-        {__LINE__, 0, true, ""},
-        {__LINE__, 10, true, ""},
-        {__LINE__, 7, true, ""},  // a language without sentences of its own
+        {__LINE__, 1, true, "Start out going east on Portage Avenue toward US 131."},
+        {__LINE__, 0, true, "Start out going east on Portage Avenue toward US 131."},
+        {__LINE__, 10, true, "Start out going east on Portage Avenue toward US 131."},
+        {__LINE__, 7, true, "Start out going east on Portage Avenue toward US 131."},  // no sentences of its own
         {__LINE__, 1, false, "Start out going east on Portage Avenue toward US 131. Go 0.08 miles."},
         {__LINE__, 7, false, "Start out going east on Portage Avenue toward US 131. Go 0.08 miles."},
         {__LINE__, 2, true, "Partez vers l'est sur Portage Avenue en direction de US 131."},
@@ -388,9 +388,7 @@ TEST(DataRouteService, NarrativeInTheRequestedLanguageOrEmptyForBriefEnglish) {
         ASSERT_EQ(trek.GetResult(), 0) << "line " << c.line;
         const ManeuverList& maneuvers = Maneuvers(trek);
         EXPECT_EQ(maneuvers.Head()->GetNarrative().str(), c.first) << "line " << c.line;
-        for (const CZLManeuver& maneuver : maneuvers) {
-            EXPECT_EQ(maneuver.GetNarrative().IsEmpty(), *c.first == '\0') << "line " << c.line;
-        }
+        for (const CZLManeuver& maneuver : maneuvers) EXPECT_FALSE(maneuver.GetNarrative().IsEmpty()) << c.line;
     }
 }
 

@@ -13,10 +13,12 @@ constexpr int kTurnTypes = 14;
 // street (where the words need it inside the sentence; otherwise it goes
 // last). A turn type's phrase "with street" is used when the maneuver names
 // a street worth saying (for turns, straight on and keep left/right: only
-// when the street changes), the other one otherwise.
+// when the street changes), the other one otherwise. A turn or a keep left
+// or right that stays on its named road says so with the phrase "staying".
 struct Phrases {
     const char* withStreet[kTurnTypes];
     const char* withoutStreet[kTurnTypes];
+    const char* staying[4];     // turn right, turn left, keep right, keep left
     const char* directions[8];  // compass codes 1 N, 2 NW, 3 NE, 4 S, 5 SE, 6 SW, 7 W, 8 E
     const char* toward;         // "{S}" is the next street
     const char* distance;       // "{M}" is the distance in miles
@@ -31,6 +33,7 @@ const Phrases kEnglish = {
     {"Continue", "Turn right", "Turn left", "Go straight", "Merge", "Take the exit", "Take the exit",
      "Make a U-turn and proceed {D}", "Start out going {D}", "Take the ferry", "Get off the ferry and proceed",
      "Take the ramp", "Keep right", "Keep left"},
+    {"Turn right to stay on {S}", "Turn left to stay on {S}", "Keep right to stay on {S}", "Keep left to stay on {S}"},
     {"north", "northwest", "northeast", "south", "southeast", "southwest", "west", "east"},
     " toward {S}",
     "Go {M} miles.",
@@ -46,6 +49,8 @@ const Phrases kFrench = {
     {"Continuez", "Tournez à droite", "Tournez à gauche", "Continuez tout droit", "Insérez-vous", "Prenez la sortie",
      "Prenez la sortie", "Faites demi-tour et repartez vers {D}", "Partez vers {D}", "Prenez le bac",
      "Quittez le bac et continuez", "Prenez la bretelle", "Serrez à droite", "Serrez à gauche"},
+    {"Tournez à droite pour rester sur {S}", "Tournez à gauche pour rester sur {S}",
+     "Serrez à droite pour rester sur {S}", "Serrez à gauche pour rester sur {S}"},
     {"le nord", "le nord-ouest", "le nord-est", "le sud", "le sud-est", "le sud-ouest", "l'ouest", "l'est"},
     " en direction de {S}",
     "Parcourez {M} miles.",
@@ -60,6 +65,8 @@ const Phrases kGerman = {
     {"Weiterfahren", "Rechts abbiegen", "Links abbiegen", "Geradeaus weiter", "Auffahren", "Ausfahrt nehmen",
      "Ausfahrt nehmen", "Wenden und Richtung {D}{T} weiterfahren", "Richtung {D}{T} losfahren", "Fähre nehmen",
      "Fähre verlassen und weiterfahren", "Auffahrt nehmen", "Rechts halten", "Links halten"},
+    {"Rechts abbiegen, um auf {S} zu bleiben", "Links abbiegen, um auf {S} zu bleiben",
+     "Rechts halten, um auf {S} zu bleiben", "Links halten, um auf {S} zu bleiben"},
     {"Norden", "Nordwesten", "Nordosten", "Süden", "Südosten", "Südwesten", "Westen", "Osten"},
     " in Richtung {S}",
     "{M} Meilen fahren.",
@@ -75,6 +82,8 @@ const Phrases kItalian = {
     {"Proseguire", "Svoltare a destra", "Svoltare a sinistra", "Proseguire dritto", "Immettersi", "Prendere l'uscita",
      "Prendere l'uscita", "Fare inversione e proseguire verso {D}", "Partire verso {D}", "Prendere il traghetto",
      "Scendere dal traghetto e proseguire", "Prendere la rampa", "Tenere la destra", "Tenere la sinistra"},
+    {"Svoltare a destra per restare su {S}", "Svoltare a sinistra per restare su {S}",
+     "Tenere la destra per restare su {S}", "Tenere la sinistra per restare su {S}"},
     {"nord", "nord-ovest", "nord-est", "sud", "sud-est", "sud-ovest", "ovest", "est"},
     " in direzione di {S}",
     "Percorrere {M} miglia.",
@@ -90,6 +99,8 @@ const Phrases kSpanish = {
     {"Continúe", "Gire a la derecha", "Gire a la izquierda", "Siga recto", "Incorpórese", "Tome la salida",
      "Tome la salida", "Cambie de sentido y continúe hacia el {D}", "Salga hacia el {D}", "Tome el ferry",
      "Deje el ferry y continúe", "Tome la rampa", "Manténgase a la derecha", "Manténgase a la izquierda"},
+    {"Gire a la derecha para seguir por {S}", "Gire a la izquierda para seguir por {S}",
+     "Manténgase a la derecha para seguir por {S}", "Manténgase a la izquierda para seguir por {S}"},
     {"norte", "noroeste", "noreste", "sur", "sureste", "suroeste", "oeste", "este"},
     " en dirección a {S}",
     "Recorra {M} millas.",
@@ -113,11 +124,25 @@ void ReplaceAll(std::string& text, const std::string& mark, const std::string& v
     }
 }
 
+bool IsTurnLike(int type) { return type == 1 || type == 2 || type == 3 || type == 12 || type == 13; }
+
 // Turns, straight on and keep left/right say the street only when it changes.
 bool SaysStreet(const ManeuverWords& words, int type) {
     if (words.street.empty()) return false;
-    const bool turnLike = type == 1 || type == 2 || type == 3 || type == 12 || type == 13;
-    return !turnLike || words.streetChanged;
+    return !IsTurnLike(type) || words.streetChanged;
+}
+
+// The phrase of a turn or keep left/right that stays on its named road, or
+// null.
+const char* StayingPhrase(const Phrases& phrases, const ManeuverWords& words, int type) {
+    if (words.street.empty() || words.streetChanged) return nullptr;
+    switch (type) {
+        case 1: return phrases.staying[0];
+        case 2: return phrases.staying[1];
+        case 12: return phrases.staying[2];
+        case 13: return phrases.staying[3];
+        default: return nullptr;
+    }
 }
 
 std::string Miles(double miles, char decimalPoint) {
@@ -142,12 +167,13 @@ NarrativeLanguage LanguageOfNumber(uint32_t number) {
     }
 }
 
-bool HasOwnSentences(uint32_t number) { return number >= 2 && number <= 5; }
-
 std::string ManeuverSentence(const ManeuverWords& words, NarrativeLanguage language, bool detailed) {
     const Phrases& phrases = PhrasesOf(language);
     const int type = words.turnType >= 0 && words.turnType < kTurnTypes ? words.turnType : 0;
-    std::string sentence = SaysStreet(words, type) ? phrases.withStreet[type] : phrases.withoutStreet[type];
+    const char* staying = StayingPhrase(phrases, words, type);
+    std::string sentence = staying                  ? staying
+                           : SaysStreet(words, type) ? phrases.withStreet[type]
+                                                     : phrases.withoutStreet[type];
     const bool hasDirection = words.direction >= 1 && words.direction <= 8;
     ReplaceAll(sentence, "{D}", hasDirection ? phrases.directions[words.direction - 1] : "");
     ReplaceAll(sentence, "{S}", words.street);

@@ -1,8 +1,8 @@
-// Maneuver sentences the route server writes into the answer. The program
-// builds English sentences itself from turn type, street and direction when
-// a maneuver's narrative is empty, so the server writes sentences only when
-// they add something: in another language, or when the user asked for
-// detailed narrative (then each sentence also says how far to go).
+// Maneuver sentences the route server writes into the answer, one for every
+// maneuver and in every language: the program builds English sentences of
+// its own only when a maneuver's narrative is empty, and those leave out the
+// road of a keep left or right. With detailed narrative each sentence also
+// says how far to go.
 //
 // Language numbers are those of the route option word (bits 26 to 31):
 // 0, 1 and 10 English, 2 French, 3 German, 4 Italian, 5 Spanish. Other
@@ -17,7 +17,6 @@ namespace hodomex {
 enum class NarrativeLanguage { English, French, German, Italian, Spanish };
 
 NarrativeLanguage LanguageOfNumber(uint32_t number);
-bool HasOwnSentences(uint32_t number);  // false for the numbers that fall back to English
 
 // What one sentence is made of: the maneuver's own fields and the street of
 // the next maneuver when that one changes street (empty otherwise).

@@ -30,7 +30,8 @@ TEST(NarrativeLanguage, SentencesOfEachTurnTypeInEachLanguage) {
          "Start out going south on Main St toward Elm St."},
         {__LINE__, Words(8, "", true, -1), L::English, false, "Start out going."},
         {__LINE__, Words(1, "Elm St"), L::English, false, "Turn right onto Elm St."},
-        {__LINE__, Words(1, "Elm St", false), L::English, false, "Turn right."},
+        {__LINE__, Words(1, "Elm St", false), L::English, false, "Turn right to stay on Elm St."},
+        {__LINE__, Words(1, "", false), L::English, false, "Turn right."},
         {__LINE__, Words(2, "Elm St", true, 8, "", 1.25), L::English, true, "Turn left onto Elm St. Go 1.2 miles."},
         {__LINE__, Words(3, "Elm St", true, 8, "", 0.04), L::English, true, "Go straight onto Elm St. Go 0.04 miles."},
         {__LINE__, Words(4, "US 131"), L::English, false, "Merge onto US 131."},
@@ -40,7 +41,7 @@ TEST(NarrativeLanguage, SentencesOfEachTurnTypeInEachLanguage) {
         {__LINE__, Words(9, "Island Ferry"), L::English, false, "Take the Island Ferry ferry."},
         {__LINE__, Words(10, ""), L::English, false, "Get off the ferry and proceed."},
         {__LINE__, Words(11, ""), L::English, false, "Take the ramp."},
-        {__LINE__, Words(12, "Elm St", false), L::English, false, "Keep right."},
+        {__LINE__, Words(12, "Elm St", false), L::English, false, "Keep right to stay on Elm St."},
         {__LINE__, Words(13, "Elm St"), L::English, false, "Keep left onto Elm St."},
         {__LINE__, Words(42, "Main St"), L::English, false, "Continue on Main St."},
         {__LINE__, Words(8, "Main St", true, 7, "Elm St"), L::French, false,
@@ -58,7 +59,7 @@ TEST(NarrativeLanguage, SentencesOfEachTurnTypeInEachLanguage) {
          "Prendere l'uscita Uscita 3. Percorrere 3,0 miglia."},
         {__LINE__, Words(8, "Main St", true, 6, "Elm St"), L::Spanish, false,
          "Salga hacia el suroeste por Main St en dirección a Elm St."},
-        {__LINE__, Words(2, "Elm St", false), L::Spanish, false, "Gire a la izquierda."},
+        {__LINE__, Words(2, "Elm St", false), L::Spanish, false, "Gire a la izquierda para seguir por Elm St."},
         {__LINE__, Words(10, "Island Road", true, 8, "", 0.3), L::Spanish, true,
          "Deje el ferry y continúe por Island Road. Recorra 0,3 millas."},
     };
@@ -74,7 +75,6 @@ TEST(NarrativeLanguage, LanguageNumbersOfTheOptionWord) {
     EXPECT_EQ(LanguageOfNumber(5), NarrativeLanguage::Spanish);
     for (uint32_t english : {0u, 1u, 6u, 10u, 63u}) {
         EXPECT_EQ(LanguageOfNumber(english), NarrativeLanguage::English) << english;
-        EXPECT_FALSE(HasOwnSentences(english)) << english;
     }
 }
 

@@ -28,13 +28,8 @@ std::vector<routing::Maneuver> NameUnnamedStreets(std::vector<routing::Maneuver>
 
 }  // namespace
 
-bool WantsServerNarrative(uint32_t optionWord) {
-    return (optionWord & kTrekBriefNarrative) == 0 || HasOwnSentences(LanguageNumber(optionWord));
-}
-
 std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& routeManeuvers, uint32_t optionWord) {
     const std::vector<routing::Maneuver> maneuvers = NameUnnamedStreets(routeManeuvers);
-    const bool narrate = WantsServerNarrative(optionWord);
     const bool detailed = (optionWord & kTrekBriefNarrative) == 0;
     const NarrativeLanguage language = LanguageOfNumber(LanguageNumber(optionWord));
     auto leg = std::make_unique<TrekLeg>();
@@ -52,17 +47,14 @@ std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& rout
         for (const routing::Coord& point : from.shape) {
             maneuver->GetShape().AddPosition(LatLng(point.LatDegrees(), point.LonDegrees()));
         }
-        if (narrate) {
-            ManeuverWords words;
-            words.turnType = from.turn_type;
-            words.street = from.street;
-            words.streetChanged = from.street_changed;
-            words.direction = from.direction;
-            words.miles = from.miles;
-            if (i + 1 < maneuvers.size() && maneuvers[i + 1].street_changed)
-                words.towardStreet = maneuvers[i + 1].street;
-            maneuver->SetNarrative(ManeuverSentence(words, language, detailed));
-        }
+        ManeuverWords words;
+        words.turnType = from.turn_type;
+        words.street = from.street;
+        words.streetChanged = from.street_changed;
+        words.direction = from.direction;
+        words.miles = from.miles;
+        if (i + 1 < maneuvers.size() && maneuvers[i + 1].street_changed) words.towardStreet = maneuvers[i + 1].street;
+        maneuver->SetNarrative(ManeuverSentence(words, language, detailed));
         leg->GetManeuvers().Append(std::move(maneuver));
     }
     if (CZLManeuver* first = leg->GetManeuvers().Head()) {

@@ -1,8 +1,10 @@
 // The leg of a route answer: the router's maneuvers as CZLManeuver records
 // with street, street-changed flag, turn type, distance in miles, seconds,
-// compass direction and shape points, and the narrative the option word
-// asks for (narrative_language.h). An unnamed ramp or exit is called after
-// the road it leads to ("Take the US 131 ramp").
+// compass direction and shape points, and the sentence of each in the
+// language the option word asks for (narrative_language.h), in English too:
+// the program's own English sentences leave the road out of some maneuvers
+// ("Keep left"), which the server's name it in. An unnamed ramp or exit is
+// called after the road it leads to ("Take the US 131 ramp").
 //
 // The client takes the trip's total time from the first maneuver of the
 // last leg, so a trip is answered as one leg whose first maneuver carries
@@ -17,11 +19,6 @@
 #include "servers/routing/maneuvers.h"
 
 namespace hodomex {
-
-// Sentences are written when the language has its own or when detailed
-// narrative is asked (brief bit clear); otherwise the narrative stays empty
-// and the client builds its English sentences.
-bool WantsServerNarrative(uint32_t optionWord);
 
 std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& maneuvers, uint32_t optionWord);
 

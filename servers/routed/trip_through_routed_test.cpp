@@ -1,8 +1,8 @@
 // Whole requests of the program (TripApplication::Run) against routed's
 // handler and route service over the test town on 127.0.0.1: a route with
-// its sentences (the program's own, or the server's in the page language or
-// with detail) and totals, and the page conditions of the ambiguities and
-// failures the server reports.
+// the server's sentences (in the page language, or with detail) and totals,
+// and the page conditions of the ambiguities and failures the server
+// reports.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,11 +77,11 @@ protected:
 const char* kFromPortage = "link=trip&ADDR_ORIGIN=180+Portage+Ave&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI";
 const char* kToCentreville = "&CITY_DESTINATION=Centreville&STATE_DESTINATION=MI";
 
-TEST_F(TripThroughRouted, ARouteGetsTheProgramsSentencesAndTotals) {
+TEST_F(TripThroughRouted, ARouteGetsTheServersEnglishSentencesAndTotals) {
     EXPECT_EQ(Page(std::string(kFromPortage) + kToCentreville), "results\norigin address\ndestination city");
-    EXPECT_EQ(Sentences(), (std::vector<std::string>{"Start out going East on Portage Avenue toward US 131",
-                                                     "Take the US 131 ramp", "Merge onto US 131",
-                                                     "Take the Clark Street exit", "Go straight onto Clark Street"}));
+    EXPECT_EQ(Sentences(), (std::vector<std::string>{"Start out going east on Portage Avenue toward US 131.",
+                                                     "Take the US 131 ramp.", "Merge onto US 131.",
+                                                     "Take the Clark Street exit.", "Go straight onto Clark Street."}));
     const TripState& trip = application_->Trip();
     EXPECT_GT(trip.totalDistance, 5.0f);
     EXPECT_LT(trip.totalDistance, 7.0f);
@@ -108,7 +108,7 @@ TEST_F(TripThroughRouted, TheServersSentencesInThePageLanguageOrWithDetail) {
          "Salga hacia el este por Portage Avenue en dirección a US 131. Recorra 0,08 millas."},
         {__LINE__, "&LangOpt=it", "Partire verso est su Portage Avenue in direzione di US 131."},
         {__LINE__, "&DetailedNarr=1", "Start out going east on Portage Avenue toward US 131. Go 0.08 miles."},
-        {__LINE__, "&LangOpt=en", "Start out going East on Portage Avenue toward US 131"},  // the program's own
+        {__LINE__, "&LangOpt=en", "Start out going east on Portage Avenue toward US 131."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Page(std::string(kFromPortage) + kToCentreville + c.options),
