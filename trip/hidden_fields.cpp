@@ -49,11 +49,14 @@ constexpr EndFieldNames kOriginNames{"OPC", "OPL", "ADDR_ORIGIN", "CITY_ORIGIN",
 constexpr EndFieldNames kDestinationNames{"DPC", "DPL", "ADDR_DESTINATION", "CITY_DESTINATION",
                                           "STATE_DESTINATION", "ZD", "DCC", "DLL"};
 
-// ZO, OCC and OLL as the static-end fields write them.
+// ZO, OCC and OLL as the static-end fields write them. OLL carries only a
+// position that the request gave: a typed place has none (its position is
+// an unset 0,0), and the next request would take one written for it as the
+// place's true position and route from there.
 void AppendPostalCountryPosition(std::string& text, const EndFieldNames& names, const LocationInput& end) {
     AppendSpacedHidden(text, names.postalCode, EscapeHtml(end.place.postalCode));
     AppendSpacedHidden(text, names.country, EscapeHtml(end.place.country));
-    AppendUpperHidden(text, names.position, PositionField(end.place.position));
+    if (HasGivenPosition(end)) AppendUpperHidden(text, names.position, PositionField(end.place.position));
 }
 
 void AppendStaticEndFields(std::string& text, const EndFieldNames& names, const LocationInput& end) {
@@ -77,6 +80,10 @@ void AppendHiddenEnd(std::string& text, const EndFieldNames& names, const Locati
 }
 
 }  // namespace
+
+bool HasGivenPosition(const LocationInput& end) {
+    return (end.positionGiven || end.inputKind == kInputLocated) && end.place.HasValidPosition();
+}
 
 String PositionField(const LatLng& position) {
     // "%d,%d", without parsing a format.

@@ -1,5 +1,6 @@
 // The hidden fields that carry the dialogue's state to the next request:
 // page settings, fixed (static) ends, resolved ends and route options.
+// OLL/DLL are written only for an end whose position the request gave.
 // Values from the request are HTML-escaped; positions are written in
 // 1/10,000 degree, truncated toward zero. The attribute spelling differs
 // between the groups (TYPE = "hidden" with blanks, TYPE="HIDDEN", two blanks
@@ -33,6 +34,11 @@ String HiddenTrekOptions(const CZLTrek& trek);
 String HiddenAvoidFields(const FormFields& fields);
 // "route_type_hidden": the request's route_type.
 String HiddenRouteType(const FormFields& fields);
+
+// The end's position came with the request: OLL/DLL, a chosen POI (OPL/DPL)
+// or a place chosen from a list (OSAL, OCAL and their destination forms),
+// and it is a valid one. Only such a position is written back as OLL/DLL.
+bool HasGivenPosition(const LocationInput& end);
 
 // lat + "," + lng in 1/10,000 degree (the OLL / DLL form).
 String PositionField(const LatLng& position);

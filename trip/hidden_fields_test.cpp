@@ -16,6 +16,7 @@ LocationInput StaticOrigin() {
     origin.place.postalCode = "02108";
     origin.place.country = "US";
     origin.place.position = LatLng(42.35843, -71.05977);
+    origin.positionGiven = 1;  // the request's OLL
     return origin;
 }
 
@@ -81,6 +82,35 @@ TEST(HiddenFields, EndsAsAddressesOrChosenPois) {
               "<INPUT TYPE=\"HIDDEN\" NAME=\"DPC\" VALUE=\"Dining\">\n"
               "<INPUT TYPE=\"HIDDEN\" NAME=\"DPL\" "
               "VALUE=\"397817_-896501,Joe&#39;s Diner-- Inc.,1 Main St-- Rear,Springfield,IL\">\n");
+}
+
+// A typed place has no position of its own (it reads as 0,0): a position
+// field written for it would be taken as the place's position by the next
+// request. A position is carried when the request gave one: as OLL, as a
+// chosen POI, or with a place chosen from a list.
+TEST(HiddenFields, PositionsOnlyWhereTheRequestGaveThem) {
+    LocationInput typed;
+    typed.place.city = "BOSTON";
+    typed.place.state = "MA";
+    typed.inputKind = kInputCityState;
+    LocationInput chosen = typed;
+    chosen.inputKind = kInputLocated;  // OCAL, OSAL
+    chosen.place.position = LatLng(42.35843, -71.05977);
+    const std::string ends = HiddenEnds(typed, chosen).str();
+    EXPECT_EQ(ends.find("NAME=\"OLL\""), std::string::npos) << ends;
+    EXPECT_NE(ends.find("<INPUT TYPE=\"HIDDEN\" NAME=\"DLL\" VALUE=\"423584,-710597\">\n"), std::string::npos) << ends;
+
+    typed.isStatic = 1;
+    FormFields fields;
+    EXPECT_EQ(TripHiddenFields(fields, typed, LocationInput()).str(),
+              "<INPUT TYPE = \"hidden\" NAME = \"ADDR_ORIGIN\" VALUE=\"\">\n"
+              "<INPUT TYPE = \"hidden\" NAME = \"ZO\" VALUE=\"\">\n"
+              "<INPUT TYPE = \"hidden\" NAME = \"OCC\" VALUE=\"\">\n");
+    // A postal code typed beside a list's choice makes the end geocoded.
+    chosen.inputKind = kInputGeocode;
+    EXPECT_FALSE(HasGivenPosition(chosen));
+    chosen.positionGiven = 1;  // OLL
+    EXPECT_TRUE(HasGivenPosition(chosen));
 }
 
 TEST(HiddenFields, TrekOptionsThatAreSet) {

@@ -33,7 +33,9 @@ TEST_F(OutputItemsTest, HiddenWritesTheTripPartThenTheBasePart) {
     // Two lines, each ended by the page.
     const std::string tripPart = "<INPUT TYPE = \"hidden\" NAME = \"LangOpt\" VALUE=\"de\">\n";
     EXPECT_EQ(output.rfind(tripPart, 0), 0u);
-    EXPECT_NE(output.find("NAME=\"OLL\" VALUE=\"0,0\">\n\n"), std::string::npos);
+    // The static origin was typed, so it carries no position.
+    EXPECT_NE(output.find("NAME = \"OCC\" VALUE=\"\">\n\n"), std::string::npos);
+    EXPECT_EQ(output.find("OLL"), std::string::npos);
     EXPECT_NE(output.find(">\n\n<INPUT TYPE = \"hidden\" NAME = \"CITY_ORIGIN\" VALUE=\"BOSTON\">\n"), std::string::npos);
     EXPECT_EQ(output.substr(output.size() - 2), "\n\n");
 }

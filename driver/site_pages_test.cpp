@@ -1,0 +1,150 @@
+// The site's own pages (site/pages) through the whole program, each form
+// and link submitted as a browser would: what the next request asks the
+// route server, and which page it answers with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driver/page_forms_for_tests.h"
+#include "driver/request_fixture_for_tests.h"
+#include "driver/trip_application.h"
+#include "maps/map_url_settings.h"
+#include "trip/fake_route_server_for_tests.h"
+
+namespace hodomex {
+namespace {
+
+std::unique_ptr<TrekLocation> Resolved(const char* city, const char* state, double latitude, double longitude) {
+    auto location = std::make_unique<TrekLocation>();
+    location->SetStatus(0);
+    location->city = city;
+    location->state = state;
+    location->var2 = "C";
+    location->position = LatLng(latitude, longitude);
+    return location;
+}
+
+// Boston, MA to Providence, RI in two maneuvers.
+CZLTrek BostonToProvidence() {
+    CZLTrek trek;
+    trek.SetResult(0);
+    trek.AddLocation(Resolved("BOSTON", "MA", 42.3601, -71.0589));
+    trek.AddLocation(Resolved("PROVIDENCE", "RI", 41.8240, -71.4128));
+    auto leg = std::make_unique<TrekLeg>();
+    for (const auto& [turn, street, miles] : {std::tuple{8, "Main St", 1.0F}, std::tuple{2, "I-95", 49.0F}}) {
+        auto maneuver = std::make_unique<CZLManeuver>();
+        maneuver->SetTurnType(turn);
+        maneuver->SetDirection(1);
+        maneuver->SetStreet(street);
+        maneuver->SetDistance(miles);
+        maneuver->SetSeconds(1800);
+        maneuver->GetShape().AddPosition(LatLng(42.36, -71.06));
+        maneuver->GetShape().AddPosition(LatLng(41.82, -71.41));
+        leg->GetManeuvers().Append(std::move(maneuver));
+    }
+    trek.GetLegs().Append(std::move(leg));
+    return trek;
+}
+
+constexpr const char* kTypedTrip =
+    "link=trip&linktype=route&CITY_ORIGIN=Boston&STATE_ORIGIN=MA&CITY_DESTINATION=Providence&STATE_DESTINATION=RI";
+
+class SitePages : public RequestFixture {
+protected:
+    void SetUp() override {
+        // The tests run in the driver's folder; the fixture moves to a scratch one.
+        sitePages_ = (std::filesystem::current_path().parent_path() / "site" / "pages").string();
+        RequestFixture::SetUp();
+    }
+    void TearDown() override {
+        ResetMapUrlSettings();
+        RequestFixture::TearDown();
+    }
+
+    struct Answer {
+        std::string page;
+        CZLTrek sent;  // what the program asked the route server
+        int exchanges = 0;
+    };
+
+    // One request (a form's POST body, or a link's query), with the route
+    // server answering `answer`.
+    Answer Run(const std::string& request, const CZLTrek& answer, bool post = true) {
+        FakeRouteServer server(answer);
+        WriteFile("kxhodomex.ini", "[PARSER]\nLanguagePath = " + sitePages_ +
+                                       "\nPgmPath = /cgi-bin/hodomex\nVerboseLevel = 0\n[TREK_CLIENT]\n"
+                                       "ServerIPName = 127.0.0.1\nClientTimeout = 5\nServerPort = " +
+                                       std::to_string(server.Port()) + "\n");
+        if (post) {
+            Post(request, std::to_string(request.size()).c_str());
+        } else {
+            unsetenv("CONTENT_LENGTH");
+            Get(request.c_str());
+        }
+        Answer result;
+        {
+            TripApplication application;
+            testing::internal::CaptureStdout();
+            application.Run();
+            result.page = testing::internal::GetCapturedStdout();
+        }
+        server.Finish();
+        result.exchanges = server.Exchanges();
+        if (result.exchanges) result.sent = server.ReceivedTrek();
+        return result;
+    }
+
+    std::string sitePages_;
+};
+
+bool IsResultsPage(const std::string& page) { return page.find("class=\"card directions-card\"") != std::string::npos; }
+
+// The result page's three forms each plan the same trip again (the way
+// back the other way round), with the ends as they were typed: a typed
+// city goes to the route server as a city to look up, never as a position.
+TEST_F(SitePages, EveryFormOfTheResultsPagePlansTheTripAgain) {
+    const Answer first = Run(kTypedTrip, BostonToProvidence(), false);
+    ASSERT_TRUE(IsResultsPage(first.page)) << first.page;
+    const std::vector<PageForm> forms = ReadForms(first.page);
+    struct Case {
+        const char* form;
+        const char* origin;
+        const char* destination;
+    };
+    for (const Case& c : {Case{"change-route", "BOSTON", "PROVIDENCE"}, Case{"redisplay", "BOSTON", "PROVIDENCE"},
+                          Case{"reverse", "PROVIDENCE", "BOSTON"}}) {
+        const PageForm* form = FindForm(forms, c.form);
+        ASSERT_NE(form, nullptr) << c.form;
+        EXPECT_FALSE(form->Has("OLL")) << c.form << ": " << form->Body();
+        EXPECT_FALSE(form->Has("DLL")) << c.form << ": " << form->Body();
+        const Answer next = Run(form->Body(), BostonToProvidence());
+        ASSERT_EQ(next.exchanges, 1) << c.form;
+        EXPECT_TRUE(IsResultsPage(next.page)) << c.form;
+        for (int end = 0; end < 2; ++end) {
+            const TrekLocation* sent = next.sent.GetLocations().At(end);
+            ASSERT_NE(sent, nullptr) << c.form;
+            EXPECT_EQ(sent->city.str(), end == 0 ? c.origin : c.destination) << c.form;
+            EXPECT_NE(sent->GetUsing(), kInputLocated) << c.form << " end " << end << ": " << form->Body();
+        }
+    }
+}
+
+// A position the request gave (OLL) is the end's, and goes on with it.
+TEST_F(SitePages, AGivenPositionIsCarriedOn) {
+    const Answer first = Run(std::string(kTypedTrip) + "&OLL=423601,-710589", BostonToProvidence(), false);
+    ASSERT_TRUE(IsResultsPage(first.page));
+    const std::vector<PageForm> forms = ReadForms(first.page);
+    const PageForm* form = FindForm(forms, "change-route");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Field("OLL"), "423601,-710589");
+    EXPECT_FALSE(form->Has("DLL"));
+    const Answer next = Run(form->Body(), BostonToProvidence());
+    ASSERT_EQ(next.exchanges, 1);
+    EXPECT_EQ(next.sent.GetLocations().At(0)->GetUsing(), kInputLocated);
+    EXPECT_NEAR(next.sent.GetLocations().At(0)->position.Latitude(), 42.3601, 1e-3);
+    EXPECT_NE(next.sent.GetLocations().At(1)->GetUsing(), kInputLocated);
+}
+
+}  // namespace
+}  // namespace hodomex
