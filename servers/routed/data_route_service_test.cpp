@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/configured_program.h"
+#include "protocol/near_miss_mark.h"
 #include "protocol/server_link.h"
 #include "protocol/trek.h"
 #include "servers/daemon/running_daemon_for_tests.h"
@@ -298,6 +299,37 @@ TEST(DataRouteService, EveryLocationStatusAndItsCandidatesReachTheClient) {
         EXPECT_EQ(candidates, c.candidates) << "line " << c.line;
         EXPECT_EQ(trek.GetLegs().Count(), c.result == 0 ? 1 : 0) << "line " << c.line;
     }
+}
+
+// A city that the state lacks but for a slip of typing comes back as a
+// city list of one, marked as near misses; a list of several cities of the
+// very name typed is not marked, and neither is any candidate.
+TEST(DataRouteService, AMisspelledCityIsAnsweredWithItsNearMissesMarkedSo) {
+    TownServer server;
+    const CZLTrek guessed = server.Trip(City("Thre Rivers", "MI"), City("Centreville", "MI"));
+    EXPECT_EQ(guessed.GetResult(), 10);
+    const TrekLocation& origin = *guessed.GetLocations().At(0);
+    EXPECT_EQ(origin.GetStatus(), 1);
+    EXPECT_TRUE(HasNearMisses(origin));
+    EXPECT_EQ(origin.var3.str(), "NEAR_MISS");
+    ASSERT_EQ(origin.GetCandidates().Count(), 1);
+    const Place& guess = *origin.GetCandidates().Head();
+    EXPECT_EQ(guess.city.str(), "THREE RIVERS");
+    EXPECT_EQ(guess.state.str(), "MI");
+    EXPECT_TRUE(guess.HasValidPosition());
+    EXPECT_TRUE(guess.var3.IsEmpty());
+    EXPECT_EQ(guessed.GetLegs().Count(), 0);
+
+    const CZLTrek several = server.Trip(City("Springfield", ""), City("Centreville", "MI"));
+    const TrekLocation& springfield = *several.GetLocations().At(0);
+    EXPECT_EQ(springfield.GetStatus(), 1);
+    EXPECT_EQ(springfield.GetCandidates().Count(), 2);
+    EXPECT_FALSE(HasNearMisses(springfield));
+    EXPECT_TRUE(springfield.var3.IsEmpty());
+
+    const CZLTrek unknown = server.Trip(City("Nowhere", "MI"), City("Centreville", "MI"));
+    EXPECT_EQ(unknown.GetLocations().At(0)->GetStatus(), 4);
+    EXPECT_FALSE(HasNearMisses(*unknown.GetLocations().At(0)));
 }
 
 TEST(DataRouteService, ACandidateChosenByPositionKeepsItsAddress) {

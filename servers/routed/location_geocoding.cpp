@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "protocol/near_miss_mark.h"
 #include "protocol/trek_location.h"
 
 namespace hodomex {
@@ -47,6 +48,7 @@ void ApplyGeocodeResult(const routing::GeocodeResult& result, TrekLocation& loca
     for (const routing::GeoPlace& candidate : result.candidates) {
         location.GetCandidates().Append(std::make_unique<Place>(PlaceOf(candidate)));
     }
+    if (result.near_miss) MarkNearMiss(location);
     if (result.status != routing::kStatusResolved) return;
 
     const routing::GeoPlace& found = result.place;

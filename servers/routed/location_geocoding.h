@@ -3,7 +3,8 @@
 // becomes the geocoder's input, and the geocoder's verdict goes back into
 // the same location: STATUS, the located place with its quality code in
 // var 2 ("A" address, "I" street, "5" postal code, "C" city, "L" position),
-// and the candidates of an ambiguity.
+// and the candidates of an ambiguity, marked in var 3 when they are near
+// misses of the city sent (protocol/near_miss_mark.h).
 #pragma once
 
 #include <cstdint>

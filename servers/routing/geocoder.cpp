@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "servers/routing/street_names.h"
+#include "servers/routing/typo_distance.h"
 
 namespace hodomex::routing {
 
@@ -52,6 +53,9 @@ std::vector<uint32_t> CitiesByKey(const RouteData& data) {
     return order;
 }
 
+// Entries of one name in one state less than this far apart are one town.
+constexpr double kOneTownMetres = 10000;
+
 }  // namespace
 
 Geocoder::Geocoder(const Router& router)
@@ -59,7 +63,13 @@ Geocoder::Geocoder(const Router& router)
       data_(router.Data()),
       cities_(CityPositions(router.Data()), 0.1),
       cities_by_key_(CitiesByKey(router.Data())),
-      streets_(StreetCentres(router.Data()), 0.1) {}
+      streets_(StreetCentres(router.Data()), 0.1) {
+    for (uint32_t i = 0; i < data_.cities.size(); ++i) {
+        const std::string_view key = data_.Text(data_.cities[i].key);
+        cities_by_state_[Upper(data_.Text(data_.cities[i].state))].push_back(
+            StateCity{i, CharacterKinds(key), static_cast<uint32_t>(key.size())});
+    }
+}
 
 GeocodeResult Geocoder::Locate(const GeocodeInput& input) const {
     if (input.using_word == kUsingPosition) return LocatePosition(input.pos);
@@ -168,6 +178,41 @@ std::vector<const City*> Geocoder::MatchCities(const std::string& name, const st
     return chosen;
 }
 
+std::vector<const City*> Geocoder::NearMissCities(const std::string& name, const std::string& state) const {
+    const std::string key = PlaceKey(name), wanted_state = Upper(state);
+    const size_t limit = TypoLimit(key.size());
+    if (limit == 0 || wanted_state.empty()) return {};
+    const auto state_cities = cities_by_state_.find(wanted_state);
+    if (state_cities == cities_by_state_.end()) return {};
+    struct NearMiss {
+        const City* city;
+        size_t distance;
+    };
+    std::vector<NearMiss> found;
+    const uint32_t kinds = CharacterKinds(key);
+    for (const StateCity& entry : state_cities->second) {
+        const size_t apart = entry.length > key.size() ? entry.length - key.size() : key.size() - entry.length;
+        if (apart > limit || !KindsWithinLimit(kinds, entry.kinds, limit)) continue;
+        const City& city = data_.cities[entry.index];
+        const size_t distance = TypoDistance(key, data_.Text(city.key), limit);
+        if (distance <= limit) found.push_back({&city, distance});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const NearMiss& a, const NearMiss& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.city->population > b.city->population;
+    });
+    // A town listed twice (two entries of one name close together) is
+    // offered once, by its most populous entry, which sorts first.
+    std::vector<const City*> chosen;
+    for (const NearMiss& miss : found) {
+        const bool listed = std::any_of(chosen.begin(), chosen.end(), [&](const City* city) {
+            return data_.Text(city->key) == data_.Text(miss.city->key) && DistanceMetres(city->pos, miss.city->pos) < kOneTownMetres;
+        });
+        if (!listed) chosen.push_back(miss.city);
+        if (chosen.size() == kMaxNearMisses) break;
+    }
+    return chosen;
+}
+
 std::vector<const Street*> Geocoder::StreetsNear(Coord town) const {
     // The grid measures in the local plane, a little off the great circle:
     // it is asked a little wider and each street then measured exactly.
@@ -185,10 +230,18 @@ GeocodeResult Geocoder::LocateCity(const GeocodeInput& input) const {
     GeocodeResult result;
     if (!IsUnitedStates(input.country) || input.city.empty()) return result;
     std::vector<const City*> found = MatchCities(input.city, input.state);
-    if (found.empty()) return result;
-    // Several entries of one name in one state less than 10 km apart are one town.
+    if (found.empty()) {
+        const std::vector<const City*> near = NearMissCities(input.city, input.state);
+        if (near.empty()) return result;
+        result.status = kStatusCityAmbiguous;
+        result.near_miss = true;
+        for (const City* city : near) result.candidates.push_back(CityCandidate(*city));
+        return result;
+    }
+    // Several entries of one name in one state close together are one town.
     if (found.size() > 1 && !input.state.empty() &&
-        std::all_of(found.begin(), found.end(), [&](const City* c) { return DistanceMetres(c->pos, found[0]->pos) < 10000; }))
+        std::all_of(found.begin(), found.end(),
+                    [&](const City* c) { return DistanceMetres(c->pos, found[0]->pos) < kOneTownMetres; }))
         found.erase(found.begin() + 1, found.end());
     if (found.size() == 1) {
         result.status = kStatusResolved;

@@ -8,9 +8,16 @@
 // nearest point of any road within kSnapMetres. Quality codes of a resolved
 // end: "A" address, "I" street without a usable house number, "5" postal
 // code, "C" city, "L" position.
+//
+// A city name with a state that matches no city there (not even as the
+// start of a name) is looked for among the near misses in that state: the
+// names a slip or two of typing away (typo_distance.h). They are answered
+// as a city ambiguity marked `near_miss`, even a single one: a guess is
+// offered, never taken.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "servers/routing/router.h"
@@ -46,7 +53,12 @@ struct GeocodeResult {
     std::string quality;
     GeoPlace place;
     std::vector<GeoPlace> candidates;
+    // The candidates are near misses of the city entered, not exact matches.
+    bool near_miss = false;
 };
+
+// At most this many near misses are offered, the closest first.
+inline constexpr size_t kMaxNearMisses = 10;
 
 class Geocoder {
 public:
@@ -60,6 +72,14 @@ private:
     // Cities in the order of their normalised names (then of their index),
     // so that a name and every name it begins are one range.
     std::vector<uint32_t> cities_by_key_;
+    // The cities of each state (upper-cased code), in data order, with
+    // what the search for near misses of a name asks of each first.
+    struct StateCity {
+        uint32_t index;
+        uint32_t kinds;  // CharacterKinds of its key
+        uint32_t length;  // of its key
+    };
+    std::unordered_map<std::string, std::vector<StateCity>> cities_by_state_;
     PointGrid streets_;  // street centres, for the streets of a town
     // Streets farther than this from a town do not belong to it.
     static constexpr double kTownRadiusMetres = 12000;
@@ -73,6 +93,9 @@ private:
     GeoPlace PostalPlace(const PostalCode& code) const;
     void Finish(GeoPlace* place) const;
     std::vector<const City*> MatchCities(const std::string& name, const std::string& state) const;
+    // The cities of the state whose names are near misses of `name`, the
+    // closest first, then the most populous; one entry for each town.
+    std::vector<const City*> NearMissCities(const std::string& name, const std::string& state) const;
     // The streets whose centre lies within kTownRadiusMetres, in data order.
     std::vector<const Street*> StreetsNear(Coord town) const;
 };

@@ -9,7 +9,8 @@
 // military codes twice). A city,
 // asked by name and state, must resolve within 10 km of its position (the
 // geocoder takes entries of one name in one state less than 10 km apart as
-// one town) or be answered as ambiguous with itself among the candidates.
+// one town) or be answered as ambiguous with itself among the candidates
+// (several cities of its name, not near misses of it).
 // Prints the counts, the first failures and how many places lie more than
 // 50 km from the nearest road node; exits 1 when any place fails.
 #include <algorithm>
@@ -104,7 +105,8 @@ int main(int argc, char** argv) {
         ++cities.checked;
         const bool found = (result.status == kStatusResolved && result.quality == "C" &&
                             DistanceMetres(result.place.pos, city.pos) <= kSameTownMetres) ||
-                           (result.status == kStatusCityAmbiguous && CityAmong(result.candidates, city.pos));
+                           (result.status == kStatusCityAmbiguous && !result.near_miss &&
+                            CityAmong(result.candidates, city.pos));
         if (!found) cities.Fail(input.city + ", " + input.state, result);
         CountRoadDistance(router, city.pos, &cities);
     }
