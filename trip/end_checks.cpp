@@ -25,12 +25,19 @@ bool IsEndCityAmbiguous(const TripState& trip, int end) {
     return trip.LocationStatusOf(end) == kLocationCityAmbiguous;
 }
 
+bool EndPoiSearchFoundNothing(const TripContext& context, int end) {
+    return context.End(end).poiSearch && context.EndState(end).pois.Count() == 0;
+}
+
 bool EndNeedsInput(const TripContext& context, int end) {
     if (!context.flags.resolutionAttempted && !context.origin.poiSearch && !context.destination.poiSearch) {
         return false;
     }
     const LocationInput& input = context.End(end);
     if ((input.poiSearch && context.EndState(end).pois.Count() > 0) || input.poiChosen) return false;
+    // The server locates such an end as the place searched around, which
+    // would pass every test below.
+    if (EndPoiSearchFoundNothing(context, end)) return true;
 
     const int32_t status = context.trip.LocationStatusOf(end);
     if (status == kLocationNone || status == kLocationCounted || status == kLocationNotFound) return true;

@@ -20,10 +20,15 @@ bool IsEndAmbiguous(const TripContext& context, int end);
 // end-ambiguous test.)
 bool IsEndCityAmbiguous(const TripState& trip, int end);
 
+// The end's POI category was searched around it and gave no place: the
+// trip has no end there until the user picks another category or a place.
+bool EndPoiSearchFoundNothing(const TripContext& context, int end);
+
 // The trip application's test: only after a resolution was attempted (or
 // a POI search runs); never for an end whose POIs were found or chosen;
-// true for status -1, -2 or 4, for a state where routing is not offered,
-// and for a quality code that is not accepted.
+// true for an end whose POI search found nothing, for status -1, -2 or 4,
+// for a state where routing is not offered, and for a quality code that is
+// not accepted.
 bool EndNeedsInput(const TripContext& context, int end);
 // The application base's test: the state is not routable, or the end has
 // no location.

@@ -104,6 +104,8 @@ String TripGeneralMessage(const TripContext& context, const MessageDictionary& m
         const TripEndState& state = context.EndState(end);
         if (state.blockAmbiguous || state.streetAmbiguous || state.zipAmbiguous) return text;
         if (IsEndPoiAmbiguous(context, end)) return text;
+        // The end's own message says that its category gave nothing nearby.
+        if (EndPoiSearchFoundNothing(context, end)) return text;
     }
     return text + messages.GetMessage(42) + messages.GetMessage(43);
 }

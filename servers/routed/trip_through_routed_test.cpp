@@ -12,6 +12,8 @@
 #include "driver/request_fixture_for_tests.h"
 #include "driver/trip_application.h"
 #include "servers/daemon/running_daemon_for_tests.h"
+#include "servers/poi/poi_index.h"
+#include "servers/poi/route_data_pois.h"
 #include "servers/routed/data_route_service.h"
 #include "servers/routed/route_handler.h"
 #include "servers/routed/test_town_for_tests.h"
@@ -24,17 +26,39 @@ const routing::RouteData& Town() {
     return data;
 }
 
+// The town's POIs, for the searches around an end.
+struct TownPoiIndex {
+    PoiIndex index;
+    TownPoiIndex() { AddRouteDataPois(Town(), index); }
+};
+const PoiIndex& TownPois() {
+    static const TownPoiIndex pois;
+    return pois.index;
+}
+
+// The program's identifiers of the categories searched around an end, as
+// the server maps them.
+PoiRoutingSettings TownPoiRouting() {
+    ConfiguredProgram settings;
+    settings.SetString("Category1", "fuel", "POI_ROUTING");
+    settings.SetString("Category2", "lodging", "POI_ROUTING");
+    settings.SetString("Category4", "cafe", "POI_ROUTING");
+    return ReadPoiRoutingSettings(settings);
+}
+
 class TripThroughRouted : public RequestFixture {
 protected:
     TripThroughRouted()
-        : routes_(Town()), handler_(routes_, nullptr, PoiRoutingSettings{}, gate_), daemon_({&handler_}) {}
+        : routes_(Town()), handler_(routes_, &TownPois(), TownPoiRouting(), gate_), daemon_({&handler_}) {}
 
     void SetUp() override {
         RequestFixture::SetUp();
         WriteFile("kxhodomex.ini",
                   "[PARSER]\nHTMLPath = pages\nVerboseLevel = 0\n[GLRD_OPTIONS]\nAcceptGeocodes = ZIP\n"
                   "[TREK_CLIENT]\nServerIPName = 127.0.0.1\nClientTimeout = 10\nServerPort = " +
-                      std::to_string(daemon_.Port()) + "\n");
+                      std::to_string(daemon_.Port()) +
+                      "\n[NAVD_POI_ROUTING_CLIENT]\nServerIPName = 127.0.0.1\nClientTimeout = 10\nServerPort = " +
+                      std::to_string(daemon_.Port()) + "\n[ROUTEPOICATS]\nPC1 = Fuel:1\nPC2 = Lodging:2\nPC3 = Cafes:4\n");
         WriteFile("pages/trip.html",
                   "<!$GEO_IF results>\nresults\n<!$GEO_IF END>\n"
                   "<!$GEO_IF origin_street_ambig>\nstreet ambiguous\n<!$GEO_IF END>\n"
@@ -154,6 +178,29 @@ TEST_F(TripThroughRouted, CandidateListsNameEachPlaceOnce) {
     EXPECT_NE(streets.find(">NORTH MAIN STREET, THREE RIVERS, MI, 49093, ST. JOSEPH, US</OPTION>"), std::string::npos)
         << streets;
     EXPECT_NE(streets.find(">SOUTH MAIN STREET, THREE RIVERS, MI,"), std::string::npos) << streets;
+}
+
+// "The nearest ..." at an end: the places found are offered; a category
+// with nothing nearby says so for that end, and the page does not blame the
+// route for it.
+TEST_F(TripThroughRouted, ANearestPlaceSearchAtAnEndOffersThePlacesOrSaysNoneIsNear) {
+    std::string dictionary;  // message N reads "mN"
+    for (int n = 0; n < 50; ++n) dictionary += std::to_string(n) + ":m" + std::to_string(n) + "\n\n";
+    WriteFile("pages/kxhodomex.dct", dictionary);
+    WriteFile("pages/trip.html",
+              "<!$GEO_IF origin_poi_ambig>\nplaces found\n<!$GEO_IF END>\n"
+              "<!$GEO_IF results>\nresults\n<!$GEO_IF END>\n"
+              "general:\n<!$GEO_OUTPUT general_message>\norigin:\n<!$GEO_OUTPUT origin_message>\n"
+              "<!$GEO_OUTPUT origin_poi_ambig_list>\n");
+    const std::string fuel = Page(std::string("link=trip&ADDR_ORIGIN=&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI&OPC=Fuel") +
+                                  kToCentreville + "&DPC=null");
+    EXPECT_EQ(fuel.rfind("places found\ngeneral:\n\n<!$GEO_OUTPUT general_message>\norigin:\nm29 Fuel.\n", 0), 0u)
+        << fuel;
+    EXPECT_NE(fuel.find(">CORNER FUEL, 12 MICHIGAN AVENUE, THREE RIVERS, MI, 49093</OPTION>"), std::string::npos) << fuel;
+
+    const std::string cafes = Page(std::string("link=trip&ADDR_ORIGIN=&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI&OPC=Cafes") +
+                                   kToCentreville + "&DPC=null");
+    EXPECT_EQ(cafes.rfind("general:\n\n<!$GEO_OUTPUT general_message>\norigin:\nm32 Cafes<BR>m33\n", 0), 0u) << cafes;
 }
 
 }  // namespace
