@@ -2,6 +2,7 @@
 
 #include "base/html_escape.h"
 #include "trip/end_checks.h"
+#include "trip/end_near_miss.h"
 #include "trip/poi_category_name.h"
 
 namespace hodomex {
@@ -26,7 +27,9 @@ String AbsentEndMessage(const TripContext& context, const MessageDictionary& mes
 
 String AmbiguityMessage(const TripContext& context, const MessageDictionary& messages, int end) {
     switch (context.trip.LocationStatusOf(end)) {
-        case kLocationCityAmbiguous: return Pick(messages, end, 23, 24);
+        case kLocationCityAmbiguous:
+            if (IsEndNearMiss(context.trip, end)) return messages.GetMessage(kNearMissMessage);
+            return Pick(messages, end, 23, 24);
         case kLocationStreetAmbiguous:
         case kLocationStreetAmbiguousOther: return Pick(messages, end, 25, 26);
         case kLocationBlockAmbiguous: return Pick(messages, end, 27, 28);
@@ -91,7 +94,10 @@ String BaseEndMessage(const TripContext& context, const MessageDictionary& messa
         return text + Pick(messages, end, 3, 4) + "<BR>\n";
     }
     if (!text.IsEmpty()) return text;
-    if (LinkIsTrip(context) && !input.isStatic && answers.ambiguous) return Pick(messages, end, 5, 6) + "<BR>\n";
+    if (LinkIsTrip(context) && !input.isStatic && answers.ambiguous) {
+        if (IsEndNearMiss(context.trip, end)) return messages.GetMessage(kNearMissMessage) + "<BR>\n";
+        return Pick(messages, end, 5, 6) + "<BR>\n";
+    }
     if (answers.needsInput) return Pick(messages, end, 7, 8) + "<BR>" + messages.GetMessage(49) + "<BR>";
     return String();
 }

@@ -14,6 +14,7 @@
 //   after either text above, nothing more
 //   ambiguous, not static: city / street / block list  23 / 25 / 27,
 //                                                      24 / 26 / 28
+//     a city list of near misses of the name typed     55 / 55
 //     or POI-ambiguous                                 29, " ", category, ".\n"
 //   needs input: no category / no POI found / other    30 / 32 " " cat "<BR>" 33 / 34,
 //                                                      31 / the same / 35
@@ -21,7 +22,8 @@
 //   absent: nothing; no city: 0 / 1 + "<BR>\n"; bad state: 2 + "\n" for HI,
 //   else 3 / 4 + "<BR>\n" (ends the text); otherwise, when nothing was
 //   written: with link "trip", not static and ambiguous, 5 / 6 + "<BR>\n";
-//   else when it needs input, 7 / 8 + "<BR>" + 49 + "<BR>".
+//   else when it needs input, 7 / 8 + "<BR>" + 49 + "<BR>". A city list of
+//   near misses gets 55 in place of 5 / 6.
 //
 // "general_message": trip application: 41 + "\n" when both ends are absent,
 // then 42 and 43 for a failed route on the "trip" page that no end's

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "trip/end_checks.h"
+#include "trip/end_near_miss.h"
 #include "trip/geocode_quality.h"
 
 namespace hodomex {
@@ -35,6 +36,7 @@ constexpr EndCondition kAmbiguityConditions[] = {
     {"origin_poi_cat_selected", "dest_poi_cat_selected",
      [](const TripContext& c, int end) { return c.End(end).poiCategory != "null"; }},
     {"origin_poi_ambig", "dest_poi_ambig", IsEndPoiAmbiguous},
+    {"origin_near_miss", "dest_near_miss", [](const TripContext& c, int end) { return IsEndNearMiss(c.trip, end); }},
     {"origin_ambig", "dest_ambig",
      [](const TripContext& c, int end) {
          return IsEndCityAmbiguous(c.trip, end) || IsEndPoiAmbiguous(c, end) || c.EndState(end).blockAmbiguous ||

@@ -4,6 +4,7 @@
 //   origin_/dest_block_ambig, _street_ambig, _zip_ambig   the end's flags
 //   origin_/dest_poi_cat_selected        a POI category is chosen
 //   origin_/dest_poi_ambig               the end is POI-ambiguous
+//   origin_/dest_near_miss               the city list holds near misses of the name typed
 //   dest_ambig, origin_ambig             city list, POI-ambiguous, block or street flag
 //   text_results, overview_results, turn_results   display mode 0, 1, 2
 //   origin_/dest_error_maxed             error distance above its maximum

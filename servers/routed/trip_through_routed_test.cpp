@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/request_fixture_for_tests.h"
+#include "base/url_encode.h"
 #include "driver/trip_application.h"
 #include "servers/daemon/running_daemon_for_tests.h"
 #include "servers/poi/poi_index.h"
@@ -64,6 +65,7 @@ protected:
                   "<!$GEO_IF origin_street_ambig>\nstreet ambiguous\n<!$GEO_IF END>\n"
                   "<!$GEO_IF origin_block_ambig>\nblock ambiguous\n<!$GEO_IF END>\n"
                   "<!$GEO_IF origin_zip_ambig>\nzip ambiguous\n<!$GEO_IF END>\n"
+                  "<!$GEO_IF origin_near_miss>\nnear miss\n<!$GEO_IF END>\n"
                   "<!$GEO_IF origin_ambig>\norigin ambiguous\n<!$GEO_IF END>\n"
                   "<!$GEO_IF origin_address_quality>\norigin address\n<!$GEO_IF END>\n"
                   "<!$GEO_IF dest_city_quality>\ndestination city\n<!$GEO_IF END>\n"
@@ -156,6 +158,7 @@ TEST_F(TripThroughRouted, AmbiguousAndUnknownEndsShowTheirConditions) {
          "block ambiguous\norigin ambiguous\ndestination city"},
         {__LINE__, "ZO=4909&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI", "zip ambiguous\ndestination city"},
         {__LINE__, "CITY_ORIGIN=Springfield&OCC=US", "origin ambiguous\ndestination city"},
+        {__LINE__, "CITY_ORIGIN=Thre+Rivers&STATE_ORIGIN=MI", "near miss\norigin ambiguous\ndestination city"},
         {__LINE__, "CITY_ORIGIN=Nowhere&STATE_ORIGIN=MI", "destination city\nfailed"},
     };
     for (const auto& c : cases) {
@@ -201,6 +204,31 @@ TEST_F(TripThroughRouted, ANearestPlaceSearchAtAnEndOffersThePlacesOrSaysNoneIsN
     const std::string cafes = Page(std::string("link=trip&ADDR_ORIGIN=&CITY_ORIGIN=Three+Rivers&STATE_ORIGIN=MI&OPC=Cafes") +
                                    kToCentreville + "&DPC=null");
     EXPECT_EQ(cafes.rfind("general:\n\n<!$GEO_OUTPUT general_message>\norigin:\nm32 Cafes<BR>m33\n", 0), 0u) << cafes;
+}
+
+// A misspelled town is offered as a list of its near misses, even one;
+// the one chosen from it, sent back as the list's value, is routed.
+TEST_F(TripThroughRouted, ANearMissChosenFromItsListIsRouted) {
+    WriteFile("pages/lists.html", "<!$GEO_OUTPUT origin_city_ambig_list>\n");
+    const std::string list = Page(std::string("link=lists&CITY_ORIGIN=Thre+Rivers&STATE_ORIGIN=MI") + kToCentreville);
+    const size_t begin = list.find("<OPTION VALUE=\"");
+    ASSERT_NE(begin, std::string::npos) << list;
+    EXPECT_EQ(list.find("<OPTION", begin + 1), std::string::npos) << "one near miss: " << list;
+    EXPECT_NE(list.find(">THREE RIVERS, MI"), std::string::npos) << list;
+    const size_t valueBegin = begin + std::string("<OPTION VALUE=\"").size();
+    std::string value = list.substr(valueBegin, list.find('"', valueBegin) - valueBegin);
+    // The page wrote the value HTML-escaped; the browser sends it plain.
+    for (const auto& [escaped, plain] : {std::pair<std::string, std::string>{"&quot;", "\""}, {"&#39;", "'"},
+                                         {"&lt;", "<"}, {"&gt;", ">"}, {"&#36;", "$"}, {"&#64;", "@"}, {"&amp;", "&"}}) {
+        for (size_t at = value.find(escaped); at != std::string::npos; at = value.find(escaped, at + plain.size()))
+            value.replace(at, escaped.size(), plain);
+    }
+    EXPECT_EQ(Page("link=trip&OCAL=" + UrlEncode(value).str() + kToCentreville),
+              "results\norigin address\ndestination city");  // chosen by its position
+    const TrekLocation* origin = application_->Trip().ResultLocation(0);
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->city.str(), "THREE RIVERS");
+    EXPECT_GT(application_->Trip().maneuvers.Count(), 0);
 }
 
 }  // namespace
