@@ -281,6 +281,41 @@ test('an ambiguous city leads to a list whose choice completes the trip', async 
   assert.ok(await p.locator('.maneuver').count() >= 2);
 });
 
+// A misspelled city: its near misses are offered under a question of their
+// own in every language, even a single one, and the one chosen is routed.
+test('a misspelled city is offered its near miss under "Did you mean", which completes the trip', async (t) => {
+  if (withoutRoutes(t)) return;
+  const asked = {
+    usen: ['Did you mean…?', 'Cities with a similar name'],
+    frfr: ['Vouliez-vous dire…\u00a0?', 'Villes au nom proche'],
+    dede: ['Meinten Sie…?', 'Orte mit ähnlichem Namen'],
+    eses: ['¿Quiso decir…?', 'Ciudades con un nombre parecido'],
+    itit: ['Forse intendevi…?', 'Città con un nome simile'],
+  };
+  for (const [dir, [question, label]] of Object.entries(asked)) {
+    const p = await newPage(t, 375);
+    await planTrip(p, { CITY_ORIGIN: 'Philadelpia', STATE_ORIGIN: 'PA', CITY_DESTINATION: 'Pittsburgh',
+      STATE_DESTINATION: 'PA' }, dir);
+    assert.equal((await p.textContent('.end-origin .message')).trim(), question, dir);
+    assert.equal((await p.textContent('.end-dest .message')).trim(), '', `${dir}: the destination is fine`);
+    const choices = p.getByLabel(label);
+    const labels = await choices.locator('option').allTextContents();
+    assert.deepEqual(labels, ['PHILADELPHIA, PA, PHILADELPHIA'], `${dir}: the one near miss`);
+    if (dir !== 'usen') {
+      await p.close();
+      continue;
+    }
+    await assertNoSidewaysScroll(p, 'near misses at 375px');
+    await screenshot(p, 'correction-near-miss-375');
+    await Promise.all([p.waitForNavigation(), p.click('button[type=submit]')]);
+    assert.equal((await p.textContent('h1')).trim(), 'Your directions');
+    assert.match(await p.textContent('.place-origin'), /PHILADELPHIA.*PA/);
+    assert.match(await p.textContent('.place-dest'), /PITTSBURGH.*PA/);
+    assert.ok(await p.locator('.maneuver').count() >= 2);
+    await screenshot(p, 'results-after-near-miss');
+  }
+});
+
 test('the nearest place of a category at an end is chosen from a list and routed to', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);

@@ -10,7 +10,9 @@ import { buildAll, languages } from '../../site/build-pages.mjs';
 import { top } from './demo_stack.mjs';
 
 const pages = path.join(top, 'site', 'pages');
-const kMessages = 50;  // the form-field writers use messages 0 to 49
+// The form-field writers use messages 0 to 49 and 55 (the question over a
+// list of near misses); 50 to 54 are held for messages to come.
+const kMessages = 56;
 
 // The dictionary's entries: a header line (its text after the first colon),
 // continuation lines appended, a blank line ending the entry. Lines keep at
@@ -65,7 +67,7 @@ test('every language has the five page folders\' pages and nothing left from a t
   }
 });
 
-test('every language\'s dictionary holds messages 0 to 49 in order', () => {
+test('every language\'s dictionary holds messages 0 to 55 in order', () => {
   const english = readDictionary(path.join(pages, 'usen', 'kxhodomex.dct'));
   for (const lang of languages()) {
     const entries = readDictionary(path.join(pages, lang, 'kxhodomex.dct'));
