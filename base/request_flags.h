@@ -13,6 +13,9 @@ struct RequestFlags {
     int32_t routeStatus = 1;
     int32_t routeSucceeded = 0;
     int32_t routeFailed = 0;
+    // The route server could not be reached, or gave no answer that could
+    // be read: the ends were not looked up at all.
+    int32_t routeExchangeFailed = 0;
     int32_t mapStyle = 2;
 };
 

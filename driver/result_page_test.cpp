@@ -172,10 +172,10 @@ TEST_F(ResultPage, EntryFormWithoutEnds) {
               "<!$GEO_OUTPUT origin_addr>\n"
               "<!$GEO_OUTPUT hidden>\n"
               "$GEO_TOTAL_TRIP_TIME|$GEO_ORIGIN_ERROR|$GEO_DESTINATION_ERROR_KM|$GEO_TRIP_DOOR\n");
-    // No route was planned, so the route status is still "failed": on the
-    // "trip" page that adds messages 42 and 43 to the missing ends' 41.
+    // No route was planned: the missing ends' 41 is the only message (the
+    // route status still says "failed", but nothing was tried).
     EXPECT_EQ(Page(CZLTrek(), "link=trip&LangOpt=<fr>", 0),
-              "m41\nm42m43\n"
+              "m41\n\n"
               "<!$GEO_OUTPUT general_message>\n"
               "\n"
               "<!$GEO_OUTPUT origin_message>\n"

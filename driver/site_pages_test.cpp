@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "driver/page_forms_for_tests.h"
 #include "driver/request_fixture_for_tests.h"
 #include "driver/trip_application.h"
 #include "maps/map_url_settings.h"
+#include "protocol/loopback_server_for_tests.h"
+#include "services/message_dictionary.h"
 #include "trip/fake_route_server_for_tests.h"
 
 namespace hodomex {
@@ -72,10 +76,21 @@ protected:
     // server answering `answer`.
     Answer Run(const std::string& request, const CZLTrek& answer, bool post = true) {
         FakeRouteServer server(answer);
-        WriteFile("kxhodomex.ini", "[PARSER]\nLanguagePath = " + sitePages_ +
+        Answer result = RunWith(request, server.Port(), 5, post);
+        server.Finish();
+        result.exchanges = server.Exchanges();
+        if (result.exchanges) result.sent = server.ReceivedTrek();
+        return result;
+    }
+
+    // One request with the route server at `port`; the program's log goes
+    // to the file "error.log".
+    Answer RunWith(const std::string& request, uint16_t port, int timeout, bool post = true) {
+        WriteFile("kxhodomex.ini", "[GENERAL]\nErrorFile = " + (dir_ / "error.log").string() +
+                                       "\n[PARSER]\nLanguagePath = " + sitePages_ +
                                        "\nPgmPath = /cgi-bin/hodomex\nVerboseLevel = 0\n[TREK_CLIENT]\n"
-                                       "ServerIPName = 127.0.0.1\nClientTimeout = 5\nServerPort = " +
-                                       std::to_string(server.Port()) + "\n");
+                                       "ServerIPName = 127.0.0.1\nClientTimeout = " +
+                                       std::to_string(timeout) + "\nServerPort = " + std::to_string(port) + "\n");
         if (post) {
             Post(request, std::to_string(request.size()).c_str());
         } else {
@@ -89,14 +104,29 @@ protected:
             application.Run();
             result.page = testing::internal::GetCapturedStdout();
         }
-        server.Finish();
-        result.exchanges = server.Exchanges();
-        if (result.exchanges) result.sent = server.ReceivedTrek();
         return result;
+    }
+
+    std::string Log() const {
+        std::ifstream in(dir_ / "error.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Message `number` of the English pages' dictionary.
+    std::string Message(int number) const {
+        MessageDictionary dictionary;
+        dictionary.Load((sitePages_ + "/usen/kxhodomex.dct").c_str());
+        return dictionary.GetMessage(number).str();
     }
 
     std::string sitePages_;
 };
+
+size_t Count(const std::string& page, const std::string& text) {
+    size_t count = 0;
+    for (size_t at = page.find(text); at != std::string::npos; at = page.find(text, at + 1)) ++count;
+    return count;
+}
 
 bool IsResultsPage(const std::string& page) { return page.find("class=\"card directions-card\"") != std::string::npos; }
 
@@ -144,6 +174,87 @@ TEST_F(SitePages, AGivenPositionIsCarriedOn) {
     EXPECT_EQ(next.sent.GetLocations().At(0)->GetUsing(), kInputLocated);
     EXPECT_NEAR(next.sent.GetLocations().At(0)->position.Latitude(), 42.3601, 1e-3);
     EXPECT_NE(next.sent.GetLocations().At(1)->GetUsing(), kInputLocated);
+}
+
+}  // namespace
+}  // namespace hodomex
+
+namespace hodomex {
+namespace {
+
+// Each page tells what went wrong, once, and nothing that did not happen.
+// An end in Alaska or Hawaii without a postal code stops the trip before
+// any place is looked up, so the other end was not "not found" and no
+// route "could not be found" between them. A form sent with both ends
+// empty asks for them, and only that.
+TEST_F(SitePages, EachMessageTellsWhatHappenedOnce) {
+    struct Case {
+        const char* request;
+        int exchanges;
+        int shown;        // the one message of the page
+        int notShown[4];  // messages that would not be true
+    };
+    const Case cases[] = {
+        {"link=trip&linktype=route&CITY_ORIGIN=Honolulu&STATE_ORIGIN=HI&CITY_DESTINATION=Los+Angeles&"
+         "STATE_DESTINATION=CA",
+         0, 20, {31, 42, 43, 30}},
+        {"link=trip&linktype=route&CITY_ORIGIN=Anchorage&STATE_ORIGIN=AK&CITY_DESTINATION=Seattle&"
+         "STATE_DESTINATION=WA",
+         0, 19, {31, 42, 43, 30}},
+        {"link=trip&linktype=route&CITY_ORIGIN=Seattle&STATE_ORIGIN=WA&CITY_DESTINATION=Hilo&STATE_DESTINATION=HI",
+         0, 20, {30, 42, 43, 31}},
+        {"link=trip&linktype=route&ADDR_ORIGIN=&CITY_ORIGIN=&STATE_ORIGIN=&ZO=&ADDR_DESTINATION=&"
+         "CITY_DESTINATION=&STATE_DESTINATION=&ZD=&route_type=fastest",
+         0, 41, {42, 43, 37, 38}},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = Run(c.request, BostonToProvidence());
+        EXPECT_EQ(answer.exchanges, c.exchanges) << c.request;
+        EXPECT_EQ(Count(answer.page, Message(c.shown)), 1u) << c.request << "\n" << answer.page;
+        for (int number : c.notShown) {
+            EXPECT_EQ(answer.page.find(Message(number)), std::string::npos) << c.request << ": message " << number;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace hodomex
+
+namespace hodomex {
+namespace {
+
+// A route server that is down, or that takes the request and never
+// answers: the page says that the service failed and to try again (not
+// that the visitor's places were not found), with the typed places kept in
+// the form, and the log says why.
+TEST_F(SitePages, AFailedRouteServerIsToldAsSuch) {
+    for (const bool listens : {false, true}) {
+        // The hung server reads the request, then waits for the program to give up.
+        auto hung = listens ? std::make_unique<LoopbackServer>([](SocketStream& peer) {
+            char c;
+            while (peer.Read(&c, 1) == 1) {
+            }
+        })
+                            : nullptr;
+        const uint16_t port = hung ? hung->Port() : LoopbackServer::ClosedPort();
+        const std::string peer = "127.0.0.1:" + std::to_string(port);
+        const Answer answer = RunWith(kTypedTrip, port, 1, false);
+        hung.reset();
+        const std::string what = listens ? "hung" : "down";
+        EXPECT_EQ(Count(answer.page, Message(50)), 1u) << what << "\n" << answer.page;
+        for (int number : {30, 31, 42, 43}) {
+            EXPECT_EQ(answer.page.find(Message(number)), std::string::npos) << what << ": message " << number;
+        }
+        EXPECT_NE(answer.page.find("role=\"alert\""), std::string::npos) << what;
+        const std::vector<PageForm> forms = ReadForms(answer.page);
+        const PageForm* form = FindForm(forms, "planner");
+        ASSERT_NE(form, nullptr) << what;
+        EXPECT_EQ(form->Field("CITY_ORIGIN"), "Boston") << what;
+        EXPECT_EQ(form->Field("CITY_DESTINATION"), "Providence") << what;
+        const std::string why = listens ? "Route exchange failed: no answer from " + peer + " within 1 second"
+                                        : "Route exchange failed: cannot connect to " + peer + ": Connection refused";
+        EXPECT_NE(Log().find(why + "\n"), std::string::npos) << what << ": " << Log();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
 
 #include "base/log.h"
 
@@ -19,6 +20,8 @@ namespace hodomex {
 namespace {
 
 constexpr size_t kMaxHostName = 255;
+
+std::string ErrorText(int error) { return ": " + std::generic_category().message(error); }
 
 // poll's time-out for a wait of `seconds`; -1 waits without limit.
 int PollTimeout(int seconds) {
@@ -50,6 +53,7 @@ int SocketStream::OpenHost(const char* host, uint16_t port) {
     const std::string name = host ? host : "";
     uint32_t address = 0;
     if (!ResolveIpv4(name.c_str(), address)) {
+        failure_ = "cannot find the address of " + name;
         LogError("Failed to get IP address for host: %s", name.c_str());
         return 1;
     }
@@ -68,8 +72,10 @@ int SocketStream::Connect(uint32_t address, uint16_t port, const std::string& ho
     address_ = address;
     port_ = port;
     hostName_ = hostName;
+    failure_.clear();
     socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket_ < 0) {
+        NoteFailure("cannot make a socket for", ErrorText(errno));
         LogError("Can't create socket");
         return 1;
     }
@@ -85,6 +91,7 @@ int SocketStream::Connect(uint32_t address, uint16_t port, const std::string& ho
     if (receiveTimeout_ > 0) SetSocketTimeout(SO_RCVTIMEO, receiveTimeout_);
 
     if (ConnectWithinTimeout(&peer, sizeof peer) != 0) {
+        NoteFailure("cannot connect to", ErrorText(errno));
         LogError("Can't connect to server: %s, %d", hostName_.c_str(), port);
         ::close(socket_);
         socket_ = -1;
@@ -130,6 +137,12 @@ void SocketStream::SetSocketTimeout(int option, int seconds) {
     setsockopt(socket_, SOL_SOCKET, option, &limit, sizeof limit);
 }
 
+void SocketStream::NoteFailure(const char* what, const std::string& detail) {
+    const int error = errno;  // kept for the caller
+    failure_ = std::string(what) + " " + hostName_ + ":" + std::to_string(port_) + detail;
+    errno = error;
+}
+
 void SocketStream::SetReceiveTimeout(int seconds) {
     receiveTimeout_ = seconds;
     if (IsOpen()) SetSocketTimeout(SO_RCVTIMEO, seconds);
@@ -156,6 +169,12 @@ int SocketStream::Receive(void* buffer, int length) {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && receiveTimeout_ > 0) {
         errno = ETIMEDOUT;
         timedOut_ = true;
+        NoteFailure("no answer from",
+                    " within " + std::to_string(receiveTimeout_) + (receiveTimeout_ == 1 ? " second" : " seconds"));
+    } else if (n < 0) {
+        NoteFailure("cannot receive from", ErrorText(errno));
+    } else if (n == 0) {
+        NoteFailure("the connection was closed by", "");
     }
     return static_cast<int>(n);
 }
@@ -168,7 +187,10 @@ int SocketStream::Send(const void* buffer, int length) {
     while (sent < length) {
         const ssize_t n = send(socket_, at + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return sent > 0 ? sent : -1;
+        if (n <= 0) {
+            NoteFailure("cannot send to", n < 0 ? ErrorText(errno) : "");
+            return sent > 0 ? sent : -1;
+        }
         sent += static_cast<int>(n);
     }
     return sent;

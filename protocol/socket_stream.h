@@ -46,6 +46,12 @@ public:
     int GetReceiveTimeout() const { return receiveTimeout_; }
     // True when the last receive ended by time-out.
     bool TimedOut() const { return timedOut_; }
+    // Why the last connection failed, in a few words with the peer's host
+    // and port ("cannot connect to 127.0.0.1:9003: Connection refused", "no
+    // answer from ... within 30 seconds"); empty while nothing failed since
+    // the last connection was opened. Kept after Close, for the log of the
+    // exchange that failed.
+    const std::string& FailureText() const { return failure_; }
 
 private:
     int Connect(uint32_t address, uint16_t port, const std::string& hostName);
@@ -53,6 +59,8 @@ private:
     int AwaitConnect();
     // SO_RCVTIMEO or SO_SNDTIMEO in whole seconds, 0 for none.
     void SetSocketTimeout(int option, int seconds);
+    // Sets FailureText to what + " " + host:port + detail.
+    void NoteFailure(const char* what, const std::string& detail);
 
     int socket_ = -1;
     uint32_t address_ = 0;
@@ -60,6 +68,7 @@ private:
     std::string hostName_;
     bool timedOut_ = false;
     int receiveTimeout_ = 0;
+    std::string failure_;
 };
 
 }  // namespace hodomex

@@ -9,6 +9,16 @@ namespace hodomex {
 
 namespace {
 
+// The route service failed (message 50 says so).
+constexpr int kServiceFailedMessage = 50;
+
+// No end was looked up: the Alaska/Hawaii rule stopped the trip before the
+// request, or the route server could not be asked. Then no end was "not
+// found" and no route "could not be found"; the page says what did happen.
+bool EndsWereNotLookedUp(const TripContext& context) {
+    return context.trip.ends[0].badState || context.trip.ends[1].badState || context.flags.routeExchangeFailed;
+}
+
 bool LinkIsTrip(const TripContext& context) {
     String link;
     return context.fields.GetField("link", link) && link == "trip";
@@ -79,7 +89,7 @@ String TripEndMessage(const TripContext& context, const MessageDictionary& messa
     if (!text.IsEmpty()) return text;
 
     if (!input.isStatic && answers.ambiguous) return AmbiguityMessage(context, messages, end);
-    if (answers.needsInput) return NeedsInputMessage(context, messages, end);
+    if (answers.needsInput && !EndsWereNotLookedUp(context)) return NeedsInputMessage(context, messages, end);
     return String();
 }
 
@@ -98,14 +108,19 @@ String BaseEndMessage(const TripContext& context, const MessageDictionary& messa
         if (IsEndNearMiss(context.trip, end)) return messages.GetMessage(kNearMissMessage) + "<BR>\n";
         return Pick(messages, end, 5, 6) + "<BR>\n";
     }
-    if (answers.needsInput) return Pick(messages, end, 7, 8) + "<BR>" + messages.GetMessage(49) + "<BR>";
+    if (answers.needsInput && !EndsWereNotLookedUp(context)) {
+        return Pick(messages, end, 7, 8) + "<BR>" + messages.GetMessage(49) + "<BR>";
+    }
     return String();
 }
 
 String TripGeneralMessage(const TripContext& context, const MessageDictionary& messages) {
+    // With both ends missing nothing was planned, so nothing failed.
+    if (context.origin.fieldsAbsent && context.destination.fieldsAbsent) return messages.GetMessage(41) + "\n";
+    if (context.flags.routeExchangeFailed) return messages.GetMessage(kServiceFailedMessage) + "\n";
     String text;
-    if (context.origin.fieldsAbsent && context.destination.fieldsAbsent) text = messages.GetMessage(41) + "\n";
     if (context.flags.routeStatus != kRouteFailure || !LinkIsTrip(context)) return text;
+    if (EndsWereNotLookedUp(context)) return text;  // the end's message says why
     for (int end = 0; end < 2; ++end) {
         const TripEndState& state = context.EndState(end);
         if (state.blockAmbiguous || state.streetAmbiguous || state.zipAmbiguous) return text;
@@ -117,14 +132,14 @@ String TripGeneralMessage(const TripContext& context, const MessageDictionary& m
 }
 
 String BaseGeneralMessage(const TripContext& context, const MessageDictionary& messages) {
-    String text;
     if (context.origin.fieldsAbsent && context.destination.fieldsAbsent) {
-        text = "<b>" + messages.GetMessage(9) + "</b><br>\n";
+        return "<b>" + messages.GetMessage(9) + "</b><br>\n";
     }
-    if (context.flags.routeStatus == kRouteFailure && LinkIsTrip(context)) {
-        text += "<B>" + messages.GetMessage(10) + "</B>";
+    if (context.flags.routeExchangeFailed) return "<B>" + messages.GetMessage(kServiceFailedMessage) + "</B>";
+    if (context.flags.routeStatus == kRouteFailure && LinkIsTrip(context) && !EndsWereNotLookedUp(context)) {
+        return "<B>" + messages.GetMessage(10) + "</B>";
     }
-    return text;
+    return String();
 }
 
 }  // namespace hodomex

@@ -25,10 +25,16 @@
 //   else when it needs input, 7 / 8 + "<BR>" + 49 + "<BR>". A city list of
 //   near misses gets 55 in place of 5 / 6.
 //
-// "general_message": trip application: 41 + "\n" when both ends are absent,
-// then 42 and 43 for a failed route on the "trip" page that no end's
-// ambiguity explains. Application base: "<b>" 9 "</b><br>\n" when both are
-// absent, "<B>" 10 "</B>" for a failed route on the "trip" page.
+// When no end was looked up (a state refused by the Alaska/Hawaii rule, or
+// a route server that could not be asked), neither writer says an end
+// needs input: it was never looked for.
+//
+// "general_message": trip application: 41 + "\n" alone when both ends are
+// absent; else 50 + "\n" when the route server could not be asked; else 42
+// and 43 for a failed route on the "trip" page that no end's ambiguity or
+// refused state explains. Application base: "<b>" 9 "</b><br>\n" alone when
+// both are absent, else "<B>" 50 "</B>" for a failed exchange, else "<B>" 10
+// "</B>" for a failed route on the "trip" page with no refused state.
 //
 // Message 37 for an absent origin is our choice: the destination's writer
 // has always asked for the missing other end, and the origin's now does the

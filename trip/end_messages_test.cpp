@@ -291,6 +291,28 @@ TEST_F(EndMessages, BaseEndMessages) {
     }
 }
 
+// An end that was never looked up, because the other end's state stopped
+// the trip or the route server could not be asked, is not "not found".
+TEST_F(EndMessages, AnEndNotLookedUpNeedsNoInput) {
+    const EndAnswers needsInput{false, true};
+    for (int setUp = 0; setUp < 2; ++setUp) {
+        Reset();
+        Request("link=trip");
+        if (setUp == 0) {
+            origin.place.state = "HI";
+            trip.ends[0].badState = 1;
+        } else {
+            flags.routeExchangeFailed = 1;
+        }
+        EXPECT_EQ(TripEndMessage(Context(), messages, 1, needsInput).str(), "") << setUp;
+        EXPECT_EQ(BaseEndMessage(Context(), messages, 1, needsInput).str(), "") << setUp;
+    }
+    EXPECT_EQ(TripEndMessage(Context(), messages, 0, needsInput).str(), "");
+    flags.routeExchangeFailed = 0;
+    EXPECT_EQ(TripEndMessage(Context(), messages, 1, needsInput).str(), "m31");
+    EXPECT_EQ(BaseEndMessage(Context(), messages, 1, needsInput).str(), "m8<BR>m49<BR>");
+}
+
 TEST_F(EndMessages, CityToCityTripUsesTheBaseWriter) {
     flags.cityToCity = 1;
     origin.place.city = "";
@@ -305,12 +327,29 @@ TEST_F(EndMessages, GeneralMessages) {
     EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "m41\n");
     EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "<b>m9</b><br>\n");
 
-    // A failed route on the "trip" page.
+    // A failed route on the "trip" page; with both ends missing nothing was
+    // planned, and asking for them is all there is to say.
     Request("link=trip");
-    EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "m41\nm42m43");
-    EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "<b>m9</b><br>\n<B>m10</B>");
+    EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "m41\n");
+    EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "<b>m9</b><br>\n");
     origin.fieldsAbsent = destination.fieldsAbsent = 0;
     EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "m42m43");
+    EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "<B>m10</B>");
+
+    // A state refused before any request: the end's message tells it.
+    trip.ends[1].badState = 1;
+    EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "");
+    EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "");
+    trip.ends[1].badState = 0;
+
+    // The route server could not be asked, on any page.
+    flags.routeExchangeFailed = 1;
+    EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "m50\n");
+    EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "<B>m50</B>");
+    Request("link=hodomex");
+    EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "m50\n");
+    flags.routeExchangeFailed = 0;
+    Request("link=trip");
 
     // ...unless an end's ambiguity explains it.
     for (int32_t TripEndState::*flag :

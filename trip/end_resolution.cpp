@@ -1,5 +1,7 @@
 #include "trip/end_resolution.h"
 
+#include "base/log.h"
+
 #include "trip/geocode_quality.h"
 #include "trip/route_options.h"
 
@@ -41,11 +43,15 @@ void SendRequest(TripContext& context) {
     trek.SetFlags(options);
     trek.SetRegion(dataSet);
     if (routed != 0) {
-        // Nothing of a failed exchange is used.
+        // Nothing of a failed exchange is used; the page says the service
+        // failed, and the log says why.
         trek.GetLocations().Reset();
         trek.GetLegs().Reset();
         trip.hasResult = false;
         context.flags.routeStatus = kRouteFailure;
+        context.flags.routeExchangeFailed = 1;
+        const std::string& why = trip.routeServer ? trip.routeServer->GetStream().FailureText() : std::string();
+        LogError("Route exchange failed: %s", why.empty() ? "the answer could not be read" : why.c_str());
         return;
     }
     trip.hasResult = true;

@@ -30,7 +30,7 @@ public:
             std::filesystem::temp_directory_path() / ("hodomex-messages-" + std::to_string(getpid()) + ".dct");
         {
             std::ofstream out(file);
-            for (int i = 0; i < 58; ++i) out << i << ":m" << i << "\n\n";
+            for (int i = 0; i < 60; ++i) out << i << ":m" << i << "\n\n";
         }
         messages.Load(file.string().c_str());
         std::filesystem::remove(file);

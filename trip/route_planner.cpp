@@ -39,7 +39,12 @@ int PlanTrip(TripContext& context, const TripPlanningSteps& steps) {
         flags.resolutionAttempted = 0;
         return 0;
     }
-    if (!steps.applyRouteServerOptions()) return 0;
+    if (!steps.applyRouteServerOptions()) {
+        // The route server's settings are missing (each is logged): the
+        // service cannot be asked.
+        flags.routeExchangeFailed = 1;
+        return 0;
+    }
 
     const bool routed = ResolveAndRoute(context);
     if (routed) flags.routeSucceeded = 1;
@@ -130,6 +135,7 @@ void ResetBaseRoute(TripContext& context) {
     DropRouteResult(context.trip);
     context.flags.routeStatus = kRouteFailure;
     context.flags.routeSucceeded = 0;
+    context.flags.routeExchangeFailed = 0;
     for (TripEndState& end : context.trip.ends) end.badState = 0;
 }
 
@@ -141,6 +147,7 @@ void ResetTripRoute(TripContext& context) {
     for (TripEndState& end : trip.ends) end.ClearAmbiguity();
     flags.doorToDoor = 1;
     flags.routeFailed = 0;
+    flags.routeExchangeFailed = 0;
     trip.totalDistance = 0;
     if (flags.cityToCity) {
         ResetBaseRoute(context);

@@ -10,8 +10,9 @@ import { buildAll, languages } from '../../site/build-pages.mjs';
 import { top } from './demo_stack.mjs';
 
 const pages = path.join(top, 'site', 'pages');
-// The form-field writers use messages 0 to 49 and 55 (the question over a
-// list of near misses); 50 to 54 are held for messages to come.
+// The form-field writers use messages 0 to 49, 50 (the route service
+// failed) and 55 (the question over a list of near misses); 51 to 54 are
+// held for messages to come.
 const kMessages = 56;
 
 // The dictionary's entries: a header line (its text after the first colon),
