@@ -259,3 +259,28 @@ TEST_F(SitePages, AFailedRouteServerIsToldAsSuch) {
 
 }  // namespace
 }  // namespace hodomex
+
+namespace hodomex {
+namespace {
+
+// Languages that the program knows but the site has no pages for get the
+// site's default language (English here), on the entry form and after a
+// planned trip alike.
+TEST_F(SitePages, ALanguageWithoutPagesGetsTheDefaultOnes) {
+    for (const char* code : {"GBEN", "UKEN", "DKDA", "NLNL", "SESV", "NONO"}) {
+        const Answer trip = Run(std::string(kTypedTrip) + "&LangOpt=" + code, BostonToProvidence(), false);
+        EXPECT_TRUE(IsResultsPage(trip.page)) << code << ": " << trip.page.substr(0, 300);
+        EXPECT_NE(trip.page.find("<html lang=\"en\">"), std::string::npos) << code;
+        // The language goes on with the trip.
+        const std::vector<PageForm> forms = ReadForms(trip.page);
+        const PageForm* form = FindForm(forms, "change-route");
+        ASSERT_NE(form, nullptr) << code;
+        EXPECT_EQ(form->Field("LangOpt"), code);
+        const Answer entry = Run(std::string("LangOpt=") + code, BostonToProvidence(), false);
+        EXPECT_EQ(entry.exchanges, 0) << code;
+        EXPECT_NE(entry.page.find("class=\"planner"), std::string::npos) << code << ": " << entry.page.substr(0, 300);
+    }
+}
+
+}  // namespace
+}  // namespace hodomex

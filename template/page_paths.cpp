@@ -1,5 +1,7 @@
 #include "template/page_paths.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <string>
 #include <utility>
@@ -23,6 +25,11 @@ constexpr std::array<Language, 17> kLanguages{{
 }};
 
 constexpr const char* kDefaultLanguage = "usen";
+
+bool IsDirectory(const String& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 }  // namespace
 
@@ -69,6 +76,21 @@ const String& PagePaths::LanguagePath() {
     if (!config_.GetString("LanguagePath", root, "PARSER") || root.IsEmpty()) return languagePath_;
     const char* directory = LanguageDirectory(GetLanguageNumber());
     languagePath_ = JoinPath(root, *directory ? directory : kDefaultLanguage);
+    // A language the program knows but the site has no pages for is served
+    // in the site's default language (DefaultLanguage, a code of the
+    // language table), else in "usen", whichever first has pages.
+    if (!IsDirectory(languagePath_)) {
+        String code;
+        config_.GetString("DefaultLanguage", code, "PARSER");
+        for (const char* fallback : {LanguageDirectory(LanguageNumberOfCode(code)), kDefaultLanguage}) {
+            if (!*fallback) continue;
+            String defaultPath = JoinPath(root, fallback);
+            if (IsDirectory(defaultPath)) {
+                languagePath_ = std::move(defaultPath);
+                break;
+            }
+        }
+    }
     return languagePath_;
 }
 

@@ -14,7 +14,9 @@ public:
     PagePaths(const ConfiguredProgram& config, const FormFields& fields) : config_(config), fields_(fields) {}
 
     // LanguagePath followed by the directory of the request's language;
-    // empty when LanguagePath is not set.
+    // empty when LanguagePath is not set. When that directory does not
+    // exist, the directory of the site's default language (DefaultLanguage
+    // of section PARSER), else of "usen", is used, whichever exists.
     const String& LanguagePath();
     // The page directory for templates, includes and the dictionary.
     const String& HTMLPath();

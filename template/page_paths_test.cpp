@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace hodomex {
 namespace {
 
@@ -31,6 +35,38 @@ TEST(PagePaths, LanguageCodesChooseNumberAndDirectory) {
         EXPECT_TRUE(fixture.paths.HTMLPath().EqualsExactly(String("/srv/pages/") + c.directory))
             << fixture.paths.HTMLPath();
     }
+}
+
+// The program knows more languages than a site may have pages for: such a
+// language is served from the default language's folder, when there is one.
+TEST(PagePaths, ALanguageWithoutPagesFallsBackToTheDefault) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("hodomex-languages-" + std::to_string(getpid()));
+    for (const char* folder : {"usen", "frfr"}) std::filesystem::create_directories(root / folder);
+    struct Case {
+        const char* langOpt;
+        const char* defaultLanguage;  // null: not set
+        const char* directory;
+    };
+    const Case cases[] = {
+        {"GBEN", nullptr, "usen"}, {"uken", nullptr, "usen"}, {"NLNL", nullptr, "usen"},
+        {"fr", nullptr, "frfr"},   {"xx", nullptr, "usen"},   {"SESV", "FR", "frfr"},
+        {"DKDA", "de", "usen"},  // the default has no pages either: the built-in one
+        {"dede", "xx", "usen"},
+    };
+    for (const Case& c : cases) {
+        PathsFixture fixture(c.langOpt);
+        fixture.config.SetString("LanguagePath", root.string().c_str(), "PARSER");
+        if (c.defaultLanguage) fixture.config.SetString("DefaultLanguage", c.defaultLanguage, "PARSER");
+        EXPECT_EQ(fixture.paths.HTMLPath().str(), (root / c.directory).string()) << c.langOpt;
+    }
+    // A site without the default's folder keeps the language's own path
+    // (and the page is then not found, as for any missing folder).
+    std::filesystem::remove_all(root / "usen");
+    PathsFixture fixture("nono");
+    fixture.config.SetString("LanguagePath", root.string().c_str(), "PARSER");
+    EXPECT_EQ(fixture.paths.HTMLPath().str(), (root / "nono").string());
+    std::filesystem::remove_all(root);
 }
 
 TEST(PagePaths, TrailingSeparatorIsNotDoubled) {
