@@ -174,5 +174,84 @@ TEST_F(PoiRequests, PoisAlongTheRouteAreNumberedOnTheMaps) {
     ResetMapUrlSettings();
 }
 
+// The search answers its places northward (nearest first, as a search does),
+// the route runs south past them in three maneuvers: the directions number
+// them in route order and list each once, under the maneuver it is nearest;
+// the maps draw every POI of their area with the same numbers.
+TEST_F(PoiRequests, PoisAlongTheRouteAreListedOnceInRouteOrderUnderTheirNearestManeuver) {
+    CZLTrek answer;
+    for (const LatLng& end : {LatLng(39.95, -105.0), LatLng(39.80, -105.0)}) {
+        auto location = std::make_unique<TrekLocation>();
+        location->position = end;
+        location->var2 = "A";
+        answer.AddLocation(std::move(location));
+    }
+    auto leg = std::make_unique<TrekLeg>();
+    for (const double north : {39.95, 39.90, 39.85}) {
+        auto maneuver = std::make_unique<CZLManeuver>();
+        for (int i = 0; i <= 5; ++i) maneuver->GetShape().AddPosition(LatLng(north - 0.01 * i, -105.0));
+        maneuver->SetDistance(3.5F);
+        leg->GetManeuvers().Append(std::move(maneuver));
+    }
+    answer.GetLegs().Append(std::move(leg));
+    FakeRouteServer route(answer);
+    FakeSearchServer search(10, 39.812, -104.999);  // Inn 1 at 39.812 ... Inn 10 at 39.902
+    WriteFile("kxhodomex.ini",
+              "[PARSER]\nHTMLPath = pages\nVerboseLevel = 0\nMapGenPath = /map\n"
+              "[TRIPMAPS]\nBestFitWidth = 400\nBestFitHeight = 300\nPlaceWidth = 100\nPlaceHeight = 100\n"
+              "[POIS]\nPC1 = :GGAX:Lodging:LODGING:::25:0:1\n" +
+                  Section("TREK_CLIENT", route.Port()) + Section("MAPD_CLIENT", search.Port()) +
+                  Section("GEOCODE_CLIENT", LoopbackServer::ClosedPort()));
+    WriteFile("pages/trip.html",
+              "<!$GEO_LOOP trip_directions>\n"
+              "step $GEO_MANEUVER_NUM\n"
+              "<!$GEO_LOOP maneuver_poi_nested_loop>\n"
+              "$GEO_MVR_POI_NUMBER $GEO_MVR_POI_NAME\n"
+              "<!$GEO_LOOP END maneuver_poi_nested_loop>\n"
+              "<!$GEO_LOOP END trip_directions>\n");
+    Get("link=trip&MPOICAT1=1&CITY_ORIGIN=Boulder&STATE_ORIGIN=CO&ADDR_ORIGIN=1+Main+St&"
+        "CITY_DESTINATION=Denver&STATE_DESTINATION=CO&ADDR_DESTINATION=2+Elm+St");
+    TripApplication application;
+    const std::string page = Run(application);
+    route.Finish();
+
+    std::string listed;
+    for (size_t at = 0, end = 0; at < page.size(); at = end + 1) {
+        end = page.find('\n', at);
+        if (end == std::string::npos) end = page.size();
+        const std::string line = page.substr(at, end - at);
+        if (line.rfind("<!", 0) != 0 && !line.empty()) listed += line + "\n";
+    }
+    EXPECT_EQ(listed,
+              "step 1\n1 Inn 10\n"
+              "step 2\n2 Inn 9\n3 Inn 8\n4 Inn 7\n5 Inn 6\n6 Inn 5\n"
+              "step 3\n7 Inn 4\n8 Inn 3\n9 Inn 2\n10 Inn 1\n")
+        << page;
+
+    // Every map names each of its POIs with the number the directions give.
+    const auto numbersOn = [](const CKXMapGenRequest& map) {
+        std::string numbers;
+        for (const Place* poi : map.POIs()) {
+            std::string entry = ",";
+            entry += std::to_string(poi->number);
+            entry += ",0," + poi->name.str() + ";";
+            EXPECT_NE(map.BuildMapRequest().str().find(entry), std::string::npos) << entry;
+            numbers += ' ';
+            numbers += std::to_string(poi->number);
+        }
+        return numbers;
+    };
+    ASSERT_NE(application.Maps().Overview(), nullptr);
+    EXPECT_EQ(numbersOn(*application.Maps().Overview()), " 1 2 3 4 5 6 7 8 9 10");
+    ASSERT_EQ(application.Maps().ManeuverMaps().size(), 3u);
+    std::string onManeuverMaps;
+    for (const CKXMapGenRequest* map : application.Maps().ManeuverMaps()) onManeuverMaps += numbersOn(*map) + "|";
+    // A maneuver's map is drawn around its start: map 2 shows 1, listed
+    // under step 1, and map 3 shows 6, listed under step 2. The POIs that no
+    // map's area holds are drawn on the map of the step that lists them.
+    EXPECT_EQ(onManeuverMaps, "| 1 2 3 4 5| 6 7 8 9 10|");
+    ResetMapUrlSettings();
+}
+
 }  // namespace
 }  // namespace hodomex

@@ -115,8 +115,10 @@ TripApplication::Entries& TripApplication::PageEntries() {
     NamedSlots<bool()>& loops = entries_->loops;
     loops.Add("trip_directions", [this] { return directions_.Next(trip_); });
     loops.Add(kPoiDescriptorsLoop, [this] { return poiLoops_.NextDescriptor(trip_.poiCategories.get()); });
-    entries_->firstManeuverPoi = [this](int maneuver) { return FirstManeuverMapPOI(maneuver); };
-    entries_->nextManeuverPoi = [this](int maneuver) { return NextManeuverMapPOI(maneuver); };
+    // The directions list each POI once, under its nearest maneuver; the
+    // maneuver maps draw every POI of their area.
+    entries_->firstManeuverPoi = [this](int maneuver) { return trip_.maneuverPOIs.First(maneuver); };
+    entries_->nextManeuverPoi = [this](int maneuver) { return trip_.maneuverPOIs.Next(maneuver); };
     loops.Add(kManeuverPoiLoop, [this] {
         return poiLoops_.NextManeuverPoi(directions_.CurrentNumber(), entries_->firstManeuverPoi,
                                          entries_->nextManeuverPoi);
@@ -460,8 +462,8 @@ Place* TripApplication::NextManeuverMapPOI(int maneuver) {
     return map ? map->NextPOI() : nullptr;
 }
 
-// The success path of a planned trip: the POIs along the route, numbered
-// from 1, then the maps that show them and the maps' URLs.
+// The success path of a planned trip: the POIs along the route, in route
+// order and numbered from 1, then the maps that show them and the maps' URLs.
 void TripApplication::CompleteTrip() {
     FindAndNumberRoutePOIs(trip_, config_);
     Maps().SetRoutePOIs(RoutePoiPointers(trip_));

@@ -1,8 +1,8 @@
 // The page's two POI loops and their current items:
 //   "map_poi_descriptors_loop"   the route categories of the category set,
 //                                one per item (the page's check boxes)
-//   "maneuver_poi_nested_loop"   inside "trip_directions": the POIs attached
-//                                to the current maneuver's map, one per item
+//   "maneuver_poi_nested_loop"   inside "trip_directions": the POIs listed
+//                                under the current maneuver, one per item
 // Like every loop of the page, neither is rewound: a second use of the
 // descriptor loop continues where the first ended. The maneuver POI loop
 // starts afresh whenever the current maneuver differs from the one it last
@@ -22,8 +22,8 @@ inline constexpr const char* kManeuverPoiLoop = "maneuver_poi_nested_loop";
 
 class PoiLoops {
 public:
-    // The first or next POI of the map of the maneuver at that index (from
-    // 0); null at the end or without such a map.
+    // The first or next POI listed under the maneuver at that index (from
+    // 0); null at the end or without such a maneuver.
     using ManeuverPoiStep = std::function<Place*(int maneuverIndex)>;
 
     // One step of the descriptor loop; false at the end or without a set.

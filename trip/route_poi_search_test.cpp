@@ -114,6 +114,65 @@ TEST(RouteSearch, MaxPOIsKeepsTheFirstAndTheyAreNumbered) {
     }
 }
 
+// The search answers nearest first, not in route order: here the route runs
+// south past inns that the search lists northward.
+TEST(RouteSearch, PoisAreNumberedInRouteOrderCutAfterOrderingAndListedUnderTheirNearestManeuver) {
+    FakeSearchServer server(10);  // Inn 1 at 39.80 ... Inn 10 at 39.89
+    RouteSearch r;
+    r.Configure(server.Port());
+    r.config.SetString("MaxPOIs", "6", "POIS");
+    r.Choose("MPOICAT1=1");
+    const std::vector<std::vector<LatLng>> maneuvers = {
+        {LatLng(39.95, -105.001), LatLng(39.855, -105.001)},
+        {LatLng(39.855, -105.001), LatLng(39.75, -105.001)},
+    };
+    for (const auto& shape : maneuvers) {
+        auto maneuver = std::make_unique<CZLManeuver>();
+        for (const LatLng& point : shape) {
+            maneuver->GetShape().AddPosition(point);
+            r.trip.routeShapePoints.push_back(point);
+        }
+        r.trip.maneuvers.Append(std::move(maneuver));
+    }
+
+    FindAndNumberRoutePOIs(r.trip, r.config);
+    std::vector<std::string> numbered;
+    for (const auto& poi : r.trip.routePOIs) numbered.push_back(std::to_string(poi->number) + " " + poi->name.str());
+    EXPECT_EQ(numbered, (std::vector<std::string>{"1 Inn 10", "2 Inn 9", "3 Inn 8", "4 Inn 7", "5 Inn 6", "6 Inn 5"}));
+
+    const auto names = [&r](int maneuver) {
+        std::vector<std::string> listed;
+        for (const Place* poi : r.trip.maneuverPOIs.Of(maneuver)) listed.push_back(poi->name.str());
+        return listed;
+    };
+    EXPECT_EQ(names(0), (std::vector<std::string>{"Inn 10", "Inn 9", "Inn 8", "Inn 7"}));
+    EXPECT_EQ(names(1), (std::vector<std::string>{"Inn 6", "Inn 5"}));
+}
+
+TEST(RouteSearch, OrderAlongTheRouteKeepsTheOrderOfPlacesInOneSpotAndWithoutAShape) {
+    const auto places = [](std::vector<std::pair<const char*, double>> given) {
+        std::vector<std::unique_ptr<Place>> list;
+        for (const auto& [name, latitude] : given) {
+            list.push_back(std::make_unique<Place>());
+            list.back()->name = name;
+            list.back()->position = LatLng(latitude, -105.0);
+        }
+        return list;
+    };
+    const auto names = [](const std::vector<std::unique_ptr<Place>>& list) {
+        std::string text;
+        for (const auto& place : list) text += place->name.str();
+        return text;
+    };
+    std::vector<std::unique_ptr<Place>> list = places({{"c", 39.9}, {"a", 39.8}, {"b", 39.85}, {"a2", 39.8}});
+    OrderAlongRoute(list, {});
+    EXPECT_EQ(names(list), "cab" "a2");
+    OrderAlongRoute(list, {LatLng(39.7, -105.0), LatLng(40.0, -105.0)});
+    EXPECT_EQ(names(list), "a" "a2" "bc");
+    OrderAlongRoute(list, {LatLng(40.0, -105.0), LatLng(39.7, -105.0)});
+    EXPECT_EQ(names(list), "cb" "a" "a2");
+}
+
 TEST(RouteSearch, NothingIsSearchedWithoutASelectedGgaxRouteCategory) {
     for (const char* query : {"", "MPOICAT2=1", "MPOICAT4=1"}) {
         SCOPED_TRACE(query);

@@ -395,9 +395,13 @@ void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr
             });
         }
     }
+    // A POI that no map's area holds is drawn on the map of the maneuver
+    // that the directions list it under, or else of the maneuver with the
+    // shape point nearest to it.
     for (size_t i = 0; i < routePOIs_.size(); ++i) {
         if (taken[i] || !routePOIs_[i]) continue;
-        const int nearest = NearestManeuver(*routePOIs_[i], trip.routeShapePoints);
+        int nearest = trip.maneuverPOIs.ManeuverOf(routePOIs_[i]);
+        if (nearest < 0) nearest = NearestManeuver(*routePOIs_[i], trip.routeShapePoints);
         if (CKXMapGenRequest* map = ManeuverMap(nearest)) map->AddPOI(routePOIs_[i]);
     }
     for (CKXMapGenRequest* map : maneuverMaps_) map->SortPOIsByDistance();

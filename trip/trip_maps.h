@@ -101,8 +101,9 @@ public:
     bool ClickThroughEnabled() const;
 
     // Each maneuver map takes the route POIs and shape points inside its
-    // area; a POI that none takes goes to the maneuver that passes nearest.
-    // Every maneuver map then orders its POIs by distance.
+    // area; a POI that none takes goes to the maneuver that lists it
+    // (trip.maneuverPOIs), or when none does to the one whose shape points
+    // pass nearest. Every maneuver map then orders its POIs by distance.
     void AttachToManeuverMaps(const TripState& trip);
 
     // Map URLs and link keys: each map in an exchange of its own (overview,

@@ -16,6 +16,7 @@
 #include "protocol/place_list.h"
 #include "protocol/server_link.h"
 #include "protocol/trek.h"
+#include "trip/maneuver_poi_listing.h"
 #include "trip/poi_category_set.h"
 #include "trip/poi_routing_categories.h"
 #include "trip/poi_routing_client.h"
@@ -95,9 +96,12 @@ struct TripState {
     double poiRadius = 0.5;
     int32_t poiRadiusInMiles = 1;
     // The categories of section POIS (made by Run) and the POIs found along
-    // the route, numbered from 1; the maps point at them.
+    // the route, in route order and numbered from 1; the maps point at them.
     std::unique_ptr<PoiCategorySet> poiCategories;
     std::vector<std::unique_ptr<Place>> routePOIs;
+    // The same POIs as the directions list them, each once under the
+    // maneuver it is nearest to.
+    ManeuverPoiListing maneuverPOIs;
     // The searches around an end: the POI routing server's categories and
     // its client (made with the state, configured by InitFromConfig).
     RoutePoiCategoryTable routePoiCategories;
