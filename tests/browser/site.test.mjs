@@ -347,6 +347,30 @@ test('a category of places along the route numbers them beside the steps', async
   await screenshot(p, 'results-pois');
 });
 
+// The search answers nearest first; the page lists each place once, under
+// the step it is nearest, numbered in the order the route passes them.
+test('places along the route are listed once each, numbered along the route', async (t) => {
+  if (withoutRoutes(t)) return;
+  const everyCategory = Object.fromEntries(Array.from({ length: 11 }, (_, i) => [`MPOICAT${i + 1}`, '1']));
+  const trips = [
+    { name: 'street', fields: { ADDR_ORIGIN: '62 Main St', CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI',
+      ADDR_DESTINATION: '333 Michigan Ave', CITY_DESTINATION: 'Three Rivers', STATE_DESTINATION: 'MI',
+      ...everyCategory } },
+    { name: 'chicago', fields: { CITY_ORIGIN: 'Chicago', STATE_ORIGIN: 'IL', CITY_DESTINATION: 'Three Rivers',
+      STATE_DESTINATION: 'MI', MPOICAT1: '1', MPOICAT3: '1', MPOICAT9: '1' } },
+  ];
+  const p = await newPage(t);
+  for (const trip of trips) {
+    await planTrip(p, { ...trip.fields, POIRad: '0.5', results_display_mode: 'turns' });
+    assert.equal((await p.textContent('h1')).trim(), 'Your directions', trip.name);
+    const numbers = (await p.locator('.maneuver .poi-num').allTextContents()).map(Number);
+    assert.ok(numbers.length >= 2, `${trip.name}: places along the route`);
+    assert.ok(numbers.length <= 30, `${trip.name}: at most MaxPOIs places`);
+    assert.deepEqual(numbers, numbers.map((_, i) => i + 1), `${trip.name}: each once, in route order`);
+    await screenshot(p, `results-pois-${trip.name}`);
+  }
+});
+
 test('shortest route and avoid options change the route', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);
