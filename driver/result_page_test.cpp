@@ -128,6 +128,30 @@ TEST_F(ResultPage, AcceptedRoute) {
               "state_origin=MA&zd=02903&link=map\">map</A>\n");
 }
 
+
+// The trip time in the page's own words comes from the dictionary's
+// messages 58 to 61; the program's own variable stays English.
+TEST_F(ResultPage, TripTimeInTheDictionarysWords) {
+    std::string dictionary;
+    for (int i = 0; i < 58; ++i) dictionary += std::to_string(i) + ":m" + std::to_string(i) + "\n\n";
+    dictionary += "58:Stunde\n\n59:Stunden\n\n60:Minute\n\n61:Minuten\n";
+    WriteFile("pages/kxhodomex.dct", dictionary);
+    WriteFile("pages/trip.html", "$GEO_TOTAL_TRIP_TIME|$GEO_TOTAL_TRIP_TIME_WORDS\n");
+    CZLTrek answer;
+    answer.SetResult(0);
+    answer.AddLocation(Location(0, "BOSTON", 42.36, -71.06));
+    answer.AddLocation(Location(0, "PROVIDENCE", 41.82, -71.41));
+    auto leg = std::make_unique<TrekLeg>();
+    leg->GetManeuvers().Append(Maneuver(8, "Main St", false, 1.3F, 7320));
+    leg->GetManeuvers().Append(Maneuver(1, "Elm St", true, 0.4F, 60));
+    answer.GetLegs().Append(std::move(leg));
+    EXPECT_EQ(Page(answer, kTripQuery), "2 hours, 2 minutes|2 Stunden, 2 Minuten\n");
+
+    // Before a route result, both give the same placeholder.
+    CZLTrek refused;
+    refused.SetResult(1);
+    EXPECT_EQ(Page(refused, kTripQuery), "0.0|0.0\n");
+}
 TEST_F(ResultPage, AmbiguousStreetAsksForAChoice) {
     CZLTrek answer;
     answer.SetResult(10);

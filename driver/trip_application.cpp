@@ -25,6 +25,7 @@
 #include "trip/route_planner.h"
 #include "trip/trip_conditions.h"
 #include "trip/trip_map_variables.h"
+#include "trip/trip_time_text.h"
 
 namespace hodomex {
 
@@ -97,6 +98,12 @@ TripApplication::Entries& TripApplication::PageEntries() {
         resultVariables.Provide(name, std::move(handler));
     });
     for (auto& [name, handler] : PoiVariableHandlers(poiLoops_, trip_)) resultVariables.Provide(name, std::move(handler));
+    // The trip time in the page's own words, from its dictionary.
+    resultVariables.Provide("$GEO_TOTAL_TRIP_TIME_WORDS", [this](const String&, TemplateValue& value) {
+        value.SetText(trip_.totalTimeText == kNoTripTimeText
+                          ? String(kNoTripTimeText)
+                          : FormatTripTime(trip_.totalTime, DictionaryTripTimeWords(dictionary_)));
+    });
 
     TripOutputItems& outputItems = entries_->outputItems;
     for (const char* item : kPoiItems) outputItems.Provide(item, [this, item] { WritePoiItem(item); });

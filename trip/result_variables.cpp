@@ -242,6 +242,13 @@ constexpr ResultVariable kFormVariables[] = {
     {"$GEO_NOLINK_URL", [](const ResultVariables& v, TemplateValue& value) { value.SetText(v.NoLinkQuery()); }},
 };
 
+// The site's own additions, after the program's table: the trip time in
+// the words of the page's dictionary (the driver, which holds the
+// dictionary, answers it).
+constexpr ResultVariable kSiteVariables[] = {
+    {"$GEO_TOTAL_TRIP_TIME_WORDS", nullptr},
+};
+
 // All of them in order: the trip's, the avoid boxes, the other form elements.
 template <size_t... Avoid>
 constexpr std::array<ResultVariable, kResultVariableCount> JoinVariables(std::index_sequence<Avoid...>) {
@@ -252,10 +259,12 @@ constexpr std::array<ResultVariable, kResultVariableCount> JoinVariables(std::in
         all[at++] = variable;
     }
     for (const ResultVariable& variable : kFormVariables) all[at++] = variable;
+    for (const ResultVariable& variable : kSiteVariables) all[at++] = variable;
     return all;
 }
 
-static_assert(std::size(kTripVariables) + std::size(kAvoidBoxes) + std::size(kFormVariables) == kResultVariableCount);
+static_assert(std::size(kTripVariables) + std::size(kAvoidBoxes) + std::size(kFormVariables) + std::size(kSiteVariables) ==
+              kResultVariableCount);
 constexpr std::array<ResultVariable, kResultVariableCount> kVariables =
     JoinVariables(std::make_index_sequence<std::size(kAvoidBoxes)>());
 

@@ -1,4 +1,4 @@
-// ResultVariables: the $GEO_ variables of the trip's result page, 75 names
+// ResultVariables: the $GEO_ variables of the trip's result page, 76 names
 // in the order below, fixed when the program is compiled (with their index)
 // so that a page does not build a table of them. The trip layer answers the
 // place fields, maneuvers, totals and generated form elements itself; the
@@ -37,6 +37,9 @@
 //                 $GEO_USE_DETAILED_NARR, $GEO_TRIP_DOOR, $GEO_TRIP_CITY,
 //                 $GEO_RESULTS_TEXT, _OVERVIEW, _TURNS (option_controls.h)
 //   link back     $GEO_NOLINK_URL (nolink_url.h)
+//   the site's    $GEO_TOTAL_TRIP_TIME_WORDS: the trip time as
+//                 $GEO_TOTAL_TRIP_TIME has it, in the words of the page's
+//                 dictionary (trip_time_text.h; the driver answers it)
 #pragma once
 
 #include <array>
@@ -55,7 +58,7 @@
 namespace hodomex {
 
 inline constexpr double kKilometresPerMile = 1.609;
-inline constexpr size_t kResultVariableCount = 75;
+inline constexpr size_t kResultVariableCount = 76;
 
 // The configured map sizes, as the application holds them.
 struct ResultMapSizes {

@@ -46,8 +46,8 @@ protected:
 };
 
 TEST_F(ResultVariablesTest, SeventyFiveNamesInTableOrder) {
-    ASSERT_EQ(variables.Size(), 75u);
-    EXPECT_EQ(table.Size(), 75u);
+    ASSERT_EQ(variables.Size(), 76u);
+    EXPECT_EQ(table.Size(), 76u);
     EXPECT_EQ(variables.NameAt(0).str(), "$GEO_ORIGIN_ADDRESS");
     EXPECT_EQ(variables.NameAt(19).str(), "$GEO_OVERVIEW_MAP");
     EXPECT_EQ(variables.NameAt(29).str(), "$GEO_MANEUVER_NUM");
@@ -55,6 +55,7 @@ TEST_F(ResultVariablesTest, SeventyFiveNamesInTableOrder) {
     EXPECT_EQ(variables.NameAt(52).str(), "$GEO_TOTAL_TRIP_TIME");
     EXPECT_EQ(variables.NameAt(55).str(), "$GEO_AVOID_MJ_HWY");
     EXPECT_EQ(variables.NameAt(74).str(), "$GEO_NOLINK_URL");
+    EXPECT_EQ(variables.NameAt(75).str(), "$GEO_TOTAL_TRIP_TIME_WORDS");
     // Every name is distinct and found again by the parser's table.
     for (size_t i = 0; i < variables.Size(); ++i) EXPECT_NE(table.Find(variables.NameAt(i)), nullptr) << i;
 }

@@ -148,5 +148,16 @@ TEST(TripTimeText, HoursAndMinutes) {
     EXPECT_STREQ(kNoTripTimeText, "0.0");
 }
 
+// Another language's words follow the same rules: the singular for one
+// minute and for one hour (and no hours), the plural otherwise.
+TEST(TripTimeText, InOtherWords) {
+    const TripTimeWords words{"ora", "ore", "minuto", "minuti"};
+    EXPECT_EQ(FormatTripTime(1, words).str(), "1 minuto");
+    EXPECT_EQ(FormatTripTime(35, words).str(), "35 minuti");
+    EXPECT_EQ(FormatTripTime(61, words).str(), "1 ora, 1 minuto");
+    EXPECT_EQ(FormatTripTime(182, words).str(), "3 ore, 2 minuti");
+    EXPECT_EQ(FormatTripTime(120, words).str(), "2 ore");
+}
+
 }  // namespace
 }  // namespace hodomex

@@ -7,6 +7,8 @@
 import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDemo, launchBrowser, screenshot } from './demo_stack.mjs';
+import { checkPage, languages as siteLanguages } from './page_checks.mjs';
+import { journeys, startWalk, widths } from './journeys.mjs';
 
 const languages = [
   { dir: 'usen', lang: 'en', heading: 'Plan a driving trip', button: 'Get directions' },
@@ -33,6 +35,9 @@ after(async () => {
 
 async function newPage(t, width = 1280) {
   page = await browser.newPage({ viewport: { width, height: 900 } });
+  // A page of the demo answers within a second or two; a control that is
+  // not there fails the test soon rather than after half a minute.
+  page.setDefaultTimeout(10000);
   page.testName = t.name.replace(/[^A-Za-z0-9]+/g, '-');
   return page;
 }
@@ -70,7 +75,7 @@ async function unlabelledControls(p) {
 
 test('the entry form reads well in every language, on a phone and a desktop', async (t) => {
   for (const language of languages) {
-    for (const width of [375, 1280]) {
+    for (const width of widths) {
       const p = await newPage(t, width);
       const response = await p.goto(entryUrl(language.dir));
       assert.equal(response.status(), 200);
@@ -94,20 +99,12 @@ test('the entry form reads well in every language, on a phone and a desktop', as
       // The style sheet is the site's own and applies.
       assert.notEqual(await p.evaluate(() => getComputedStyle(document.querySelector('.masthead')).backgroundColor),
         'rgba(0, 0, 0, 0)');
-      await assertNoSidewaysScroll(p, `${language.dir} at ${width}px`);
       await screenshot(p, `entry-${language.dir}-${width}`);
+      await checkPage(p, siteLanguages.find((l) => l.dir === language.dir), `entry form at ${width}px`);
       await p.close();
     }
   }
   page = undefined;
-});
-
-test('the language links lead to the same page in the other language', async (t) => {
-  const p = await newPage(t);
-  await p.goto(entryUrl('usen'));
-  await p.click('nav.languages a[lang=de]');
-  assert.equal(await p.getAttribute('html', 'lang'), 'de');
-  assert.equal(await p.getAttribute('nav.languages a[aria-current]', 'lang'), 'de');
 });
 
 test('the keyboard reaches the form fields in order from the top of the page', async (t) => {
@@ -223,22 +220,6 @@ function withoutRoutes(t) {
   return true;
 }
 
-test('a new user plans a trip between two US cities', async (t) => {
-  if (withoutRoutes(t)) return;
-  const p = await newPage(t);
-  await planTrip(p, { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Kalamazoo', STATE_DESTINATION: 'MI' });
-  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
-  assert.match(await p.textContent('#total-time'), /\d+ (minute|hour)/);
-  assert.match(await p.textContent('#total-distance'), /\d+\.\d\s+mi/);
-  assert.ok(await p.locator('.maneuver').count() >= 2);
-  if (demo.started('kxmapgen')) {
-    const loaded = await p.locator('.map-overview img').evaluate((img) => img.complete && img.naturalWidth > 0);
-    assert.ok(loaded, 'the overview map image loads');
-  }
-  await assertNoSidewaysScroll(p, 'results');
-  await screenshot(p, 'results-usen');
-});
-
 test('a street address in Three Rivers, Michigan resolves', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);
@@ -259,26 +240,6 @@ test('a street address in Three Rivers, Michigan resolves', async (t) => {
   }
   await assertNoSidewaysScroll(p, 'results with a map for every turn');
   await screenshot(p, 'results-street-turns');
-});
-
-test('an ambiguous city leads to a list whose choice completes the trip', async (t) => {
-  if (withoutRoutes(t)) return;
-  const p = await newPage(t, 375);
-  await planTrip(p, { CITY_ORIGIN: 'Springfield', CITY_DESTINATION: 'Boston', STATE_DESTINATION: 'MA' });
-  assert.equal((await p.textContent('h1')).trim(), 'Let us check your places');
-  const choices = p.getByLabel('Which city did you mean?');
-  const labels = await choices.locator('option').allTextContents();
-  assert.ok(labels.length >= 5, `candidates: ${labels}`);
-  const massachusetts = labels.find((l) => /, MA,/.test(l));
-  assert.ok(massachusetts, `a Springfield in MA among ${labels}`);
-  await assertNoSidewaysScroll(p, 'city list at 375px');
-  await screenshot(p, 'correction-cities-375');
-  await choices.selectOption({ label: massachusetts });
-  await Promise.all([p.waitForNavigation(), p.click('button[type=submit]')]);
-  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
-  assert.match(await p.textContent('.place-origin'), /SPRINGFIELD.*MA/);
-  assert.match(await p.textContent('.place-dest'), /BOSTON.*MA/);
-  assert.ok(await p.locator('.maneuver').count() >= 2);
 });
 
 // A misspelled city: its near misses are offered under a question of their
@@ -314,24 +275,6 @@ test('a misspelled city is offered its near miss under "Did you mean", which com
     assert.ok(await p.locator('.maneuver').count() >= 2);
     await screenshot(p, 'results-after-near-miss');
   }
-});
-
-test('the nearest place of a category at an end is chosen from a list and routed to', async (t) => {
-  if (withoutRoutes(t)) return;
-  const p = await newPage(t);
-  await planTrip(p, { CITY_ORIGIN: 'Kalamazoo', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Three Rivers',
-    STATE_DESTINATION: 'MI', DPC: 'Dining' });
-  assert.equal((await p.textContent('h1')).trim(), 'Let us check your places');
-  const choices = p.getByLabel('Which place did you mean?');
-  const labels = await choices.locator('option').allTextContents();
-  assert.ok(labels.length >= 1, 'places found near Three Rivers');
-  await choices.selectOption({ index: 0 });
-  await Promise.all([p.waitForNavigation(), p.click('button[type=submit]')]);
-  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
-  const chosenName = labels[0].split(',')[0].trim();
-  assert.ok((await p.textContent('.place-dest')).toUpperCase().includes(chosenName.toUpperCase()),
-    `${chosenName} is the destination`);
-  await screenshot(p, 'results-nearest-place');
 });
 
 test('a category of places along the route numbers them beside the steps', async (t) => {
@@ -392,3 +335,18 @@ test('a French page shows French texts around the directions', async (t) => {
   assert.match(await p.locator('.maneuver').first().textContent(), /Partez vers/);
   await screenshot(p, 'results-frfr');
 });
+
+// --- Journeys: every path a person takes, in every language, at a phone's
+// and a desktop's width (journeys.mjs). -------------------------------------
+
+for (const journey of journeys) {
+  for (const language of siteLanguages) {
+    for (const width of widths) {
+      test(`journey ${journey.name} [${language.dir} ${width}px]: ${journey.title}`, async (t) => {
+        if (withoutRoutes(t)) return;
+        const p = await newPage(t, width);
+        await journey.walk(startWalk(p, demo.url, language, width, journey));
+      });
+    }
+  }
+}

@@ -8,32 +8,16 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { buildAll, languages } from '../../site/build-pages.mjs';
 import { top } from './demo_stack.mjs';
+import { readDictionary } from './site_texts.mjs';
+import { SHARED_WITH_ENGLISH } from './page_checks.mjs';
 
 const pages = path.join(top, 'site', 'pages');
 // The form-field writers use messages 0 to 49, 50 (the route service
-// failed) and 55 (the question over a list of near misses); 51 to 54 are
-// held for messages to come.
-const kMessages = 56;
-
-// The dictionary's entries: a header line (its text after the first colon),
-// continuation lines appended, a blank line ending the entry. Lines keep at
-// most one trailing blank.
-function readDictionary(file) {
-  const entries = [];
-  let expectingHeader = true;
-  for (const raw of fs.readFileSync(file, 'utf8').split('\n')) {
-    const line = raw.replace(/(\s)\s+$/, '$1').replace(/^\s$/, '');
-    if (!line) { expectingHeader = true; continue; }
-    if (expectingHeader) {
-      const colon = line.indexOf(':');
-      entries.push({ label: colon < 0 ? '' : line.slice(0, colon), text: colon < 0 ? line : line.slice(colon + 1) });
-      expectingHeader = false;
-    } else {
-      entries[entries.length - 1].text += line;
-    }
-  }
-  return entries;
-}
+// failed) and 55 (the question over a list of near misses); 58 to 61 name
+// hours and minutes for the trip time. The English text of a number held
+// for messages to come is kReserved.
+const kMessages = 62;
+const kReserved = '(reserved)';
 
 test('the page folders are generated from the current sources', () => {
   for (const [relative, text] of buildAll()) {
@@ -68,22 +52,51 @@ test('every language has the five page folders\' pages and nothing left from a t
   }
 });
 
-test('every language\'s dictionary holds messages 0 to 55 in order', () => {
+test('every language\'s dictionary holds its messages in order', () => {
   const english = readDictionary(path.join(pages, 'usen', 'kxhodomex.dct'));
   for (const lang of languages()) {
     const entries = readDictionary(path.join(pages, lang, 'kxhodomex.dct'));
     assert.equal(entries.length, kMessages, `${lang}: number of messages`);
+    const shared = new Set(SHARED_WITH_ENGLISH[lang] ?? []);
     entries.forEach((entry, n) => {
       // Numbering is by position; labels that say the same catch a lost
       // blank line, which would merge two messages.
       assert.equal(entry.label, String(n), `${lang}: message ${n} has the label ${entry.label}`);
       assert.ok(entry.text.trim(), `${lang}: message ${n} is empty`);
       assert.doesNotMatch(entry.text, /[$@]GEO_|[<>]/, `${lang}: message ${n} holds markup or a tag`);
-      if (lang !== 'usen' && ![14, 40].includes(n)) {
+      // A number held for a message to come says so in each language.
+      if (lang !== 'usen' && english[n].text !== kReserved && !shared.has(entry.text.trim())) {
         assert.notEqual(entry.text, english[n].text, `${lang}: message ${n} is not translated`);
       }
     });
     // Message 42 runs on into 43 in the page: it keeps its final blank.
     assert.match(entries[42].text, / $/, `${lang}: message 42 ends in a blank`);
+  }
+});
+
+// The pages' own lists of categories at an end send a category's name in
+// the page's language; the program finds the category by that name among
+// its [ROUTEPOICATS] settings, so each name must be there, with the same
+// identifier as the English name in the same place of the list.
+test('every language\'s categories at an end are named in the settings', () => {
+  const ini = fs.readFileSync(path.join(top, 'site', 'kxhodomex.ini.in'), 'utf8');
+  const section = ini.slice(ini.indexOf('[ROUTEPOICATS]')).split(/\n\[/)[0];
+  const identifiers = new Map([...section.matchAll(/^PC\d+ = (.+):(\d+)$/gm)].map(([, name, id]) => [name, id]));
+  assert.ok(identifiers.size <= 49, 'at most 49 names');
+  // The option values of the first list named `field` in a language's pages.
+  const optionValues = (lang, field) => {
+    for (const name of fs.readdirSync(path.join(pages, lang)).filter((f) => f.endsWith('.html')).sort()) {
+      const text = fs.readFileSync(path.join(pages, lang, name), 'utf8');
+      const list = new RegExp(`<select name="${field}">([\\s\\S]*?)</select>`).exec(text);
+      if (list) return [...list[1].matchAll(/<option value="([^"]+)"/g)].map((m) => m[1]).filter((v) => v !== 'null');
+    }
+    return [];
+  };
+  for (const field of ['OPC', 'DPC']) {
+    const english = optionValues('usen', field).map((name) => identifiers.get(name));
+    assert.ok(english.length >= 5 && english.every(Boolean), `${field}: the English categories ${english}`);
+    for (const lang of languages()) {
+      assert.deepEqual(optionValues(lang, field).map((name) => identifiers.get(name)), english, `${lang}: ${field}`);
+    }
   }
 });

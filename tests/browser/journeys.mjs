@@ -1,0 +1,194 @@
+// Journeys through the site as a person takes them: each one starts at the
+// entry form of one language, fills in fields, submits forms and follows
+// links, and checks every page it reaches (page_checks.mjs). The matrix
+// runs every journey in every language at a phone's and a desktop's width;
+// every page reached leaves a screenshot in build/browser-shots.
+import assert from 'node:assert/strict';
+import { screenshot } from './demo_stack.mjs';
+import { checkPage, languages } from './page_checks.mjs';
+
+export const widths = [390, 1280];
+
+// One journey in one language at one width: its page, its checks and its
+// screenshots.
+class Walk {
+  constructor(page, demoUrl, language, width, name) {
+    this.p = page;
+    this.url = demoUrl;
+    this.language = language;
+    this.shotName = `journey-${name}-${language.dir}-${width}`;
+    this.step = 0;
+  }
+
+  text(name) {
+    const text = this.language.strings.get(name);
+    assert.ok(text !== undefined, `no page text ${name}`);
+    return text;
+  }
+
+  message(number) {
+    return this.language.messages[number];
+  }
+
+  // Checks the page reached and keeps its screenshot.
+  async arrive(what) {
+    this.step += 1;
+    await screenshot(this.p, `${this.shotName}-${String(this.step).padStart(2, '0')}-${what}`);
+    await checkPage(this.p, this.language, `${this.language.dir}: ${what}`);
+  }
+
+  async heading() {
+    return (await this.p.textContent('h1')).trim();
+  }
+
+  async submit(control, what) {
+    await Promise.all([this.p.waitForNavigation(), this.p.click(control)]);
+    await this.arrive(what);
+  }
+
+  async openEntryForm() {
+    await this.p.goto(`${this.url}/cgi-bin/hodomex?LangOpt=${this.language.dir}`);
+    await this.arrive('entry');
+    assert.equal(await this.heading(), this.text('entry_heading'));
+  }
+
+  // Fills the entry form (field name: value; a select takes its option's
+  // value, a radio button its value, a check box any value) and submits it.
+  async planTrip(fields, what = 'planned') {
+    await this.openEntryForm();
+    const form = this.p.locator('form.planner');
+    for (const [name, value] of Object.entries(fields)) {
+      const control = form.locator(`[name=${name}]`).first();
+      const type = await control.getAttribute('type');
+      if (type === 'checkbox') await control.check();
+      else if (type === 'radio') await form.locator(`input[name=${name}][value=${value}]`).check();
+      else if (await control.evaluate((e) => e.tagName === 'SELECT')) await control.selectOption(value);
+      else await control.fill(value);
+    }
+    await this.submit('form.planner button[type=submit]', what);
+  }
+
+  async ends() {
+    return {
+      origin: (await this.p.textContent('.place-origin')).replace(/\s+/g, ' ').trim(),
+      dest: (await this.p.textContent('.place-dest')).replace(/\s+/g, ' ').trim(),
+    };
+  }
+
+  // The results page: heading, totals in the page's words, the steps.
+  async expectResults() {
+    assert.equal(await this.heading(), this.text('results_heading'), 'the results page');
+    const time = (await this.p.textContent('#total-time')).trim();
+    assert.match(time, this.timePattern(), `driving time "${time}" in the page's words`);
+    assert.match(await this.p.textContent('#total-distance'), /\d+\.\d\s+mi/);
+    assert.ok(await this.p.locator('.maneuver').count() >= 1, 'the steps of the route');
+    return this.ends();
+  }
+
+  // "3 hours, 2 minutes", "1 hour", "35 minutes" in the dictionary's words
+  // for hours and minutes.
+  timePattern() {
+    const [hour, hours, minute, minutes] = [58, 59, 60, 61].map((n) => this.message(n));
+    const h = `\\d+ (?:${hour}|${hours})`;
+    const m = `\\d+ (?:${minute}|${minutes})`;
+    return new RegExp(`^(?:${h}, ${m}|${h}|${m})$`, 'u');
+  }
+
+  async expectResolvePage() {
+    assert.equal(await this.heading(), this.text('resolve_heading'), 'the page that asks to check the places');
+  }
+
+  // The candidate list labelled with `labelName` (a page text): its options.
+  async choices(labelName) {
+    const list = this.p.getByLabel(this.text(labelName));
+    return { list, labels: await list.locator('option').allTextContents() };
+  }
+
+  async switchLanguage(to) {
+    await Promise.all([this.p.waitForNavigation(), this.p.click(`nav.languages a[lang=${to.lang}]`)]);
+    this.language = to;
+    await this.arrive(`in-${to.dir}`);
+    assert.equal(await this.p.getAttribute('nav.languages a[aria-current]', 'lang'), to.lang);
+  }
+}
+
+const threeRiversToKalamazoo = { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Kalamazoo', STATE_DESTINATION: 'MI' };
+
+// name: what the journey does; walk(w): the journey.
+export const journeys = [
+  {
+    name: 'way-back',
+    title: 'a trip is planned, reversed with "The way back", and a new trip begun',
+    async walk(w) {
+      await w.planTrip(threeRiversToKalamazoo);
+      await w.expectResults();
+      await w.submit('form.reverse [type=submit]', 'way-back');
+      const back = await w.expectResults();
+      assert.match(back.origin, /KALAMAZOO/i, 'the way back starts at the destination');
+      assert.match(back.dest, /THREE RIVERS/i, 'the way back ends at the start');
+      await Promise.all([w.p.waitForNavigation(), w.p.click('.new-trip a')]);
+      await w.arrive('new-trip');
+      assert.equal(await w.heading(), w.text('entry_heading'));
+      assert.equal(await w.p.locator('input[name=CITY_ORIGIN]').inputValue(), '');
+    },
+  },
+  {
+    name: 'ambiguous-city',
+    title: 'an ambiguous city is resolved from its list',
+    async walk(w) {
+      await w.planTrip({ CITY_ORIGIN: 'Springfield', CITY_DESTINATION: 'Boston', STATE_DESTINATION: 'MA' }, 'city-list');
+      await w.expectResolvePage();
+      const { list, labels } = await w.choices('choose_city');
+      assert.ok(labels.length >= 5, `candidates: ${labels}`);
+      const massachusetts = labels.find((l) => /, MA,/.test(l));
+      assert.ok(massachusetts, `a Springfield in MA among ${labels}`);
+      await list.selectOption({ label: massachusetts });
+      await w.submit('form.planner button[type=submit]', 'chosen-city');
+      const ends = await w.expectResults();
+      assert.match(ends.origin, /SPRINGFIELD.*MA/i);
+      assert.match(ends.dest, /BOSTON.*MA/i);
+    },
+  },
+  {
+    name: 'place-at-end',
+    title: 'the nearest place of a category at an end is chosen from its list and routed to',
+    async walk(w) {
+      // The list sends the category's name in the page's language.
+      await w.planTrip({ ...threeRiversToKalamazoo, CITY_ORIGIN: 'Kalamazoo', CITY_DESTINATION: 'Three Rivers',
+        DPC: w.text('poi_category_3') }, 'place-list');
+      await w.expectResolvePage();
+      const { list, labels } = await w.choices('choose_place');
+      assert.ok(labels.length >= 1, 'places found near Three Rivers');
+      await list.selectOption({ index: 0 });
+      await w.submit('form.planner button[type=submit]', 'chosen-place');
+      const ends = await w.expectResults();
+      const chosenName = labels[0].split(',')[0].trim();
+      assert.ok(ends.dest.toUpperCase().includes(chosenName.toUpperCase()), `${chosenName} is the destination: ${ends.dest}`);
+    },
+  },
+  {
+    name: 'switch-language',
+    title: 'the language links keep the trip and the open question',
+    async walk(w) {
+      const other = languages[(languages.indexOf(w.language) + 1) % languages.length];
+      await w.planTrip(threeRiversToKalamazoo);
+      const planned = await w.expectResults();
+      const steps = await w.p.locator('.maneuver').count();
+      await w.switchLanguage(other);
+      assert.deepEqual(await w.expectResults(), planned, 'the same trip in the other language');
+      assert.equal(await w.p.locator('.maneuver').count(), steps);
+
+      // Halfway through resolving an ambiguous city.
+      const first = w.language;
+      await w.planTrip({ CITY_ORIGIN: 'Springfield', CITY_DESTINATION: 'Boston', STATE_DESTINATION: 'MA' }, 'city-list');
+      const before = (await w.choices('choose_city')).labels;
+      await w.switchLanguage(languages[(languages.indexOf(first) + 1) % languages.length]);
+      await w.expectResolvePage();
+      assert.deepEqual((await w.choices('choose_city')).labels, before, 'the same cities to choose from');
+    },
+  },
+];
+
+export function startWalk(page, demoUrl, language, width, journey) {
+  return new Walk(page, demoUrl, language, width, journey.name);
+}
