@@ -117,6 +117,41 @@ const threeRiversToKalamazoo = { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI'
 // name: what the journey does; walk(w): the journey.
 export const journeys = [
   {
+    name: 'change-route',
+    title: 'a trip is planned, then changed with the form "Change the route"',
+    async walk(w) {
+      await w.planTrip(threeRiversToKalamazoo);
+      const planned = await w.expectResults();
+      assert.match(planned.origin, /THREE RIVERS/i);
+      assert.match(planned.dest, /KALAMAZOO/i);
+      // The shortest route, avoiding toll roads.
+      await w.p.check('form.change-route input[name=route_type][value=shortest]');
+      await w.p.check('form.change-route input[name=avoid_toll_roads]');
+      await w.submit('form.change-route [type=submit]', 'changed-route');
+      assert.deepEqual(await w.expectResults(), planned, 'the changed route joins the same places');
+      assert.ok(await w.p.locator('form.change-route input[name=route_type][value=shortest]').isChecked());
+      assert.ok(await w.p.locator('form.change-route input[name=avoid_toll_roads]').isChecked());
+    },
+  },
+  {
+    name: 'show-again',
+    title: 'a trip is shown again in every display mode with the form "Show the trip again"',
+    async walk(w) {
+      await w.planTrip(threeRiversToKalamazoo);
+      const planned = await w.expectResults();
+      for (const mode of ['text', 'turns', 'overview']) {
+        await w.p.check(`form.redisplay input[name=results_display_mode][value=${mode}]`);
+        await w.submit('form.redisplay [type=submit]', `shown-${mode}`);
+        assert.deepEqual(await w.expectResults(), planned, `shown again (${mode}): the same places`);
+        assert.ok(await w.p.locator(`form.redisplay input[name=results_display_mode][value=${mode}]`).isChecked());
+        const steps = await w.p.locator('.maneuver').count();
+        const stepMaps = await w.p.locator('.maneuver-map').count();
+        assert.equal(stepMaps, mode === 'turns' ? steps : 0, `${mode}: maps beside the steps`);
+        assert.equal(await w.p.locator('.map-origin').count(), mode === 'overview' ? 1 : 0, `${mode}: map of the start`);
+      }
+    },
+  },
+  {
     name: 'way-back',
     title: 'a trip is planned, reversed with "The way back", and a new trip begun',
     async walk(w) {
