@@ -160,6 +160,30 @@ TEST_F(SitePages, EveryFormOfTheResultsPagePlansTheTripAgain) {
     }
 }
 
+// The way back from a place chosen at an end (the nearest airport, say)
+// goes back to that place: its category and position change sides with the
+// other end's fields.
+TEST_F(SitePages, TheWayBackKeepsAChosenPlace) {
+    const std::string trip = std::string(kTypedTrip) + "&OPC=Airports&OPL=" +
+                             "419569_-855938%2CThree+Rivers+Municipal+Airport%2C%2C%2C";
+    const Answer first = Run(trip, BostonToProvidence(), false);
+    ASSERT_TRUE(IsResultsPage(first.page)) << first.page;
+    const std::vector<PageForm> forms = ReadForms(first.page);
+    const PageForm* form = FindForm(forms, "reverse");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Field("DPC"), "Airports") << form->Body();
+    const Answer back = Run(form->Body(), BostonToProvidence());
+    ASSERT_EQ(back.exchanges, 1) << back.page;
+    EXPECT_TRUE(IsResultsPage(back.page));
+    const TrekLocation* origin = back.sent.GetLocations().At(0);
+    const TrekLocation* destination = back.sent.GetLocations().At(1);
+    ASSERT_TRUE(origin && destination);
+    EXPECT_EQ(origin->city.str(), "PROVIDENCE");
+    EXPECT_EQ(destination->GetUsing(), kInputLocated);
+    EXPECT_NEAR(destination->position.Latitude(), 41.9569, 1e-3);
+    EXPECT_EQ(destination->name.str(), "Three Rivers Municipal Airport");
+}
+
 // A position the request gave (OLL) is the end's, and goes on with it.
 TEST_F(SitePages, AGivenPositionIsCarriedOn) {
     const Answer first = Run(std::string(kTypedTrip) + "&OLL=423601,-710589", BostonToProvidence(), false);
@@ -206,6 +230,10 @@ TEST_F(SitePages, EachMessageTellsWhatHappenedOnce) {
         {"link=trip&linktype=route&ADDR_ORIGIN=&CITY_ORIGIN=&STATE_ORIGIN=&ZO=&ADDR_DESTINATION=&"
          "CITY_DESTINATION=&STATE_DESTINATION=&ZD=&route_type=fastest",
          0, 41, {42, 43, 37, 38}},
+        // One end missing: it is asked for, and the other was not looked for.
+        {"link=trip&linktype=route&CITY_ORIGIN=Kalamazoo&STATE_ORIGIN=MI&CITY_DESTINATION=&ZD=", 0, 38,
+         {30, 42, 43, 31}},
+        {"link=trip&linktype=route&CITY_DESTINATION=Kalamazoo&STATE_DESTINATION=MI", 0, 37, {31, 42, 43, 30}},
     };
     for (const Case& c : cases) {
         const Answer answer = Run(c.request, BostonToProvidence());

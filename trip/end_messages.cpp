@@ -12,12 +12,11 @@ namespace {
 // The route service failed (message 50 says so).
 constexpr int kServiceFailedMessage = 50;
 
-// No end was looked up: the Alaska/Hawaii rule stopped the trip before the
-// request, or the route server could not be asked. Then no end was "not
-// found" and no route "could not be found"; the page says what did happen.
-bool EndsWereNotLookedUp(const TripContext& context) {
-    return context.trip.ends[0].badState || context.trip.ends[1].badState || context.flags.routeExchangeFailed;
-}
+// No end was looked up: the route server gave no answer, because no route
+// was asked (an end is missing, or the Alaska/Hawaii rule stopped the trip)
+// or the exchange failed. Then no end was "not found" and no route "could
+// not be found"; the page says what did happen.
+bool EndsWereNotLookedUp(const TripContext& context) { return !context.trip.hasResult; }
 
 bool LinkIsTrip(const TripContext& context) {
     String link;

@@ -25,16 +25,17 @@
 //   else when it needs input, 7 / 8 + "<BR>" + 49 + "<BR>". A city list of
 //   near misses gets 55 in place of 5 / 6.
 //
-// When no end was looked up (a state refused by the Alaska/Hawaii rule, or
-// a route server that could not be asked), neither writer says an end
-// needs input: it was never looked for.
+// When the route server gave no answer (no route was asked: an end is
+// missing or its state was refused; or the exchange failed), neither writer
+// says that an end needs input: no end was looked for.
 //
 // "general_message": trip application: 41 + "\n" alone when both ends are
 // absent; else 50 + "\n" when the route server could not be asked; else 42
-// and 43 for a failed route on the "trip" page that no end's ambiguity or
-// refused state explains. Application base: "<b>" 9 "</b><br>\n" alone when
-// both are absent, else "<B>" 50 "</B>" for a failed exchange, else "<B>" 10
-// "</B>" for a failed route on the "trip" page with no refused state.
+// and 43 for a route that the route server answered as failed, on the
+// "trip" page, that no end's ambiguity explains. Application base: "<b>" 9
+// "</b><br>\n" alone when both are absent, else "<B>" 50 "</B>" for a
+// failed exchange, else "<B>" 10 "</B>" for a route the server answered as
+// failed on the "trip" page.
 //
 // Message 37 for an absent origin is our choice: the destination's writer
 // has always asked for the missing other end, and the origin's now does the

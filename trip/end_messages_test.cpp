@@ -12,10 +12,12 @@ namespace {
 class EndMessages : public ResultPageFixture {
 public:
     // Both ends given with a city, so that no message is due by default.
+    // The route server answered (with no locations), unless a case says otherwise.
     void SetUp() override {
         ResultPageFixture::SetUp();
         origin.place.city = "BOSTON";
         destination.place.city = "ALBANY";
+        trip.hasResult = true;
     }
 
     void SetStatus(int end, int32_t status) {
@@ -34,6 +36,7 @@ public:
         fields.Clear();
         origin.place.city = "BOSTON";
         destination.place.city = "ALBANY";
+        trip.hasResult = true;
     }
 
     void AddPoi(int end) { trip.ends[end].pois.Append(std::make_unique<Place>()); }
@@ -291,24 +294,22 @@ TEST_F(EndMessages, BaseEndMessages) {
     }
 }
 
-// An end that was never looked up, because the other end's state stopped
-// the trip or the route server could not be asked, is not "not found".
+// An end that was never looked up (the other end was missing or its state
+// stopped the trip, or the route server could not be asked: no answer came
+// back) is not "not found".
 TEST_F(EndMessages, AnEndNotLookedUpNeedsNoInput) {
     const EndAnswers needsInput{false, true};
-    for (int setUp = 0; setUp < 2; ++setUp) {
-        Reset();
-        Request("link=trip");
-        if (setUp == 0) {
-            origin.place.state = "HI";
-            trip.ends[0].badState = 1;
-        } else {
-            flags.routeExchangeFailed = 1;
-        }
-        EXPECT_EQ(TripEndMessage(Context(), messages, 1, needsInput).str(), "") << setUp;
-        EXPECT_EQ(BaseEndMessage(Context(), messages, 1, needsInput).str(), "") << setUp;
-    }
-    EXPECT_EQ(TripEndMessage(Context(), messages, 0, needsInput).str(), "");
-    flags.routeExchangeFailed = 0;
+    Request("link=trip");
+    trip.hasResult = false;
+    EXPECT_EQ(TripEndMessage(Context(), messages, 1, needsInput).str(), "");
+    EXPECT_EQ(BaseEndMessage(Context(), messages, 1, needsInput).str(), "");
+    // ...while the bad state of the other end is still told.
+    origin.place.state = "HI";
+    trip.ends[0].badState = 1;
+    EXPECT_EQ(TripEndMessage(Context(), messages, 0, needsInput).str(), "m20");
+    EXPECT_EQ(TripEndMessage(Context(), messages, 1, needsInput).str(), "");
+    trip.hasResult = true;
+    trip.ends[0].badState = 0;
     EXPECT_EQ(TripEndMessage(Context(), messages, 1, needsInput).str(), "m31");
     EXPECT_EQ(BaseEndMessage(Context(), messages, 1, needsInput).str(), "m8<BR>m49<BR>");
 }
@@ -336,11 +337,12 @@ TEST_F(EndMessages, GeneralMessages) {
     EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "m42m43");
     EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "<B>m10</B>");
 
-    // A state refused before any request: the end's message tells it.
-    trip.ends[1].badState = 1;
+    // No answer (no route was asked: an end missing or its state refused):
+    // the ends' messages tell why.
+    trip.hasResult = false;
     EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), "");
     EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "");
-    trip.ends[1].badState = 0;
+    trip.hasResult = true;
 
     // The route server could not be asked, on any page.
     flags.routeExchangeFailed = 1;

@@ -131,6 +131,13 @@ String HiddenEnds(const LocationInput& origin, const LocationInput& destination)
     return String(std::move(text));
 }
 
+String ReversedHiddenEnds(const LocationInput& origin, const LocationInput& destination) {
+    std::string text;
+    AppendHiddenEnd(text, kOriginNames, destination);
+    AppendHiddenEnd(text, kDestinationNames, origin);
+    return String(std::move(text));
+}
+
 String HiddenTrekOptions(const CZLTrek& trek) {
     std::string text;
     auto add = [&text](const char* name, const char* value) {

@@ -27,6 +27,11 @@ String BaseHiddenFields(const LocationInput& origin, const LocationInput& destin
 // code, country and position fields.
 String HiddenEnds(const LocationInput& origin, const LocationInput& destination);
 
+// "hidden_reversed_ends": the fields of "hidden_origin_destination" for the
+// way back: the destination's as the origin's (OPC, OPL or ADDR_ORIGIN ...
+// OLL), then the origin's as the destination's.
+String ReversedHiddenEnds(const LocationInput& origin, const LocationInput& destination);
+
 // "hidden_trek_options": each route option that is set, followed by "<BR>".
 String HiddenTrekOptions(const CZLTrek& trek);
 // "avoid_hidden": each avoid field the request carries (no limited-access

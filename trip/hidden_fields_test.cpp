@@ -113,6 +113,27 @@ TEST(HiddenFields, PositionsOnlyWhereTheRequestGaveThem) {
     EXPECT_TRUE(HasGivenPosition(chosen));
 }
 
+// The way back: each end's fields under the other end's names, a chosen
+// POI with its category and place.
+TEST(HiddenFields, ReversedEndsChangeSides) {
+    LocationInput origin;
+    origin.poiCategory = "Airports";
+    origin.poiName = "Three Rivers Municipal Airport";
+    origin.place.position = LatLng(41.9569, -85.5938);
+    origin.positionGiven = 1;
+    LocationInput destination;
+    destination.place.city = "KALAMAZOO";
+    destination.place.state = "MI";
+    EXPECT_EQ(ReversedHiddenEnds(origin, destination).str(),
+              "<INPUT TYPE=\"HIDDEN\" NAME=\"ADDR_ORIGIN\" VALUE=\"\">\n"
+              "<INPUT TYPE=\"HIDDEN\" NAME=\"CITY_ORIGIN\" VALUE=\"KALAMAZOO\">\n"
+              "<INPUT TYPE=\"HIDDEN\" NAME=\"STATE_ORIGIN\" VALUE=\"MI\">\n"
+              "<INPUT TYPE = \"hidden\" NAME = \"ZO\" VALUE=\"\">\n"
+              "<INPUT TYPE = \"hidden\" NAME = \"OCC\" VALUE=\"\">\n"
+              "<INPUT TYPE=\"HIDDEN\" NAME=\"DPC\" VALUE=\"Airports\">\n"
+              "<INPUT TYPE=\"HIDDEN\" NAME=\"DPL\" VALUE=\"419569_-855938,Three Rivers Municipal Airport,,,\">\n");
+}
+
 TEST(HiddenFields, TrekOptionsThatAreSet) {
     CZLTrek trek;
     trek.SetFlags(kTrekShortest | kTrekAvoidMajorHighways | kTrekAvoidMinorHighways | kTrekAvoidTollRoads);

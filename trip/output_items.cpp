@@ -85,6 +85,9 @@ constexpr OutputItem kItems[] = {
 
     {"origin_message", WriteEndMessage<0>},
     {"dest_message", WriteEndMessage<1>},
+    // Our own item: the ends for the way back, each with the other's names.
+    {"hidden_reversed_ends",
+     [](S s) { WriteLine(s, ReversedHiddenEnds(s.context.origin, s.context.destination)); }},
 };
 static_assert(std::size(kItems) == TripOutputItems::kCount);
 

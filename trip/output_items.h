@@ -12,7 +12,8 @@
 //   results_display_buttons, redisplay_results_button (option_controls.h);
 //   general_message (end_messages.h); hidden_overview_map,
 //   hidden_origin_map, hidden_dest_map (maps layer); origin_message,
-//   dest_message (end_messages.h).
+//   dest_message (end_messages.h); hidden_reversed_ends (hidden_fields.h,
+//   an item of our own for the way back).
 // The application base's items, tested after them: hidden (the static
 // ends' part), origin_city, dest_city, origin_/dest_city_ambig_list,
 // origin_state, dest_state, origin_message, dest_message, general_message.
@@ -50,7 +51,7 @@ public:
     using Writer = std::function<void()>;
     // The number of trip items (the names and the trip's own writers are a
     // table made at compile time, so a page costs nothing to list them).
-    static constexpr size_t kCount = 31;
+    static constexpr size_t kCount = 32;
 
     explicit TripOutputItems(FormFieldSources sources);
     TripOutputItems(const TripOutputItems&) = delete;

@@ -17,11 +17,12 @@ public:
 
 TEST_F(OutputItemsTest, TripItemsInTheirOrder) {
     TripOutputItems items(Sources());
-    ASSERT_EQ(items.Size(), 31u);
+    ASSERT_EQ(items.Size(), 32u);
     EXPECT_EQ(items.NameAt(0).str(), "hidden");
     EXPECT_EQ(items.NameAt(15).str(), "origin_poi_ambig_list");
     EXPECT_EQ(items.NameAt(25).str(), "general_message");
     EXPECT_EQ(items.NameAt(30).str(), "dest_message");
+    EXPECT_EQ(items.NameAt(31).str(), "hidden_reversed_ends");
 }
 
 TEST_F(OutputItemsTest, HiddenWritesTheTripPartThenTheBasePart) {
@@ -48,6 +49,7 @@ TEST_F(OutputItemsTest, MessagesAlwaysWriteTheirLine) {
     EXPECT_EQ(output, "\n");
     output.clear();
     answers[1].needsInput = true;
+    trip.hasResult = true;  // the route server answered
     EXPECT_EQ(items.Write("dest_message"), std::optional<bool>(true));
     EXPECT_EQ(output, "m31\n");
 }
