@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iomanip>
 
+#include "base/saturating_int.h"
+
 namespace hodomex {
 
 namespace {
@@ -22,13 +24,21 @@ int32_t RoundHalfAway(double x) { return static_cast<int32_t>(std::lround(x)); }
 int32_t TruncateUnits(float degrees) {
     const double units = static_cast<double>(degrees) * 10000.0;
     const double nearest = std::round(units);
-    if (std::fabs(units - nearest) < 0.08) return static_cast<int32_t>(nearest);
-    return static_cast<int32_t>(units);
+    if (std::fabs(units - nearest) < 0.08) return TruncateToInt32(nearest);
+    return TruncateToInt32(units);
 }
 
 }  // namespace
 
-double LatLng::Wrap(double x, double m) { return x - 2 * m * std::floor((x + m) / (2 * m)); }
+// A value that is no number (a request's "nan" or "inf") has no place in
+// the range, and for one so large that the formula's rounding leaves it
+// outside (past about 1e17) the digits that would place it are lost: both
+// are taken as 0.
+double LatLng::Wrap(double x, double m) {
+    if (!std::isfinite(x)) return 0;
+    const double wrapped = x - 2 * m * std::floor((x + m) / (2 * m));
+    return wrapped >= -m && wrapped <= m ? wrapped : 0;
+}
 
 // Each setter writes only its own integer: recomputing the other one from
 // its float could lose a unit to truncation.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace hodomex {
@@ -29,6 +31,30 @@ TEST(LatLng, NormalisesIntoHalfOpenRanges) {
     const LatLng fromIntegers = LatLng::FromIntegers(910000, 1810000);
     EXPECT_FLOAT_EQ(fromIntegers.Latitude(), -89);
     EXPECT_FLOAT_EQ(fromIntegers.Longitude(), -179);
+}
+
+// Positions the request gives as text (OLL, DLL) may be no number at all.
+TEST(LatLng, NoNumberAndHugeValuesNormaliseToZero) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double cases[] = {std::nan(""), infinity, -infinity, 1e300, -1e300};
+    for (const double value : cases) {
+        const LatLng p(value, value);
+        EXPECT_EQ(p, LatLng()) << value;
+        EXPECT_EQ(p.ToTruncatedIntegers(), (LatLng::Integers{0, 0})) << value;
+        EXPECT_EQ(p.ToRoundedIntegers(), (LatLng::Integers{0, 0})) << value;
+    }
+    // Far out but still placed by the formula, if roughly.
+    EXPECT_FLOAT_EQ(LatLng(1e6 + 10, 0).Latitude(), -70);
+    const LatLng far(1e18, -1e18);
+    EXPECT_TRUE(far.Latitude() >= -90 && far.Latitude() < 90 && far.Longitude() >= -180 && far.Longitude() < 180);
+}
+
+// A setter takes any float; its integer forms saturate.
+TEST(LatLng, IntegerFormsOfOutOfRangeFloats) {
+    LatLng p;
+    p.SetLatitude(std::nanf(""));
+    p.SetLongitude(1e30f);
+    EXPECT_EQ(p.ToTruncatedIntegers(), (LatLng::Integers{0, std::numeric_limits<int32_t>::max()}));
 }
 
 TEST(LatLng, SettersDoNotNormalise) {

@@ -130,6 +130,15 @@ TEST_F(TripParameters, GivenPosition) {
     EXPECT_FLOAT_EQ(read.application.Destination().place.position.Longitude(), 0.0f);
 }
 
+TEST_F(TripParameters, GivenPositionThatIsNoNumberIsZero) {
+    ReadTrip read("OLL=nan,inf&DLL=1e300,-1e999");
+    for (const LocationInput* end : {&read.application.Origin(), &read.application.Destination()}) {
+        EXPECT_EQ(end->place.position, LatLng());
+        EXPECT_EQ(end->place.position.ToTruncatedIntegers(), (LatLng::Integers{0, 0}));
+        EXPECT_EQ(end->positionGiven, 1);
+    }
+}
+
 TEST_F(TripParameters, CityToCityTripIgnoresChosenPoiPositionAndStyle) {
     ReadTrip read("quest_mode=trip&OPC=Dining&OPL=" + OptionValue("Diner", 1, 1) +
                   "&OLL=423584,-710598&style=1&CITY_ORIGIN=Boston&STATE_ORIGIN=MA");

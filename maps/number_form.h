@@ -6,12 +6,11 @@
 // 407127. A position is written "LATITUDE,LONGITUDE".
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "base/lat_lng.h"
+#include "base/saturating_int.h"
 
 namespace hodomex {
 
@@ -26,20 +25,11 @@ struct MapPoint {
 // Inline: every point of a route is put into number form for each map.
 namespace number_form_detail {
 
-// Truncation toward zero that saturates instead of overflowing; a value that
-// is not a number counts as 0.
-inline int32_t TruncateToInt32(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 inline int32_t Scaled(float value, float limit) {
     // In range, the product is far inside the integers and not a number
     // fails the test, so it converts without the saturating checks.
     if (value >= -limit && value <= limit) return static_cast<int32_t>(value * 10000.0f);
-    return TruncateToInt32(value);
+    return TruncateToInt32(static_cast<double>(value));
 }
 
 }  // namespace number_form_detail

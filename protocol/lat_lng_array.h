@@ -14,6 +14,7 @@
 
 #include "base/lat_lng.h"
 #include "base/object.h"
+#include "base/saturating_int.h"
 #include "protocol/position_pairs.h"
 
 namespace hodomex {
@@ -45,8 +46,8 @@ public:
 
 private:
     static std::array<int32_t, 2> Stored(const LatLng& position) {
-        return {static_cast<int32_t>(static_cast<double>(position.Latitude()) * 100000.0),
-                static_cast<int32_t>(static_cast<double>(position.Longitude()) * 100000.0)};
+        return {TruncateToInt32(static_cast<double>(position.Latitude()) * 100000.0),
+                TruncateToInt32(static_cast<double>(position.Longitude()) * 100000.0)};
     }
 
     PositionPairs points_;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/record_stream.h"
+#include "base/saturating_int.h"
 
 namespace hodomex {
 
@@ -34,7 +35,10 @@ void CZLManeuver::Reset() {
 
 int CZLManeuver::SaveMe(RecordStream& stream) const {
     ScopedBuffering buffering(stream);
-    const auto thousandths = static_cast<int32_t>(static_cast<double>(distance_) * 1000.0);
+    // A distance read from the wire is thousandths x 0.001 in a float, which
+    // may round past the long's range (a long near its limits read back); a
+    // distance past the range goes out as the nearest long, not a number as 0.
+    const int32_t thousandths = TruncateToInt32(static_cast<double>(distance_) * 1000.0);
     return stream.WriteShort(kClassId) || stream.WriteString(narrative_, kCounted) ||
                    stream.WriteString(street_, kCounted) || shape_.SaveMe(stream) ||
                    stream.WriteShort(streetChanged_) || stream.WriteLong(turnType_) ||

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "base/log_capture.h"
 #include "base/memory_stream.h"
 #include "base/wire_bytes_for_tests.h"
@@ -19,6 +22,15 @@ TEST(LatLngArray, TruncatesToHundredThousandthsOfADegree) {
     EXPECT_EQ(Encode(array), Short(202) + Long(1) + Long(123) + Long(-123));
     EXPECT_FLOAT_EQ(array.GetPosition(0).Latitude(), 0.00123f);
     EXPECT_EQ(Encode(CZLLatLngArray()), Short(202) + Long(0));
+}
+
+TEST(LatLngArray, PositionsPastTheIntegerRangeSaturate) {
+    LatLng beyond;
+    beyond.SetLatitude(1e30f);
+    beyond.SetLongitude(std::nanf(""));
+    CZLLatLngArray array;
+    array.AddPosition(beyond);
+    EXPECT_EQ(Encode(array), Short(202) + Long(1) + Long(std::numeric_limits<int32_t>::max()) + Long(0));
 }
 
 TEST(LatLngArray, BadCountsAndClassIdsFail) {
@@ -56,6 +68,35 @@ TEST(Maneuver, GoldenEncoding) {
     ASSERT_EQ(read.LoadMe(stream), 0);
     EXPECT_FLOAT_EQ(read.GetDistance(), 1.234f);
     EXPECT_TRUE(read.GetStreetChanged());
+}
+
+// A distance read as thousandths x 0.001 into a float may round past the
+// long's range; written back, it is the nearest long, and a distance that
+// is no number is written as 0.
+TEST(Maneuver, DistancesPastTheLongRangeAreWrittenAsItsEnds) {
+    const auto withDistance = [](int32_t thousandths) {
+        return Short(203) + Counted("") + Counted("") + Short(202) + Long(0) + Short(0) + Long(0) +
+               Long(thousandths) + Long(60) + Long(1);
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    for (const int32_t thousandths : {kMin, kMin + 1, kMax, kMax - 1}) {
+        MemoryStream stream(withDistance(thousandths));
+        CZLManeuver read;
+        ASSERT_EQ(read.LoadMe(stream), 0);
+        EXPECT_EQ(Encode(read), withDistance(thousandths < 0 ? kMin : kMax)) << thousandths;
+    }
+    const std::pair<float, int32_t> set[] = {{std::nanf(""), 0},
+                                             {std::numeric_limits<float>::infinity(), kMax},
+                                             {-std::numeric_limits<float>::infinity(), kMin},
+                                             {-1.5f, -1500}};
+    for (const auto& [miles, thousandths] : set) {
+        CZLManeuver maneuver;
+        maneuver.SetDistance(miles);
+        maneuver.SetSeconds(60);
+        maneuver.SetDirection(1);
+        EXPECT_EQ(Encode(maneuver), withDistance(thousandths)) << miles;
+    }
 }
 
 TEST(Maneuver, StreetChangedKeepsTheLowByteOnly) {

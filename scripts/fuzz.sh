@@ -11,6 +11,9 @@ mode=$1
 build=$(cd "$2" && pwd)
 seconds=${3:-60}
 status=0
+# Undefined behaviour stops the target as a crash does (the fuzz build also
+# compiles it so), so that it is kept as a finding and fails a replay.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 for target in "$build"/bin/*_fuzz; do
   [ -x "$target" ] || continue
   name=$(basename "$target" _fuzz)
