@@ -97,7 +97,8 @@ std::string DecodePercent(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
             out.append(text, copied, i - copied);
-            out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            const auto byte = static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            if (byte != '\0') out += byte;
             i += 2;
             copied = i + 1;
         }
@@ -131,10 +132,15 @@ void FormFields::Store(std::string name, String value) {
 
 void FormFields::ParseInput(const String& text) {
     Clear();
+    // A NUL byte would end a place text on the wire and has no place in a
+    // page; only a POST body can hold one as it is, and %00 is dropped when
+    // a value is decoded.
     std::string raw = text.str();
-    for (char& c : raw) {
-        if (c == '+') c = ' ';
+    size_t kept = 0;
+    for (const char c : raw) {
+        if (c != '\0') raw[kept++] = c == '+' ? ' ' : c;
     }
+    raw.resize(kept);
 
     size_t start = 0;
     while (start <= raw.size()) {
@@ -150,7 +156,9 @@ void FormFields::ParseInput(const String& text) {
         std::string_view value = pair.substr(equals + 1);
         value = value.substr(0, value.find('='));
         if (name.empty() || value.empty()) continue;
-        Store(LowerOf(name), String(DecodePercent(value)));
+        String decoded(DecodePercent(value));
+        if (decoded.IsEmpty()) continue;  // it was all %00
+        Store(LowerOf(name), std::move(decoded));
     }
     // Kept last: the pairs above were views of it.
     raw_ = String(std::move(raw));

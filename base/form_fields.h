@@ -14,9 +14,10 @@ namespace hodomex {
 
 class FormFields {
 public:
-    // Clears the store, then fills it: '+' becomes a space, pairs split at
-    // '&' and '=', %XX decoded in values only, names lower-cased, empty names
-    // or values dropped, a later pair replacing an earlier one.
+    // Clears the store, then fills it: NUL bytes dropped, '+' becomes a
+    // space, pairs split at '&' and '=', %XX decoded in values only (%00
+    // dropped), names lower-cased, empty names or values dropped, a later
+    // pair replacing an earlier one.
     void ParseInput(const String& text);
 
     // True with the value trimmed when the field or its alias is present;
@@ -92,7 +93,8 @@ private:
     bool holdsAlias_ = false;
 };
 
-// %XX (either case) becomes that byte; any other '%' stays as it is.
+// %XX (either case) becomes that byte, but %00 is dropped; any other '%'
+// stays as it is.
 std::string PercentDecode(const std::string& text);
 
 }  // namespace hodomex

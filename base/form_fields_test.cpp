@@ -8,9 +8,9 @@
 namespace hodomex {
 namespace {
 
-std::map<std::string, std::string> Stored(const char* input) {
+std::map<std::string, std::string> Stored(const std::string& input) {
     FormFields fields;
-    fields.ParseInput(input);
+    fields.ParseInput(String(input));
     std::map<std::string, std::string> stored;
     for (const auto& [name, value] : fields.Fields()) stored[name] = value.str();
     return stored;
@@ -38,6 +38,28 @@ TEST(FormFields, Decoding) {
         {"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Stored(c.input), c.expected) << c.input;
+}
+
+// A NUL byte, raw (a POST body) or as %00 (in a value), is dropped; a name
+// is not decoded, so its %00 stays three characters.
+TEST(FormFields, NulBytesAreDropped) {
+    using namespace std::string_literals;
+    using Map = std::map<std::string, std::string>;
+    const std::pair<std::string, Map> cases[] = {
+        {"CITY_ORIGIN=Bos%00ton", {{"city_origin", "Boston"}}},
+        {"k=%00a%00%00b%00", {{"k", "ab"}}},
+        {"CITY\0_ORIGIN=Bos\0ton&\0x\0=\0" "1"s, {{"city_origin", "Boston"}, {"x", "1"}}},
+        {"a=%00&b=\0&\0=1&c=%00%00+"s, {{"c", " "}}},  // nothing left of a name or a value
+        {"n%00=1", {{"n%00", "1"}}},
+        {"k=%000", {{"k", "0"}}},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(Stored(input), expected) << input;
+        FormFields fields;
+        fields.ParseInput(String(input));
+        EXPECT_EQ(fields.RawText().str().find('\0'), std::string::npos) << input;
+    }
+    EXPECT_EQ(PercentDecode("a%00b%41"), "abA");
 }
 
 TEST(FormFields, RawTextAndClearing) {

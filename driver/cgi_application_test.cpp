@@ -71,6 +71,24 @@ TEST_F(CgiParameters, PostBodyIsDecodedIntoFields) {
     EXPECT_EQ(application.Flags().resolutionAttempted, 1);
 }
 
+TEST_F(CgiParameters, NulBytesOfGetAndPostAreDropped) {
+    using namespace std::string_literals;
+    Get("CITY_ORIGIN=Bos%00ton&STATE_ORIGIN=%00MA&ST%00=1");
+    {
+        CgiApplication application;
+        application.ReadRequestParameters();
+        EXPECT_EQ(application.Origin().place.city.str(), "BOSTON");
+        EXPECT_EQ(application.Origin().place.state.str(), "MA");
+    }
+    const std::string body = "CITY_\0ORIGIN=Bos\0ton&STATE_ORIGIN=M%00A\0&link=tr\0ip"s;
+    Post(body, std::to_string(body.size()).c_str());
+    CgiApplication application;
+    application.ReadRequestParameters();
+    EXPECT_EQ(application.Origin().place.city.str(), "BOSTON");
+    EXPECT_EQ(application.Origin().place.state.str(), "MA");
+    EXPECT_EQ(application.Flags().resolutionAttempted, 1);
+}
+
 TEST_F(CgiParameters, EndRulesAndMessages) {
     struct Case {
         const char* query;

@@ -1,7 +1,9 @@
 // Request decoding: any query string or POST body must parse, look up and
-// decode without fault.
+// decode without fault, and no stored name or value holds a NUL byte (nor
+// is empty).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "base/form_fields.h"
@@ -15,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hodomex::String value;
     for (const char* name : {"link", "style", "POI12zip", "POIcity", "OPL", "a"}) fields.GetField(name, value);
     for (const auto& [name, stored] : fields.Fields()) {
+        if (name.empty() || stored.IsEmpty() || name.find('\0') != std::string::npos ||
+            stored.str().find('\0') != std::string::npos) {
+            abort();
+        }
         hodomex::Place place;
         hodomex::ReadPoiPlaceField(stored, place);
         hodomex::WriteOptionValue(place);

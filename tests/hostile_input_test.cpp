@@ -61,7 +61,6 @@ TEST_F(HostileInput, PageNamesOutsideThePageDirectoryOpenNoFile) {
         PercentEncode(absolute),
         PercentEncode(absolute + ".html"),
         "%2Fetc%2Fpasswd",
-        "hodomex%00",
         "hodomex%00.txt",
         "%00..%2Fsecret",
         "hodomex%00%2F..%2F..%2Fsecret",
@@ -78,6 +77,11 @@ TEST_F(HostileInput, PageNamesOutsideThePageDirectoryOpenNoFile) {
             EXPECT_EQ(response.output.find(content), std::string::npos) << shown << " showed " << content;
         }
     }
+
+    // A NUL byte is dropped when the request is decoded, so what is left
+    // of the name is checked as a whole: "hodomex%00" names the entry page.
+    const Response entry = Get("link=hodomex%00");
+    EXPECT_NE(entry.output.find("Plan a trip"), std::string::npos) << entry.output;
 
     // A NUL byte in the body itself (a query string cannot hold one).
     const std::string body = std::string("link=hodomex\0../secret", 22);
@@ -179,6 +183,27 @@ TEST_F(HostileInput, RequestValuesNeverBecomeMarkupOrTemplateCode) {
     EXPECT_EQ(Count(page, "&lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt;") + Count(page, "&lt;script&gt;alert(1)&lt;/script&gt;"),
               10u)
         << page;
+}
+
+// A NUL byte of the request, raw in a POST body or as %00, reaches neither
+// the echo nor the generated fields, GET or POST, in names or values.
+TEST_F(HostileInput, NulBytesOfTheRequestNeverReachThePage) {
+    using namespace std::string_literals;
+    Write("pages/form.html",
+          "echo [$GEO_ECHO_CITY_ORIGIN] [$GEO_ECHO_STATE_ORIGIN]\n"
+          "<!$GEO_OUTPUT origin_city>\n<!$GEO_OUTPUT origin_state>\n<!$GEO_OUTPUT hidden>\nend of form\n");
+    const std::string post = "link=form&linktype=show&CITY_OR\0IGIN=Bos\0ton&STATE_ORIGIN=M%00A\0"s;
+    const Response responses[] = {
+        Get("link=form&linktype=show&CITY_ORIGIN=Bos%00ton&STATE_ORIGIN=M%00A%00"),
+        Post(post, std::to_string(post.size())),
+    };
+    for (const Response& response : responses) {
+        EXPECT_EQ(response.exitCode, 0);
+        EXPECT_EQ(response.output.find('\0'), std::string::npos) << response.output;
+        EXPECT_NE(response.output.find("echo [Boston] [MA]\n"), std::string::npos) << response.output;
+        EXPECT_NE(response.output.find("VALUE=\"BOSTON\""), std::string::npos) << response.output;
+        EXPECT_NE(response.output.find("end of form\n"), std::string::npos) << response.output;
+    }
 }
 
 TEST_F(HostileInput, DeeplyNestedBlocksEndSoundly) {
