@@ -37,13 +37,13 @@ void DataRouteService::Answer(CZLTrek& trek) const {
     trek.SetResult(kResultFailed);
     if (trek.GetLocations().Count() < 2) return;
 
-    std::vector<routing::Coord> stops;
+    std::vector<routing::RoutePoint> stops;
     bool allResolved = true, anyAmbiguous = false;
     for (TrekLocation& location : trek.GetLocations()) {
         const routing::GeocodeResult result = geocoder_.Locate(GeocodeInputOf(location));
         ApplyGeocodeResult(result, location);
         if (result.status == routing::kStatusResolved && router_.SnapToEdge(result.place.pos, kMaxMetresFromRoad)) {
-            stops.push_back(result.place.pos);
+            stops.push_back(routing::RoutePoint{result.place.pos, result.place.street});
         } else {
             // Located, but nowhere near a road: not found for routing.
             if (result.status == routing::kStatusResolved) location.SetStatus(routing::kStatusNotFound);
@@ -56,9 +56,10 @@ void DataRouteService::Answer(CZLTrek& trek) const {
         return;
     }
 
-    // Each part runs from the point of the road nearest one stop to the
-    // point nearest the next; the parts are told as one drive, so that a
-    // stop on the way starts no new "start out" maneuver.
+    // Each part runs from the point of the road nearest one stop (for a
+    // street address: of its street) to the point nearest the next; the
+    // parts are told as one drive, so that a stop on the way starts no new
+    // "start out" maneuver.
     std::vector<routing::ArcPiece> pieces;
     routing::Coord start;
     {

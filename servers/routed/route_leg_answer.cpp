@@ -1,5 +1,6 @@
 #include "servers/routed/route_leg_answer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "protocol/trek_flags.h"
@@ -8,6 +9,9 @@
 namespace hodomex {
 
 namespace {
+
+// The fewest seconds that the program rounds to one minute.
+constexpr double kShortestTripSeconds = 30;
 
 uint32_t LanguageNumber(uint32_t optionWord) { return optionWord >> kTrekLanguageShift; }
 
@@ -58,6 +62,9 @@ std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& rout
         leg->GetManeuvers().Append(std::move(maneuver));
     }
     if (CZLManeuver* first = leg->GetManeuvers().Head()) {
+        // The page shows the trip's time in whole minutes, rounded: a short
+        // drive in town is still a minute's drive, not one of "0 minutes".
+        if (totalSeconds > 0) totalSeconds = std::max(totalSeconds, kShortestTripSeconds);
         first->SetSeconds(static_cast<int32_t>(std::lround(totalSeconds)));
     }
     return leg;

@@ -8,7 +8,9 @@
 //
 // The client takes the trip's total time from the first maneuver of the
 // last leg, so a trip is answered as one leg whose first maneuver carries
-// the whole trip's seconds; the other maneuvers carry their own.
+// the whole trip's seconds (at least half a minute for a trip of any
+// length, which the client shows as one minute); the other maneuvers carry
+// their own.
 #pragma once
 
 #include <cstdint>

@@ -146,5 +146,20 @@ TEST(RouteLegAnswer, DetailedNarrativeAddsTheDistance) {
     EXPECT_EQ(leg->GetManeuvers().Head()->GetNarrative().str(), "Keep left onto US 131. Go 1.0 miles.");
 }
 
+// The first maneuver carries the trip's seconds, at least half a minute
+// (which the program shows as "1 minute") for a drive of any length.
+TEST(RouteLegAnswer, TheFirstManeuverCarriesTheTripsTime) {
+    std::vector<routing::Maneuver> town = {Step(8, "Main Street", true), Step(1, "Michigan Avenue", true)};
+    town[0].seconds = 9;
+    town[1].seconds = 12;
+    EXPECT_EQ(MakeRouteLeg(town, kTrekBriefNarrative)->GetManeuvers().Head()->GetSeconds(), 30);
+    EXPECT_EQ(MakeRouteLeg(town, kTrekBriefNarrative)->GetManeuvers().Head()->GetMinutes(), 1);
+    town[1].seconds = 100;
+    EXPECT_EQ(MakeRouteLeg(town, kTrekBriefNarrative)->GetManeuvers().Head()->GetSeconds(), 109);
+    routing::Maneuver here = Step(8, "", true);
+    here.seconds = 0;
+    EXPECT_EQ(MakeRouteLeg({here}, kTrekBriefNarrative)->GetManeuvers().Head()->GetSeconds(), 0) << "no drive at all";
+}
+
 }  // namespace
 }  // namespace hodomex

@@ -132,6 +132,7 @@ EdgeGrid::EdgeGrid(const RouteData& data, double cell_degrees) : data_(data) {
 }
 
 void EdgeGrid::Consider(const Piece& piece, const LocalPlane& plane, Best* best) const {
+    if (best->accept && !(*best->accept)(piece.edge)) return;
     const Edge& edge = data_.edges[piece.edge];
     Coord a = Point(edge, piece.index), b = Point(edge, piece.index + 1);
     double t = 0;
@@ -139,7 +140,7 @@ void EdgeGrid::Consider(const Piece& piece, const LocalPlane& plane, Best* best)
     const Piece& held = best->piece;
     if (d < best->squared ||
         (d == best->squared && (piece.edge < held.edge || (piece.edge == held.edge && piece.index < held.index)))) {
-        *best = Best{d, t, piece};
+        *best = Best{d, t, piece, best->accept};
     }
 }
 
@@ -214,8 +215,8 @@ void EdgeGrid::SearchFar(const Level& level, Coord at, double max_metres, Best* 
         limit);
 }
 
-std::optional<EdgeSnap> EdgeGrid::Nearest(Coord at, double max_metres) const {
-    Best best{INFINITY, 0, Piece{kNone, 0}};
+std::optional<EdgeSnap> EdgeGrid::Nearest(Coord at, double max_metres, const EdgeFilter& accept) const {
+    Best best{INFINITY, 0, Piece{kNone, 0}, accept ? &accept : nullptr};
     // The long pieces first: what they find bounds the search of the short.
     Search(large_, at, max_metres, &best);
     double bound = max_metres;

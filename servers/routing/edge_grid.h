@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -36,9 +37,12 @@ public:
     // `cell_degrees` is the side of the small cells.
     EdgeGrid(const RouteData& data, double cell_degrees);
 
-    // The nearest point of any edge within `max_metres` (which may be
-    // infinite), if there is one.
-    std::optional<EdgeSnap> Nearest(Coord at, double max_metres) const;
+    // Which edges a search may answer with (by index); empty: every edge.
+    using EdgeFilter = std::function<bool(uint32_t edge)>;
+
+    // The nearest point of any edge (that `accept` takes) within
+    // `max_metres` (which may be infinite), if there is one.
+    std::optional<EdgeSnap> Nearest(Coord at, double max_metres, const EdgeFilter& accept = {}) const;
 
 private:
     struct Piece {
@@ -61,6 +65,7 @@ private:
         double squared = 0;  // in the local plane
         double t = 0;        // along the piece
         Piece piece{kNone, 0};
+        const EdgeFilter* accept = nullptr;  // null: every edge
     };
     const RouteData& data_;
     Level small_, large_;

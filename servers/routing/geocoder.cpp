@@ -322,6 +322,7 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
         result.status = kStatusResolved;
         result.quality.assign(1, 'I');
         result.place = street_place(street, street.center, name);
+        result.place.street = static_cast<uint32_t>(&street - data_.streets.data());
         return result;
     }
     if (number < numbers[0].number || number > numbers[count - 1].number) {
@@ -354,6 +355,7 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
     std::string address = std::to_string(number);
     address.append(" ").append(name);
     result.place = street_place(street, pos, address);
+    result.place.street = static_cast<uint32_t>(&street - data_.streets.data());
     return result;
 }
 

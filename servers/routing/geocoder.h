@@ -45,7 +45,8 @@ struct GeocodeInput {
 struct GeoPlace {
     std::string name, address, city, county, state, postal, country;
     Coord pos;
-    uint32_t node = kNone;  // nearest graph node
+    uint32_t node = kNone;    // nearest graph node
+    uint32_t street = kNone;  // of a resolved street address: its street (RouteData::streets)
 };
 
 struct GeocodeResult {

@@ -135,6 +135,10 @@ TEST_F(GeocoderTest, AddressLiesBetweenItsNeighbours) {
     EXPECT_LT(result.place.pos.lat, Coord::FromDegrees(41.9440, 0).lat);
     EXPECT_EQ(result.place.postal, "49093");
     EXPECT_NE(result.place.node, kNone);
+    // The route meets the address on its street (RoutePoint).
+    ASSERT_LT(result.place.street, data.streets.size());
+    EXPECT_EQ(data.Text(data.streets[result.place.street].name), "Portage Avenue");
+    EXPECT_EQ(geocoder.Locate(In(kUsingCity, "", "Three Rivers", "MI")).place.street, kNone);
 }
 
 TEST_F(GeocoderTest, PositionResolvesOntoTheNearestPointOfARoad) {

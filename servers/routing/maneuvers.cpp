@@ -24,6 +24,45 @@ bool IsMajor(const Edge& edge) {
     return edge.Class() == RoadClass::Motorway || edge.Class() == RoadClass::Trunk;
 }
 
+bool IsFerryStep(const Maneuver& maneuver) { return maneuver.turn_type == 9 || maneuver.turn_type == 10; }
+
+// A step at an end of the drive that no driver could follow (maneuvers.h).
+bool IsNoStepAtAnEnd(const Maneuver& maneuver) {
+    if (IsFerryStep(maneuver)) return false;
+    const double metres = maneuver.miles * kMetresPerMile;
+    if (metres < kEndStepMetres) return true;
+    const bool bend = !maneuver.street_changed && (maneuver.turn_type == 1 || maneuver.turn_type == 2);
+    return metres < kEndLaneMetres && (maneuver.street.empty() || bend);
+}
+
+// `later` is driven right after `earlier`: one step of both, which says what
+// `keep` says.
+Maneuver Joined(const Maneuver& earlier, const Maneuver& later, const Maneuver& keep) {
+    Maneuver joined = keep;
+    joined.shape = earlier.shape;
+    joined.shape.insert(joined.shape.end(), later.shape.begin() + (later.shape.empty() ? 0 : 1), later.shape.end());
+    joined.miles = earlier.miles + later.miles;
+    joined.seconds = earlier.seconds + later.seconds;
+    return joined;
+}
+
+void FoldStepsAtTheEnds(std::vector<Maneuver>& maneuvers) {
+    while (maneuvers.size() >= 2 && IsNoStepAtAnEnd(maneuvers.back())) {
+        Maneuver& before = maneuvers[maneuvers.size() - 2];
+        before = Joined(before, maneuvers.back(), before);
+        maneuvers.pop_back();
+    }
+    while (maneuvers.size() >= 2 && IsNoStepAtAnEnd(maneuvers.front()) && !IsFerryStep(maneuvers[1])) {
+        // The trip starts out on the road of the second step, the way that
+        // step leads.
+        Maneuver start = Joined(maneuvers[0], maneuvers[1], maneuvers[1]);
+        start.turn_type = 8;
+        start.street_changed = true;
+        maneuvers.erase(maneuvers.begin());
+        maneuvers.front() = std::move(start);
+    }
+}
+
 }  // namespace
 
 std::vector<Coord> ArcPiecePoints(const RouteData& data, const ArcPiece& piece) {
@@ -128,6 +167,7 @@ std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<
         previous = &edge;
         previous_bearing = BearingDegrees(points[points.size() - 2], points.back());
     }
+    FoldStepsAtTheEnds(maneuvers);
     return maneuvers;
 }
 

@@ -46,9 +46,21 @@ std::vector<Coord> ArcPiecePoints(const RouteData& data, const ArcPiece& piece);
 // as part of the maneuver they fall in.
 inline constexpr double kNegligibleMetres = 1.0;
 
+// At the ends of a drive a step shorter than kEndStepMetres is no step a
+// driver can follow: the trip starts or ends at the junction it would turn
+// at. Nor is a step shorter than kEndLaneMetres onto an unnamed road (the
+// drive or parking aisle of the place itself) or a bend of the same street
+// there. Such a first step is driven as part of the step after it, which
+// becomes the start; such a last step as part of the step before it.
+// Ferries always keep their steps.
+inline constexpr double kEndStepMetres = 25;
+inline constexpr double kEndLaneMetres = 80;
+
 // Maneuvers along the road arcs of a route, or along pieces of arcs. Every
 // maneuver has a length, unless every piece is negligible: then there is
-// none, and the caller says where the trip starts.
+// none, and the caller says where the trip starts. Steps at the ends that
+// are none a driver can follow (kEndStepMetres) are folded into their
+// neighbours.
 std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs);
 std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<ArcPiece>& pieces);
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace hodomex::routing {
 namespace {
 
@@ -88,6 +92,89 @@ TEST(Maneuvers, NegligiblePiecesStartNoManeuver) {
 
     // Nothing but a hair: no maneuver at all, the caller says where it starts.
     EXPECT_TRUE(ExtractManeuvers(data, std::vector<ArcPiece>{{2, 0, hair}}).empty());
+}
+
+// The end of a town trip, in metres east and north of the start: north on
+// Main St (edge 0), right onto Michigan Ave (1); from its east end the
+// unnamed drive of a house north (2) and its parking aisle west (3), Elm St
+// south (4), an unnamed road on east (5), and at Elm Street's end a short
+// ferry (6).
+RouteData TownEnd() {
+    RouteData data;
+    const double kLat = 41.94, kLon = -85.63, kMetresPerDegree = 111195.0;
+    const double points[][2] = {{0, 0}, {0, 200}, {300, 200}, {300, 240}, {280, 240}, {300, 100}, {400, 200}, {300, 80}};
+    for (auto [east, north] : points) {
+        data.nodes.push_back(Node{Coord::FromDegrees(kLat + north / kMetresPerDegree,
+                                                     kLon + east / (kMetresPerDegree * std::cos(kLat * M_PI / 180))),
+                                  0});
+    }
+    auto road = [&](uint32_t a, uint32_t b, const char* name, RoadClass road_class) {
+        Edge e;
+        e.from = a;
+        e.to = b;
+        e.name = data.strings.Add(name);
+        e.road_class = static_cast<uint8_t>(road_class);
+        e.length_m = static_cast<float>(DistanceMetres(data.nodes[a].pos, data.nodes[b].pos));
+        e.speed_kmh = 36;
+        data.edges.push_back(e);
+    };
+    road(0, 1, "Main St", RoadClass::Residential);
+    road(1, 2, "Michigan Ave", RoadClass::Secondary);
+    road(2, 3, "", RoadClass::Service);
+    road(3, 4, "", RoadClass::Service);
+    road(2, 5, "Elm St", RoadClass::Residential);
+    road(2, 6, "", RoadClass::Residential);
+    road(5, 7, "", RoadClass::Ferry);
+    return data;
+}
+
+// Only steps a driver can follow: none of no length at either end, no turn
+// into the drive and aisle of the place itself, while real turns near the
+// ends stay; the whole drive's length and shape stay in the steps kept.
+TEST(Maneuvers, StepsAtTheEndsAreOnesADriverCanFollow) {
+    const RouteData data = TownEnd();
+    const struct {
+        int line;
+        std::vector<ArcPiece> pieces;
+        std::vector<int> turns;
+        std::vector<std::string> streets;
+    } cases[] = {
+        // Into the drive and a bend along its aisle (the reported "Turn
+        // right 0.0 mi", "Turn left 0.0 mi"): the trip ends on Michigan Ave.
+        {__LINE__, {{0, 0, 1}, {2, 0, 1}, {4, 0, 1}, {6, 0, 0.9}}, {8, 1}, {"Main St", "Michigan Ave"}},
+        // Ends 10 m into Elm St: at the corner.
+        {__LINE__, {{0, 0, 1}, {2, 0, 1}, {8, 0, 0.1}}, {8, 1}, {"Main St", "Michigan Ave"}},
+        // 40 m into Elm St, 100 m along the unnamed road: real turns.
+        {__LINE__, {{0, 0, 1}, {2, 0, 1}, {8, 0, 0.4}}, {8, 1, 1}, {"Main St", "Michigan Ave", "Elm St"}},
+        {__LINE__, {{0, 0, 1}, {2, 0, 1}, {10, 0, 1}}, {8, 1, 3}, {"Main St", "Michigan Ave", ""}},
+        // Starts 10 m before the corner of Main St: out along Michigan Ave.
+        {__LINE__, {{0, 0.95, 1}, {2, 0, 1}}, {8}, {"Michigan Ave"}},
+        // Starts in the aisle and the drive: out along Michigan Ave, west.
+        {__LINE__, {{7, 0, 1}, {5, 0, 1}, {3, 0, 1}}, {8}, {"Michigan Ave"}},
+        // A ferry keeps its step, however short.
+        {__LINE__, {{2, 0, 1}, {8, 0, 1}, {12, 0, 1}}, {8, 1, 9}, {"Michigan Ave", "Elm St", ""}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Maneuver> list = ExtractManeuvers(data, c.pieces);
+        std::vector<int> turns;
+        std::vector<std::string> streets;
+        double miles = 0, metres = 0;
+        for (const Maneuver& m : list) {
+            turns.push_back(m.turn_type);
+            streets.push_back(m.street);
+            miles += m.miles;
+        }
+        for (const ArcPiece& piece : c.pieces) metres += (piece.end - piece.begin) * data.edges[piece.road_arc / 2].length_m;
+        EXPECT_EQ(turns, c.turns) << "line " << c.line;
+        EXPECT_EQ(streets, c.streets) << "line " << c.line;
+        EXPECT_NEAR(miles * 1609.344, metres, 1e-3) << "line " << c.line;
+        ASSERT_FALSE(list.empty()) << "line " << c.line;
+        EXPECT_EQ(list.front().shape.front(), ArcPiecePoints(data, c.pieces.front()).front()) << "line " << c.line;
+        EXPECT_EQ(list.back().shape.back(), ArcPiecePoints(data, c.pieces.back()).back()) << "line " << c.line;
+    }
+    // The start folded into Michigan Ave heads the way that street leads.
+    EXPECT_EQ(ExtractManeuvers(data, std::vector<ArcPiece>{{0, 0.95, 1}, {2, 0, 1}})[0].direction, 8);
+    EXPECT_EQ(ExtractManeuvers(data, std::vector<ArcPiece>{{7, 0, 1}, {5, 0, 1}, {3, 0, 1}})[0].direction, 7);
 }
 
 }  // namespace

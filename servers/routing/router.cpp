@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "servers/routing/street_names.h"
+
 namespace hodomex::routing {
 
 namespace {
@@ -40,6 +42,17 @@ std::optional<EdgeSnap> Router::SnapToEdge(Coord at, double max_metres) const {
     return edges_.Nearest(at, max_metres);
 }
 
+std::optional<EdgeSnap> Router::SnapToStreet(Coord at, uint32_t street, double max_metres) const {
+    if (street >= data_.streets.size()) return std::nullopt;
+    const uint32_t name = data_.streets[street].name;
+    const std::string_view key = data_.Text(data_.streets[street].key);
+    return edges_.Nearest(at, max_metres, [&](uint32_t e) {
+        const Edge& edge = data_.edges[e];
+        if (edge.name == name) return true;
+        return edge.name != kNoString && edge.Class() != RoadClass::Ferry && StreetKey(data_.Text(edge.name)) == key;
+    });
+}
+
 const Hierarchy* Router::HierarchyFor(Metric metric, uint32_t avoid) const {
     for (const Hierarchy& hierarchy : data_.hierarchies)
         if (hierarchy.metric == metric && hierarchy.avoid_bits == avoid) return &hierarchy;
@@ -51,9 +64,12 @@ RouteQuery::RouteQuery(const Router& router) : router_(router), dijkstra_(router
         hierarchy_queries_.push_back(std::make_unique<HierarchyQuery>(router.Graph(), hierarchy));
 }
 
-RouteQuery::RouteEnd RouteQuery::Locate(Coord at) const {
+RouteQuery::RouteEnd RouteQuery::Locate(const RoutePoint& at) const {
     RouteEnd end;
-    if (auto snap = router_.SnapToEdge(at, INFINITY)) {
+    std::optional<EdgeSnap> snap;
+    if (at.street != kNone) snap = router_.SnapToStreet(at.pos, at.street);
+    if (!snap) snap = router_.SnapToEdge(at.pos, INFINITY);
+    if (snap) {
         end.snap = *snap;
         end.pos = snap->pos;
     }
@@ -87,7 +103,7 @@ SearchPath RouteQuery::Search(const std::vector<SearchEnd>& sources, const std::
     return hierarchy_queries_[index]->Run(sources, targets);
 }
 
-RouteAnswer RouteQuery::Route(Coord from, Coord to, uint32_t option_word) {
+RouteAnswer RouteQuery::Route(const RoutePoint& from, const RoutePoint& to, uint32_t option_word) {
     const Metric metric = (option_word & kOptionShortest) ? Metric::Length : Metric::Time;
     const uint32_t avoid = router_.EffectiveAvoid(option_word);
     const RoadGraph& graph = router_.Graph();

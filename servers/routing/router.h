@@ -43,6 +43,20 @@ struct RouteAnswer {
 // Positions farther than this from every road are not snapped onto one.
 inline constexpr double kSnapMetres = 50000;
 
+// A street address is reached from its own street when the street passes
+// within this distance of the address's position; beyond it (or for a
+// street missing near it), from the nearest road of any name.
+inline constexpr double kStreetSnapMetres = 250;
+
+// Where a route begins or ends: a position, and for a street address its
+// street (an index of RouteData::streets). The house of an address may lie
+// nearer a parking aisle or a back lane than its street; the route meets
+// the address on its street.
+struct RoutePoint {
+    Coord pos;
+    uint32_t street = kNone;
+};
+
 class Router {
 public:
     explicit Router(const RouteData& data);
@@ -55,6 +69,8 @@ public:
     // The nearest point of any edge within `max_metres` (INFINITY: at any
     // distance).
     std::optional<EdgeSnap> SnapToEdge(Coord at, double max_metres = kSnapMetres) const;
+    // The nearest point of an edge that carries the street's name.
+    std::optional<EdgeSnap> SnapToStreet(Coord at, uint32_t street, double max_metres = kStreetSnapMetres) const;
     const Hierarchy* HierarchyFor(Metric metric, uint32_t avoid) const;
     uint32_t EffectiveAvoid(uint32_t option_word) const { return option_word & kAvoidAll & present_avoid_; }
 
@@ -74,7 +90,11 @@ public:
     // that is: the route starts and ends on those edges, where the positions
     // meet them. (Callers that must not route from far away check the
     // distance first, with SnapToEdge.)
-    RouteAnswer Route(Coord from, Coord to, uint32_t option_word);
+    RouteAnswer Route(Coord from, Coord to, uint32_t option_word) {
+        return Route(RoutePoint{from}, RoutePoint{to}, option_word);
+    }
+    // The same, an address's end on its own street (RoutePoint).
+    RouteAnswer Route(const RoutePoint& from, const RoutePoint& to, uint32_t option_word);
     RouteAnswer RouteNodes(uint32_t from, uint32_t to, uint32_t option_word);
 
 private:
@@ -87,7 +107,7 @@ private:
     DijkstraQuery dijkstra_;
     std::vector<std::unique_ptr<HierarchyQuery>> hierarchy_queries_;  // one per hierarchy
 
-    RouteEnd Locate(Coord at) const;
+    RouteEnd Locate(const RoutePoint& at) const;
     std::vector<SearchEnd> Ends(const RouteEnd& end, bool source, Metric metric, uint32_t avoid) const;
     SearchPath Search(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets, Metric metric,
                       uint32_t avoid, bool* accelerated);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "servers/routing/data_set_builder.h"
+#include "servers/routing/street_names.h"
 #include "servers/routing/test_networks.h"
 
 namespace hodomex::routing {
@@ -106,6 +108,73 @@ TEST(RouteQuery, StartsAndEndsWhereThePositionsMeetTheRoad) {
     ASSERT_TRUE(far.found);
     EXPECT_LT(DistanceMetres(far.start, Coord::FromDegrees(47.0, 9.5066)), 2.0);
     EXPECT_EQ(far.maneuvers.front().shape.front(), far.start);
+}
+
+// Michigan Avenue east-west, and from a point of it the drive of a house
+// north and its parking aisle west (in metres east and north of its west
+// end). The house at 333 lies nearer the aisle than the avenue.
+struct HouseBehindAParkingAisle {
+    RouteData data;
+    Coord house;
+    Coord At(double east, double north) const {
+        const double kMetresPerDegree = 111195.0, kLat = 41.94, kLon = -85.63;
+        return Coord::FromDegrees(kLat + north / kMetresPerDegree,
+                                  kLon + east / (kMetresPerDegree * std::cos(kLat * M_PI / 180)));
+    }
+    HouseBehindAParkingAisle() {
+        const double points[][2] = {{0, 0}, {200, 0}, {300, 0}, {200, 40}, {170, 40}};
+        for (auto [east, north] : points) data.nodes.push_back(Node{At(east, north), 0});
+        const uint32_t avenue = data.strings.Add("Michigan Avenue");
+        auto road = [&](uint32_t a, uint32_t b, uint32_t name, RoadClass road_class) {
+            Edge e;
+            e.from = a;
+            e.to = b;
+            e.name = name;
+            e.road_class = static_cast<uint8_t>(road_class);
+            e.length_m = static_cast<float>(DistanceMetres(data.nodes[a].pos, data.nodes[b].pos));
+            e.speed_kmh = 36;
+            data.edges.push_back(e);
+        };
+        road(0, 1, avenue, RoadClass::Secondary);
+        road(1, 2, avenue, RoadClass::Secondary);
+        road(1, 3, kNoString, RoadClass::Service);
+        road(3, 4, kNoString, RoadClass::Service);
+        Street street;
+        street.name = avenue;
+        street.key = data.strings.Add(StreetKey("Michigan Avenue"));
+        data.streets.push_back(street);
+        house = At(175, 28);
+    }
+};
+
+// A street address is met on its own street, not on the nearer aisle
+// behind the house; a position alone still meets the nearest road.
+TEST(RouteQuery, AnAddressIsReachedFromItsOwnStreet) {
+    const HouseBehindAParkingAisle town;
+    Router router(town.data);
+    ASSERT_TRUE(router.SnapToEdge(town.house).has_value());
+    EXPECT_EQ(router.SnapToEdge(town.house)->edge, 3u) << "the aisle is nearest";
+    const auto onStreet = router.SnapToStreet(town.house, 0);
+    ASSERT_TRUE(onStreet.has_value());
+    EXPECT_EQ(onStreet->edge, 0u);
+    EXPECT_NEAR(onStreet->metres, 28, 1);
+    EXPECT_FALSE(router.SnapToStreet(town.At(175, 400), 0).has_value()) << "too far from its street";
+
+    RouteQuery query(router);
+    const RoutePoint start{town.At(10, 0)};
+    const RouteAnswer toAddress = query.Route(start, RoutePoint{town.house, 0}, 0);
+    ASSERT_TRUE(toAddress.found);
+    EXPECT_LT(DistanceMetres(toAddress.end, town.At(175, 0)), 1.0);
+    ASSERT_EQ(toAddress.maneuvers.size(), 1u);
+    EXPECT_EQ(toAddress.maneuvers[0].street, "Michigan Avenue");
+
+    const RouteAnswer toPosition = query.Route(start, RoutePoint{town.house}, 0);
+    ASSERT_TRUE(toPosition.found);
+    EXPECT_LT(DistanceMetres(toPosition.end, town.At(175, 40)), 1.0);
+    // A street index the data lacks, or a street too far away: the nearest road.
+    EXPECT_EQ(query.Route(start, RoutePoint{town.house, 7}, 0).end, toPosition.end);
+    EXPECT_EQ(query.Route(start, RoutePoint{town.At(175, 400), 0}, 0).end,
+              query.Route(start, RoutePoint{town.At(175, 400)}, 0).end);
 }
 
 TEST(RouteQuery, OnOneEdgeAlongItUnlessItIsOneWayTheOtherWay) {
