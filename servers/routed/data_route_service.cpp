@@ -71,7 +71,7 @@ void DataRouteService::Answer(CZLTrek& trek) const {
             pieces.insert(pieces.end(), part.pieces.begin(), part.pieces.end());
         }
     }
-    std::vector<routing::Maneuver> maneuvers = routing::ExtractManeuvers(router_.Data(), pieces);
+    std::vector<routing::Maneuver> maneuvers = routing::ExtractManeuvers(router_.Graph(), pieces);
     if (maneuvers.empty()) {
         // Both ends on one point of the road: a trip of no length that
         // starts there, the one maneuver the program needs to show it.

@@ -15,10 +15,24 @@ constexpr int kTurnTypes = 14;
 // a street worth saying (for turns, straight on and keep left/right: only
 // when the street changes), the other one otherwise. A turn or a keep left
 // or right that stays on its named road says so with the phrase "staying".
+std::string Number(int number) { return std::to_string(number); }
+
+std::string EnglishOrdinal(int number) {
+    const int tens = number % 100, units = number % 10;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
+    return Number(number) + suffix;
+}
+std::string FrenchOrdinal(int number) { return Number(number) + (number == 1 ? "re" : "e"); }
+std::string GermanOrdinal(int number) { return Number(number) + "."; }
+std::string ItalianOrdinal(int number) { return Number(number) + "ª"; }
+std::string SpanishOrdinal(int number) { return Number(number) + ".ª"; }
+
 struct Phrases {
     const char* withStreet[kTurnTypes];
     const char* withoutStreet[kTurnTypes];
     const char* staying[4];     // turn right, turn left, keep right, keep left
+    const char* roundabout[2];  // with street, without; "{N}" is the exit's ordinal
+    std::string (*ordinal)(int number);
     const char* directions[8];  // compass codes 1 N, 2 NW, 3 NE, 4 S, 5 SE, 6 SW, 7 W, 8 E
     const char* toward;         // "{S}" is the next street
     const char* distance;       // "{M}" is the distance in miles
@@ -34,6 +48,8 @@ const Phrases kEnglish = {
      "Make a U-turn and proceed {D}", "Start out going {D}", "Take the ferry", "Get off the ferry and proceed",
      "Take the ramp", "Keep right", "Keep left"},
     {"Turn right to stay on {S}", "Turn left to stay on {S}", "Keep right to stay on {S}", "Keep left to stay on {S}"},
+    {"At the roundabout, take the {N} exit onto {S}", "At the roundabout, take the {N} exit"},
+    EnglishOrdinal,
     {"north", "northwest", "northeast", "south", "southeast", "southwest", "west", "east"},
     " toward {S}",
     "Go {M} miles.",
@@ -51,6 +67,8 @@ const Phrases kFrench = {
      "Quittez le bac et continuez", "Prenez la bretelle", "Serrez à droite", "Serrez à gauche"},
     {"Tournez à droite pour rester sur {S}", "Tournez à gauche pour rester sur {S}",
      "Serrez à droite pour rester sur {S}", "Serrez à gauche pour rester sur {S}"},
+    {"Au rond-point, prenez la {N} sortie sur {S}", "Au rond-point, prenez la {N} sortie"},
+    FrenchOrdinal,
     {"le nord", "le nord-ouest", "le nord-est", "le sud", "le sud-est", "le sud-ouest", "l'ouest", "l'est"},
     " en direction de {S}",
     "Parcourez {M} miles.",
@@ -67,6 +85,8 @@ const Phrases kGerman = {
      "Fähre verlassen und weiterfahren", "Auffahrt nehmen", "Rechts halten", "Links halten"},
     {"Rechts abbiegen, um auf {S} zu bleiben", "Links abbiegen, um auf {S} zu bleiben",
      "Rechts halten, um auf {S} zu bleiben", "Links halten, um auf {S} zu bleiben"},
+    {"Im Kreisverkehr die {N} Ausfahrt auf {S} nehmen", "Im Kreisverkehr die {N} Ausfahrt nehmen"},
+    GermanOrdinal,
     {"Norden", "Nordwesten", "Nordosten", "Süden", "Südosten", "Südwesten", "Westen", "Osten"},
     " in Richtung {S}",
     "{M} Meilen fahren.",
@@ -84,6 +104,8 @@ const Phrases kItalian = {
      "Scendere dal traghetto e proseguire", "Prendere la rampa", "Tenere la destra", "Tenere la sinistra"},
     {"Svoltare a destra per restare su {S}", "Svoltare a sinistra per restare su {S}",
      "Tenere la destra per restare su {S}", "Tenere la sinistra per restare su {S}"},
+    {"Alla rotonda prendere la {N} uscita su {S}", "Alla rotonda prendere la {N} uscita"},
+    ItalianOrdinal,
     {"nord", "nord-ovest", "nord-est", "sud", "sud-est", "sud-ovest", "ovest", "est"},
     " in direzione di {S}",
     "Percorrere {M} miglia.",
@@ -101,6 +123,8 @@ const Phrases kSpanish = {
      "Deje el ferry y continúe", "Tome la rampa", "Manténgase a la derecha", "Manténgase a la izquierda"},
     {"Gire a la derecha para seguir por {S}", "Gire a la izquierda para seguir por {S}",
      "Manténgase a la derecha para seguir por {S}", "Manténgase a la izquierda para seguir por {S}"},
+    {"En la rotonda, tome la {N} salida hacia {S}", "En la rotonda, tome la {N} salida"},
+    SpanishOrdinal,
     {"norte", "noroeste", "noreste", "sur", "sureste", "suroeste", "oeste", "este"},
     " en dirección a {S}",
     "Recorra {M} millas.",
@@ -171,14 +195,16 @@ std::string ManeuverSentence(const ManeuverWords& words, NarrativeLanguage langu
     const Phrases& phrases = PhrasesOf(language);
     const int type = words.turnType >= 0 && words.turnType < kTurnTypes ? words.turnType : 0;
     const char* staying = StayingPhrase(phrases, words, type);
-    std::string sentence = staying                  ? staying
+    std::string sentence = words.roundaboutExit > 0 ? phrases.roundabout[words.street.empty() ? 1 : 0]
+                           : staying                 ? staying
                            : SaysStreet(words, type) ? phrases.withStreet[type]
                                                      : phrases.withoutStreet[type];
+    if (words.roundaboutExit > 0) ReplaceAll(sentence, "{N}", phrases.ordinal(words.roundaboutExit));
     const bool hasDirection = words.direction >= 1 && words.direction <= 8;
     ReplaceAll(sentence, "{D}", hasDirection ? phrases.directions[words.direction - 1] : "");
     ReplaceAll(sentence, "{S}", words.street);
     std::string toward;
-    if ((type == 7 || type == 8) && !words.towardStreet.empty()) {
+    if ((type == 7 || type == 8) && words.roundaboutExit == 0 && !words.towardStreet.empty()) {
         toward = phrases.toward;
         ReplaceAll(toward, "{S}", words.towardStreet);
     }

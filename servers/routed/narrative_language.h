@@ -27,6 +27,7 @@ struct ManeuverWords {
     int direction = -1;  // compass code 1 to 8
     std::string towardStreet;
     double miles = 0;
+    int roundaboutExit = 0;  // round a roundabout: the exit taken onto the street; 0 otherwise
 };
 
 // The sentence of a maneuver, ending with a full stop; with `detailed` a

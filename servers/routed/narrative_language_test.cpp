@@ -68,6 +68,27 @@ TEST(NarrativeLanguage, SentencesOfEachTurnTypeInEachLanguage) {
     }
 }
 
+TEST(NarrativeLanguage, RoundaboutExitsAreCountedInEachLanguagesOrdinals) {
+    ManeuverWords words = Words(1, "Elm St");
+    const struct {
+        int exit;
+        NarrativeLanguage language;
+        const char* sentence;
+    } cases[] = {
+        {3, NarrativeLanguage::English, "At the roundabout, take the 3rd exit onto Elm St."},
+        {11, NarrativeLanguage::English, "At the roundabout, take the 11th exit onto Elm St."},
+        {22, NarrativeLanguage::English, "At the roundabout, take the 22nd exit onto Elm St."},
+        {3, NarrativeLanguage::French, "Au rond-point, prenez la 3e sortie sur Elm St."},
+        {4, NarrativeLanguage::German, "Im Kreisverkehr die 4. Ausfahrt auf Elm St nehmen."},
+        {2, NarrativeLanguage::Italian, "Alla rotonda prendere la 2ª uscita su Elm St."},
+        {5, NarrativeLanguage::Spanish, "En la rotonda, tome la 5.ª salida hacia Elm St."},
+    };
+    for (const auto& c : cases) {
+        words.roundaboutExit = c.exit;
+        EXPECT_EQ(ManeuverSentence(words, c.language, false), c.sentence) << c.exit;
+    }
+}
+
 TEST(NarrativeLanguage, LanguageNumbersOfTheOptionWord) {
     EXPECT_EQ(LanguageOfNumber(2), NarrativeLanguage::French);
     EXPECT_EQ(LanguageOfNumber(3), NarrativeLanguage::German);

@@ -57,6 +57,7 @@ std::unique_ptr<TrekLeg> MakeRouteLeg(const std::vector<routing::Maneuver>& rout
         words.streetChanged = from.street_changed;
         words.direction = from.direction;
         words.miles = from.miles;
+        words.roundaboutExit = from.roundabout_exit;
         if (i + 1 < maneuvers.size() && maneuvers[i + 1].street_changed) words.towardStreet = maneuvers[i + 1].street;
         maneuver->SetNarrative(ManeuverSentence(words, language, detailed));
         leg->GetManeuvers().Append(std::move(maneuver));

@@ -26,6 +26,12 @@ routing::Maneuver Step(int turn, const char* street, bool changed, int direction
     return maneuver;
 }
 
+routing::Maneuver Roundabout(int turn, const char* street, int exit) {
+    routing::Maneuver maneuver = Step(turn, street, true);
+    maneuver.roundabout_exit = exit;
+    return maneuver;
+}
+
 // One drive with every kind of maneuver, in the order the table lists them.
 std::vector<routing::Maneuver> EveryKind() {
     return {
@@ -40,6 +46,8 @@ std::vector<routing::Maneuver> EveryKind() {
         Step(6, "", true),                     // an unnamed exit
         Step(2, "Portage Road", true),         // turn at the end of the exit
         Step(7, "Portage Road", false, 7),     // U-turn
+        Roundabout(3, "North Road", 2),        // round a roundabout onto a named road
+        Roundabout(1, "", 1),                  // ... and onto an unnamed one
         Step(9, "Bois Blanc Line", true),      // onto the ferry
         Step(10, "Island Road", true),         // off the ferry
     };
@@ -69,7 +77,9 @@ TEST(RouteLegAnswer, EveryKindOfManeuverNamesItsRoadInEachLanguage) {
              "Keep right to stay on US 131.",
              "Take the Portage Road exit.",
              "Turn left onto Portage Road.",
-             "Make a U-turn and proceed west on Portage Road toward Bois Blanc Line.",
+             "Make a U-turn and proceed west on Portage Road toward North Road.",
+             "At the roundabout, take the 2nd exit onto North Road.",
+             "At the roundabout, take the 1st exit.",
              "Take the Bois Blanc Line ferry.",
              "Get off the ferry and proceed onto Island Road.",
          }},
@@ -85,7 +95,9 @@ TEST(RouteLegAnswer, EveryKindOfManeuverNamesItsRoadInEachLanguage) {
              "Serrez à droite pour rester sur US 131.",
              "Prenez la sortie Portage Road.",
              "Tournez à gauche sur Portage Road.",
-             "Faites demi-tour et repartez vers l'ouest sur Portage Road en direction de Bois Blanc Line.",
+             "Faites demi-tour et repartez vers l'ouest sur Portage Road en direction de North Road.",
+             "Au rond-point, prenez la 2e sortie sur North Road.",
+             "Au rond-point, prenez la 1re sortie.",
              "Prenez le bac Bois Blanc Line.",
              "Quittez le bac et continuez sur Island Road.",
          }},
@@ -101,7 +113,9 @@ TEST(RouteLegAnswer, EveryKindOfManeuverNamesItsRoadInEachLanguage) {
              "Rechts halten, um auf US 131 zu bleiben.",
              "Ausfahrt Portage Road nehmen.",
              "Links abbiegen auf Portage Road.",
-             "Wenden und Richtung Westen auf Portage Road in Richtung Bois Blanc Line weiterfahren.",
+             "Wenden und Richtung Westen auf Portage Road in Richtung North Road weiterfahren.",
+             "Im Kreisverkehr die 2. Ausfahrt auf North Road nehmen.",
+             "Im Kreisverkehr die 1. Ausfahrt nehmen.",
              "Fähre Bois Blanc Line nehmen.",
              "Fähre verlassen und weiter auf Island Road.",
          }},
@@ -117,7 +131,9 @@ TEST(RouteLegAnswer, EveryKindOfManeuverNamesItsRoadInEachLanguage) {
              "Tenere la destra per restare su US 131.",
              "Prendere l'uscita Portage Road.",
              "Svoltare a sinistra in Portage Road.",
-             "Fare inversione e proseguire verso ovest su Portage Road in direzione di Bois Blanc Line.",
+             "Fare inversione e proseguire verso ovest su Portage Road in direzione di North Road.",
+             "Alla rotonda prendere la 2ª uscita su North Road.",
+             "Alla rotonda prendere la 1ª uscita.",
              "Prendere il traghetto Bois Blanc Line.",
              "Scendere dal traghetto e proseguire su Island Road.",
          }},
@@ -133,7 +149,9 @@ TEST(RouteLegAnswer, EveryKindOfManeuverNamesItsRoadInEachLanguage) {
              "Manténgase a la derecha para seguir por US 131.",
              "Tome la salida Portage Road.",
              "Gire a la izquierda en Portage Road.",
-             "Cambie de sentido y continúe hacia el oeste por Portage Road en dirección a Bois Blanc Line.",
+             "Cambie de sentido y continúe hacia el oeste por Portage Road en dirección a North Road.",
+             "En la rotonda, tome la 2.ª salida hacia North Road.",
+             "En la rotonda, tome la 1.ª salida.",
              "Tome el ferry Bois Blanc Line.",
              "Deje el ferry y continúe por Island Road.",
          }},

@@ -24,6 +24,18 @@ bool IsMajor(const Edge& edge) {
     return edge.Class() == RoadClass::Motorway || edge.Class() == RoadClass::Trunk;
 }
 
+bool IsRoundabout(const Edge& edge) { return (edge.flags & kEdgeRoundabout) != 0; }
+
+// Where the route goes on round a roundabout along `road_arc`: whether a
+// road other than the roundabout leads off at the junction it starts from.
+bool IsExitPassed(const RoadGraph& graph, uint32_t road_arc) {
+    const uint32_t junction = graph.ArcTail(road_arc);
+    for (const Arc* arc = graph.OutBegin(junction); arc != graph.OutEnd(junction); ++arc) {
+        if (!IsRoundabout(graph.Data().edges[arc->road_arc / 2])) return true;
+    }
+    return false;
+}
+
 bool IsFerryStep(const Maneuver& maneuver) { return maneuver.turn_type == 9 || maneuver.turn_type == 10; }
 
 // A step at an end of the drive that no driver could follow (maneuvers.h).
@@ -99,15 +111,24 @@ int TurnTypeForAngle(double angle) {
     return 7;
 }
 
-std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs) {
+std::vector<Maneuver> ExtractManeuvers(const RoadGraph& graph, const std::vector<uint32_t>& road_arcs) {
     std::vector<ArcPiece> pieces;
     pieces.reserve(road_arcs.size());
     for (uint32_t arc : road_arcs) pieces.push_back({arc, 0, 1});
-    return ExtractManeuvers(data, pieces);
+    return ExtractManeuvers(graph, pieces);
 }
 
-std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<ArcPiece>& pieces) {
+std::vector<Maneuver> ExtractManeuvers(const RoadGraph& graph, const std::vector<ArcPiece>& pieces) {
+    const RouteData& data = graph.Data();
     std::vector<Maneuver> maneuvers;
+    // While the route drives round a roundabout it entered: the bearing it
+    // entered at, the street before and the exits passed.
+    struct {
+        bool active = false;
+        double entry_bearing = 0;
+        std::string street_before;
+        int exits_passed = 0;
+    } circling;
     const Edge* previous = nullptr;
     double previous_bearing = 0;
     std::string current_street;
@@ -135,6 +156,26 @@ std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<
         int turn = -1;  // -1: the current maneuver goes on
         if (!previous) {
             turn = edge.Class() == RoadClass::Ferry ? 9 : 8;
+        } else if (circling.active && IsRoundabout(edge)) {
+            if (IsExitPassed(graph, piece.road_arc)) ++circling.exits_passed;
+        } else if (circling.active) {
+            // Off the roundabout: its maneuver leads onto this road.
+            Maneuver& round = maneuvers.back();
+            round.roundabout_exit = circling.exits_passed + 1;
+            round.turn_type = TurnTypeForAngle(std::remainder(in_bearing - circling.entry_bearing, 360.0));
+            round.street = street;
+            round.street_changed = street != circling.street_before;
+            current_street = street;
+            circling.active = false;
+        } else if (IsRoundabout(edge) && !IsRoundabout(*previous) && edge.Class() != RoadClass::Ferry &&
+                   previous->Class() != RoadClass::Ferry) {
+            // Onto a roundabout: a turn onto its street, should the route end
+            // on it; the exit makes it the roundabout's maneuver.
+            turn = TurnTypeForAngle(std::remainder(in_bearing - previous_bearing, 360.0));
+            circling.active = true;
+            circling.entry_bearing = previous_bearing;
+            circling.street_before = current_street;
+            circling.exits_passed = 0;
         } else {
             double angle = std::remainder(in_bearing - previous_bearing, 360.0);
             bool was_ferry = previous->Class() == RoadClass::Ferry, is_ferry = edge.Class() == RoadClass::Ferry;

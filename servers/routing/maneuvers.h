@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "servers/routing/road_graph.h"
 #include "servers/routing/route_data.h"
 
 namespace hodomex::routing {
@@ -21,6 +22,9 @@ struct Maneuver {
     double miles = 0;
     double seconds = 0;
     int direction = -1;
+    // Round a roundabout: the exit taken (1 the first after the entry), and
+    // the maneuver runs on to the exit's road, its street; 0 for any other.
+    int roundabout_exit = 0;
     std::vector<Coord> shape;  // from the maneuver's point to the next one's
 };
 
@@ -60,8 +64,11 @@ inline constexpr double kEndLaneMetres = 80;
 // maneuver has a length, unless every piece is negligible: then there is
 // none, and the caller says where the trip starts. Steps at the ends that
 // are none a driver can follow (kEndStepMetres) are folded into their
-// neighbours.
-std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<uint32_t>& road_arcs);
-std::vector<Maneuver> ExtractManeuvers(const RouteData& data, const std::vector<ArcPiece>& pieces);
+// neighbours. A drive round a roundabout is one maneuver from its entry to
+// the road it leaves by, counting the exits on the way (the graph tells
+// where a road leads off); its turn type is that of the whole change of
+// bearing.
+std::vector<Maneuver> ExtractManeuvers(const RoadGraph& graph, const std::vector<uint32_t>& road_arcs);
+std::vector<Maneuver> ExtractManeuvers(const RoadGraph& graph, const std::vector<ArcPiece>& pieces);
 
 }  // namespace hodomex::routing

@@ -51,7 +51,7 @@ RouteData Streets() {
 
 TEST(Maneuvers, FromGeometry) {
     const RouteData data = Streets();
-    std::vector<Maneuver> list = ExtractManeuvers(data, {0, 2, 4, 7});
+    std::vector<Maneuver> list = ExtractManeuvers(RoadGraph(data), {0, 2, 4, 7});
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].turn_type, 8);
     EXPECT_EQ(list[0].direction, 1);
@@ -80,7 +80,7 @@ TEST(Maneuvers, NegligiblePiecesStartNoManeuver) {
     const RouteData data = Streets();
     const double hair = 1e-7;  // of a kilometre and more
     const std::vector<ArcPiece> pieces = {{1, 1 - hair, 1}, {0, 0, 1}, {2, 0, hair}};
-    std::vector<Maneuver> list = ExtractManeuvers(data, pieces);
+    std::vector<Maneuver> list = ExtractManeuvers(RoadGraph(data), pieces);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].turn_type, 8);
     EXPECT_EQ(list[0].street, "Main St");
@@ -91,7 +91,7 @@ TEST(Maneuvers, NegligiblePiecesStartNoManeuver) {
     EXPECT_NEAR(list[0].miles * 1609.344, metres, 1e-6);
 
     // Nothing but a hair: no maneuver at all, the caller says where it starts.
-    EXPECT_TRUE(ExtractManeuvers(data, std::vector<ArcPiece>{{2, 0, hair}}).empty());
+    EXPECT_TRUE(ExtractManeuvers(RoadGraph(data), std::vector<ArcPiece>{{2, 0, hair}}).empty());
 }
 
 // The end of a town trip, in metres east and north of the start: north on
@@ -155,7 +155,7 @@ TEST(Maneuvers, StepsAtTheEndsAreOnesADriverCanFollow) {
         {__LINE__, {{2, 0, 1}, {8, 0, 1}, {12, 0, 1}}, {8, 1, 9}, {"Michigan Ave", "Elm St", ""}},
     };
     for (const auto& c : cases) {
-        const std::vector<Maneuver> list = ExtractManeuvers(data, c.pieces);
+        const std::vector<Maneuver> list = ExtractManeuvers(RoadGraph(data), c.pieces);
         std::vector<int> turns;
         std::vector<std::string> streets;
         double miles = 0, metres = 0;
@@ -173,8 +173,80 @@ TEST(Maneuvers, StepsAtTheEndsAreOnesADriverCanFollow) {
         EXPECT_EQ(list.back().shape.back(), ArcPiecePoints(data, c.pieces.back()).back()) << "line " << c.line;
     }
     // The start folded into Michigan Ave heads the way that street leads.
-    EXPECT_EQ(ExtractManeuvers(data, std::vector<ArcPiece>{{0, 0.95, 1}, {2, 0, 1}})[0].direction, 8);
-    EXPECT_EQ(ExtractManeuvers(data, std::vector<ArcPiece>{{7, 0, 1}, {5, 0, 1}, {3, 0, 1}})[0].direction, 7);
+    EXPECT_EQ(ExtractManeuvers(RoadGraph(data), std::vector<ArcPiece>{{0, 0.95, 1}, {2, 0, 1}})[0].direction, 8);
+    EXPECT_EQ(ExtractManeuvers(RoadGraph(data), std::vector<ArcPiece>{{7, 0, 1}, {5, 0, 1}, {3, 0, 1}})[0].direction, 7);
+}
+
+// A roundabout of 20 m radius driven anticlockwise (west, south, south-east,
+// east, north), entered from Main St in the west; South Rd, East Rd and
+// North Rd lead off at its south, east and north junctions, and at the
+// south-east one only the one-way Entry Ln comes in.
+RouteData Roundabout() {
+    RouteData data;
+    const double kLat = 47.1, kLon = 9.5, kMetresPerDegree = 111195.0;
+    const double points[][2] = {{-20, 0}, {0, -20}, {14.14, -14.14}, {20, 0}, {0, 20},  // 0 W, 1 S, 2 SE, 3 E, 4 N
+                                {-200, 0}, {0, -200}, {200, 0}, {0, 200}, {100, -100}};
+    for (auto [east, north] : points) {
+        data.nodes.push_back(Node{Coord::FromDegrees(kLat + north / kMetresPerDegree,
+                                                     kLon + east / (kMetresPerDegree * std::cos(kLat * M_PI / 180))),
+                                  0});
+    }
+    auto road = [&](uint32_t a, uint32_t b, const char* name, bool roundabout = false, bool one_way = false) {
+        Edge e;
+        e.from = a;
+        e.to = b;
+        e.name = data.strings.Add(name);
+        e.road_class = static_cast<uint8_t>(RoadClass::Residential);
+        e.length_m = static_cast<float>(DistanceMetres(data.nodes[a].pos, data.nodes[b].pos));
+        e.speed_kmh = 36;
+        if (roundabout) e.flags |= kEdgeRoundabout;
+        if (roundabout || one_way) e.directions = kForward;
+        data.edges.push_back(e);
+    };
+    road(0, 1, "", true);  // edges 0 to 4: round the roundabout
+    road(1, 2, "", true);
+    road(2, 3, "", true);
+    road(3, 4, "", true);
+    road(4, 0, "", true);
+    road(5, 0, "Main St");   // 5
+    road(1, 6, "South Rd");  // 6
+    road(3, 7, "East Rd");   // 7
+    road(4, 8, "North Rd");  // 8
+    road(9, 2, "Entry Ln", false, true);  // 9
+    return data;
+}
+
+// Round a roundabout is one step: the exit taken, counting only the
+// junctions where a road leads off, onto the road it leads to, with the
+// turn of the whole drive.
+TEST(Maneuvers, ARoundaboutIsOneStepToTheExitTaken) {
+    const RouteData data = Roundabout();
+    const RoadGraph graph(data);
+    const struct {
+        int line;
+        std::vector<uint32_t> arcs;
+        int turn, exit;
+        const char* street;
+    } cases[] = {
+        {__LINE__, {10, 0, 12}, 1, 1, "South Rd"},
+        {__LINE__, {10, 0, 2, 4, 14}, 3, 2, "East Rd"},  // the south-east junction has no way out
+        {__LINE__, {10, 0, 2, 4, 6, 16}, 2, 3, "North Rd"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Maneuver> list = ExtractManeuvers(graph, c.arcs);
+        ASSERT_EQ(list.size(), 2u) << "line " << c.line;
+        EXPECT_EQ(list[0].street, "Main St") << "line " << c.line;
+        EXPECT_EQ(list[0].roundabout_exit, 0) << "line " << c.line;
+        EXPECT_EQ(list[1].turn_type, c.turn) << "line " << c.line;
+        EXPECT_EQ(list[1].roundabout_exit, c.exit) << "line " << c.line;
+        EXPECT_EQ(list[1].street, c.street) << "line " << c.line;
+        EXPECT_TRUE(list[1].street_changed) << "line " << c.line;
+        EXPECT_EQ(list[1].shape.back(), data.nodes[data.edges[c.arcs.back() / 2].to].pos) << "line " << c.line;
+    }
+    // A trip that ends a little way round arrives from Main St.
+    const std::vector<Maneuver> ends = ExtractManeuvers(graph, std::vector<ArcPiece>{{10, 0, 1}, {0, 0, 1}, {2, 0, 0.5}});
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].street, "Main St");
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ RouteAnswer RouteQuery::Answer(const SearchPath& path, std::vector<ArcPiece> pie
     answer.used_avoided = (weight >> 32) != 0;
     answer.road_arcs = path.road_arcs;
     std::erase_if(pieces, [](const ArcPiece& piece) { return piece.end - piece.begin <= 0; });
-    answer.maneuvers = ExtractManeuvers(router_.Data(), pieces);
+    answer.maneuvers = ExtractManeuvers(router_.Graph(), pieces);
     answer.pieces = std::move(pieces);
     for (const Maneuver& maneuver : answer.maneuvers) {
         answer.miles += maneuver.miles;

@@ -220,6 +220,16 @@ function withoutRoutes(t) {
   return true;
 }
 
+test('English directions name the road of each keep left or right, as the other languages do', async (t) => {
+  if (withoutRoutes(t)) return;
+  const p = await newPage(t);
+  await planTrip(p, { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Kalamazoo', STATE_DESTINATION: 'MI' });
+  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
+  const keeps = (await p.locator('.maneuver-text').allTextContents()).filter((text) => /^Keep /.test(text));
+  assert.ok(keeps.length >= 1, 'the trip keeps left or right somewhere');
+  for (const keep of keeps) assert.match(keep, /^Keep (left|right) (onto|to stay on) \S/, keep);
+});
+
 test('a street address in Three Rivers, Michigan resolves', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);
@@ -231,6 +241,11 @@ test('a street address in Three Rivers, Michigan resolves', async (t) => {
   assert.match(await p.textContent('.place-origin'), /62 MAIN ST/);
   assert.match(await p.textContent('.place-dest'), /333 MICHIGAN AVE/);
   assert.match(await p.textContent('#total-distance'), /^\s*0\.\d\s+mi/);
+  // Only steps a driver can follow: none of no length, and the trip ends on
+  // the street of its address, not in the parking aisle behind it.
+  const distances = await p.locator('.maneuver-dist').allTextContents();
+  for (const distance of distances) assert.doesNotMatch(distance, /^\s*0\.0\s+mi/, `steps: ${distances}`);
+  assert.match((await p.locator('.maneuver-text').allTextContents()).at(-1), /Michigan Avenue/);
   // A map for every turn: each one loads.
   const maps = p.locator('.maneuver img');
   assert.ok(await maps.count() >= 2);
@@ -275,6 +290,19 @@ test('a misspelled city is offered its near miss under "Did you mean", which com
     assert.ok(await p.locator('.maneuver').count() >= 2);
     await screenshot(p, 'results-after-near-miss');
   }
+});
+
+test('a category with nothing near an end says so for that end, not that no route was found', async (t) => {
+  if (withoutRoutes(t)) return;
+  const p = await newPage(t);
+  // The demo's data has no fuel station near Three Rivers.
+  await planTrip(p, { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', OPC: 'Fuel', CITY_DESTINATION: 'Kalamazoo',
+    STATE_DESTINATION: 'MI' });
+  assert.equal((await p.textContent('h1')).trim(), 'Let us check your places');
+  const text = await p.textContent('body');
+  assert.match(text, /Nothing was found nearby in the category\s+Fuel/);
+  assert.doesNotMatch(text, /We could not find a route/);
+  await screenshot(p, 'correction-nothing-nearby');
 });
 
 test('a category of places along the route numbers them beside the steps', async (t) => {
