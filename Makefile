@@ -65,9 +65,9 @@ demo: build
 	@bash scripts/demo.sh $(BUILD)
 
 # The site's page folders against their sources, includes, blocks and the
-# message dictionaries (no browser needed).
+# message dictionaries, and its icon files (no browser needed).
 site-check:
-	node --test tests/browser/site_files.test.mjs
+	node --test tests/browser/site_files.test.mjs tests/browser/favicon_files.test.mjs
 
 # Writes site/pages/<language>/ from site/page-sources/.
 pages:
