@@ -2,15 +2,24 @@
 # Starts the demo on 127.0.0.1: the route data built once, our broker, route
 # and search daemons, the map key and image services and lighttpd with the
 # program at /cgi-bin/hodomex. Each server starts only when its program was
-# built; the site works (with the message that no route could be found) even
-# without them. Ctrl-C stops everything this script started.
+# built. The address is printed once every part that was started answers; a
+# part that does not start stops the demo with a line that names it and its
+# log. Ctrl-C stops everything this script started.
 #
 #   scripts/demo.sh [BUILD]
 #
 # Ports (all on 127.0.0.1): PORT (8080) for the web server; ROUTE_BROKER_PORT,
 # SEARCH_BROKER_PORT, ROUTED_PORT and SEARCHD_PORT default to PORT+1 to
-# PORT+4. DEMO_DATA names the route data file to use instead of building one.
+# PORT+4. A port in use refuses the start before anything is changed.
+# DEMO_DATA names the route data file to use instead of building one.
 # DEMO_READY_FILE: a file written once everything answers (for test runners).
+#
+# Each run's programs, settings and logs are in BUILD/demo/PORT, made afresh
+# by the next run on that port. As root, lighttpd and the CGI programs run as
+# nobody, who often cannot enter the clone (one in root's home, say): the
+# run's folder is then a new folder under ${TMPDIR:-/tmp} that holds all
+# they read and write, the site's pages included, and BUILD/demo/PORT points
+# to it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
@@ -20,49 +29,138 @@ route_broker_port=${ROUTE_BROKER_PORT:-$((port + 1))}
 search_broker_port=${SEARCH_BROKER_PORT:-$((port + 2))}
 routed_port=${ROUTED_PORT:-$((port + 3))}
 searchd_port=${SEARCHD_PORT:-$((port + 4))}
-run="$build/demo/$port"
+# How long a server may take to load its data and listen.
+part_seconds=60
 say() { echo "demo: $*"; }
+die() { echo "demo: $*" >&2; exit 1; }
 # shellcheck source=scripts/lighttpd-conf.sh
 source "$top/scripts/lighttpd-conf.sh"
 # shellcheck source=scripts/run-folder.sh
 source "$top/scripts/run-folder.sh"
 
-# --- Route data: built once, again only when the build tool changed. ------
-# Only the route server makes the data worth its build time; the search
-# server serves the POIs of the same file along routes.
-data_file=${DEMO_DATA:-$build/data/demo.hrd}
-if [ -z "${DEMO_DATA:-}" ] && [ -x "$bin/build_route_data" ] && [ -x "$bin/routed" ]; then
-  if [ ! -s "$data_file" ] || [ "$bin/build_route_data" -nt "$data_file" ]; then
+lighttpd=$(lighttpd_program) || die "lighttpd is not installed (Debian package lighttpd; make deps installs it)"
+command -v curl > /dev/null || die "curl is not installed (Debian package curl; make deps installs it)"
+
+# --- The ports: all free, or nothing is touched. --------------------------
+ports=("$port" "$route_broker_port" "$search_broker_port" "$routed_port" "$searchd_port")
+port_users=(lighttpd "brokerd (route pool)" "brokerd (search pool)" routed searchd)
+for p in "${ports[@]}"; do
+  [[ $p =~ ^[0-9]+$ ]] && [ "$p" -ge 1 ] && [ "$p" -le 65535 ] || die "'$p' is not a port number"
+done
+[ -z "$(printf '%s\n' "${ports[@]}" | sort | uniq -d)" ] || die "the five ports must differ: ${ports[*]}"
+
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+refuse_busy_ports() {
+  local i busy=()
+  for i in "${!ports[@]}"; do
+    if port_in_use "${ports[$i]}"; then busy+=("${ports[$i]} (for ${port_users[$i]})"); fi
+  done
+  [ ${#busy[@]} -eq 0 ] && return 0
+  die "port in use on 127.0.0.1: ${busy[*]}; another demo or server runs there." \
+    "Stop it, or pick free ports (PORT=9000 make demo). Nothing was started or changed."
+}
+
+refuse_busy_ports
+# The lock stays held while this run, or any process it started, lives: a
+# second run on the same port (one that has not opened its ports yet, say)
+# waits for nothing and touches nothing.
+mkdir -p "$build/demo"
+exec {run_lock}> "$build/demo/$port.lock"
+flock -n "$run_lock" ||
+  die "another demo of this build is starting or running on port $port; its folder $build/demo/$port is left as it is"
+
+# --- Route data: built once, again when the build tool or the sources ------
+# changed. Only the route server makes the data worth its build time; the
+# search server serves the POIs of the same file along routes.
+extracts=(liechtenstein-2013-08-03.osm.pbf overpass-download.osm.bz2)
+gazetteer=(intro_graph.json US.txt cities.pbf airports.csv)
+# The recorded sums of the sources that the demo data is built from.
+sources_stamp() {
+  local name
+  for name in "${extracts[@]}" "${gazetteer[@]}"; do
+    awk -v n="$name" '$2 == n' "$top/scripts/data-sums.txt"
+  done
+}
+
+build_demo_data() {
+  local stamp sources started=$SECONDS
+  stamp=$(sources_stamp)
+  mkdir -p "$(dirname "$data_file")"
+  exec {data_lock}> "$data_file.lock"
+  if ! flock -n "$data_lock"; then
+    say "waiting for another run that builds $data_file"
+    flock "$data_lock"
+  fi
+  if [ -s "$data_file" ] && [ ! "$bin/build_route_data" -nt "$data_file" ] &&
+     [ "$(cat "$data_file.sources" 2>/dev/null)" = "$stamp" ]; then
+    say "route data $data_file is up to date"
+  else
     say "fetching the data sources (cached after the first run)"
-    sources=$(bash "$top/scripts/fetch-data.sh" | tail -1)
+    sources=$(bash "$top/scripts/fetch-data.sh") || die "fetching the data sources failed (see above)"
     say "building the route data into $data_file"
-    mkdir -p "$(dirname "$data_file")"
-    osm=()
-    for extract in "$sources"/*.osm.pbf "$sources"/*.osm.bz2; do
-      [ -f "$extract" ] && osm+=(--osm "$extract")
-    done
+    local osm=() extract
+    for extract in "${extracts[@]}"; do osm+=(--osm "$sources/$extract"); done
     "$bin/build_route_data" -o "$data_file.part" "${osm[@]}" \
       --id-json "$sources/intro_graph.json" --postal-codes "$sources/US.txt" \
-      --cities "$sources/cities.pbf" --airports "$sources/airports.csv"
+      --cities "$sources/cities.pbf" --airports "$sources/airports.csv" ||
+      die "building the route data failed (see above)"
     mv "$data_file.part" "$data_file"
-  else
-    say "route data $data_file is up to date"
+    echo "$stamp" > "$data_file.sources"
+    say "route data ready in $((SECONDS - started)) s"
   fi
+  exec {data_lock}>&-
+}
+
+data_file=${DEMO_DATA:-$build/data/demo.hrd}
+if [ -n "${DEMO_DATA:-}" ]; then
+  [ -s "$DEMO_DATA" ] || die "DEMO_DATA names $DEMO_DATA, which is missing or empty"
+elif [ -x "$bin/build_route_data" ] && [ -x "$bin/routed" ]; then
+  build_demo_data
 fi
 have_data=0
 [ -s "$data_file" ] && have_data=1
 
 # Background geography of the map images, prepared once.
 if [ -x "$bin/mapgen_geoprep" ] && [ -x "$bin/kxmapgen" ]; then
-  bash "$top/scripts/prepare-geography.sh" "$build" || true
+  bash "$top/scripts/prepare-geography.sh" "$build" ||
+    say "the map background could not be prepared (see above); maps show routes and icons on water"
 fi
 
 # --- This run's folder: programs and their generated settings. -----------
-say "preparing $run"
-rm -rf "$run"
+# The previous run on this port is over (the lock and the free ports say
+# so): its folder goes.
+link="$build/demo/$port"
+if [ -L "$link" ]; then
+  previous=$(readlink "$link")
+  case $(basename "$previous") in
+    "hodomex-demo-$port".*) [ -d "$previous" ] && [ ! -L "$previous" ] && [ -O "$previous" ] && rm -rf "$previous" ;;
+  esac
+  rm -f "$link"
+else
+  rm -rf "$link"
+fi
+background="$build/mapgen/background.hmg"
+if [ "$(id -u)" -eq 0 ]; then
+  run=$(mktemp -d "${TMPDIR:-/tmp}/hodomex-demo-$port.XXXXXX")
+  chmod 755 "$run"
+  ln -s "$run" "$link"
+  say "preparing $run ($link), readable by $web_user, whom lighttpd runs as"
+  site="$run/site"
+  mkdir -p "$site" "$run/mapgen"
+  cp -r "$top/site/pages" "$top/site/htdocs" "$site/"
+  if [ -f "$background" ]; then
+    cp "$background" "$run/mapgen/background.hmg"
+    background="$run/mapgen/background.hmg"
+  fi
+else
+  run=$link
+  say "preparing $run"
+  site="$top/site"
+fi
 mkdir -p "$run/cgi-bin" "$run/mapgen" "$run/log"
 cp "$bin/hodomex" "$run/cgi-bin/hodomex"
-sed -e "s|@SITE_DIR@|$top/site|g" -e "s|@RUN_DIR@|$run|g" -e "s|@PORT@|$port|g" \
+sed -e "s|@SITE_DIR@|$site|g" -e "s|@RUN_DIR@|$run|g" -e "s|@PORT@|$port|g" \
   -e "s|@ROUTE_BROKER_PORT@|$route_broker_port|g" -e "s|@SEARCH_BROKER_PORT@|$search_broker_port|g" \
   "$top/site/kxhodomex.ini.in" > "$run/cgi-bin/kxhodomex.ini"
 
@@ -127,7 +225,7 @@ INI
 have_mapgen=0
 if [ -x "$bin/kxmapgend" ] && [ -x "$bin/kxmapgen" ]; then
   cp "$bin/kxmapgend" "$bin/kxmapgen" "$run/cgi-bin/"
-  if [ ! -f "$build/mapgen/background.hmg" ]; then
+  if [ ! -f "$background" ]; then
     say "no background geography; maps show routes and icons on water"
   fi
   # The roads of the route data, prepared for the image service.
@@ -144,7 +242,7 @@ ErrorFile = $run/log/mapgen.log
 [MAPGEN]
 KeyStore = sqlite
 KeyDatabase = $run/mapgen/mapkeys.sqlite
-BackgroundFile = $build/mapgen/background.hmg
+BackgroundFile = $background
 $road_line
 MapGenPath = http://127.0.0.1:$port/cgi-bin/kxmapgen
 INI
@@ -153,28 +251,99 @@ fi
 
 cgi_aliases=(/cgi-bin/ "$run/cgi-bin/")
 [ $have_mapgen -eq 0 ] || cgi_aliases+=(/kxmapgend "$run/cgi-bin/kxmapgend")
-write_lighttpd_conf "$run/lighttpd.conf" "$port" "$top/site/htdocs" "$run/log/lighttpd-error.log" "${cgi_aliases[@]}"
+write_lighttpd_conf "$run/lighttpd.conf" "$port" "$site/htdocs" "$run/log/lighttpd-error.log" "${cgi_aliases[@]}"
 if [ "$(id -u)" -eq 0 ]; then
   # lighttpd runs the CGI programs as nobody: they write only their logs
-  # and the map key store.
-  chown -R nobody:nogroup "$run/log" "$run/mapgen"
+  # and the map key store, and read everything else of this folder.
+  chown -R "$web_user:$web_group" "$run/log" "$run/mapgen"
+  readable=("$run/cgi-bin/hodomex" "$run/cgi-bin/kxhodomex.ini" "$site/pages/usen/hodomex.html" "$site/htdocs")
+  [ $have_mapgen -eq 0 ] || readable+=("$run/cgi-bin/kxmapgen.ini" "$run/mapgen")
+  # shellcheck disable=SC2016
+  unreadable=$(as_web_user sh -c 'for f; do [ -r "$f" ] || { echo "$f"; exit; }; done' _ "${readable[@]}")
+  [ -z "$unreadable" ] && as_web_user test -w "$run/log" ||
+    die "$web_user, whom lighttpd runs as, cannot read ${unreadable:-or write in $run/log}; set TMPDIR to a folder it can enter"
 fi
 
 # --- Start everything; Ctrl-C (or any exit) stops what was started. -------
 pids=()
+declare -A part_of part_logs
 stop() {
+  local status=${1:-$?} pid alive _
   trap - INT TERM EXIT
-  echo
-  say "stopping"
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  if [ ${#pids[@]} -gt 0 ]; then
+    echo
+    say "stopping"
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # Up to 5 s to finish, then killed.
+    for _ in $(seq 50); do
+      alive=0
+      for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+      [ $alive -eq 1 ] || break
+      sleep 0.1
+    done
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+  fi
   [ -z "${DEMO_READY_FILE:-}" ] || rm -f "$DEMO_READY_FILE"
+  exit "$status"
 }
-trap stop INT TERM EXIT
+trap 'stop 130' INT
+trap 'stop 143' TERM
+trap stop EXIT
 
-# wait_port PORT NAME: waits up to 10 s for a listener on 127.0.0.1:PORT.
-wait_port() {
-  listening "$1" 10 || { say "$2 did not start on port $1; see $run/log"; return 1; }
+# part_failed NAME WHY LOG...: says which part failed and where its logs
+# are, and ends the run (which stops the rest).
+part_failed() {
+  local name=$1 why=$2 log
+  shift 2
+  echo "demo: $name did not start: $why; its log: $*" >&2
+  for log; do
+    [ -s "$log" ] || continue
+    echo "demo: the end of $log:" >&2
+    tail -n 5 "$log" | sed 's/^/demo:   /' >&2
+  done
+  echo "demo: stopping what was started; nothing is served" >&2
+  exit 1
+}
+
+# started NAME LOG...: records the last background process as part NAME,
+# whose logs are the files LOG... of the run's log folder.
+started() {
+  pids+=($!)
+  part_of[$!]=$1
+  shift
+  part_logs[$!]="$*"
+}
+
+# part_of_failed PID WHY: part_failed for the part PID.
+part_of_failed() {
+  local name
+  local logs=()
+  for name in ${part_logs[$1]}; do logs+=("$run/log/$name"); done
+  part_failed "${part_of[$1]}" "$2" "${logs[@]}"
+}
+
+# await_port PID PORT: waits until the part PID listens on 127.0.0.1:PORT.
+await_port() {
+  local pid=$1 port=$2 tenths=0
+  until port_in_use "$port"; do
+    kill -0 "$pid" 2>/dev/null || part_of_failed "$pid" "it exited before it listened on port $port"
+    [ $((tenths += 1)) -le $((part_seconds * 10)) ] ||
+      part_of_failed "$pid" "it did not listen on port $port within $part_seconds s"
+    sleep 0.1
+  done
+}
+
+# check_answer NAME URL-PATH STATUS PATTERN LOG...: the web server answers
+# GET URL-PATH with STATUS and a body that PATTERN matches.
+check_answer() {
+  local name=$1 path=$2 want=$3 pattern=$4 got body="$run/start-check.out"
+  shift 4
+  got=$(curl -s --max-time 30 -o "$body" -w '%{http_code}' "http://127.0.0.1:$port$path") || got="no answer"
+  if [ "$got" != "$want" ] || ! grep -q -- "$pattern" "$body"; then
+    part_failed "$name" "http://127.0.0.1:$port$path answered $got (expected $want)" "$@"
+  fi
+  rm -f "$body"
 }
 
 start_daemon() {  # NAME INI PORT
@@ -188,25 +357,48 @@ start_daemon() {  # NAME INI PORT
     return 0
   fi
   "$bin/$name" --config "$ini" 2>> "$run/log/$name.out" &
-  pids+=($!)
-  wait_port "$daemon_port" "$name" || true
+  started "$name" "$name.log" "$name.out"
+  await_port $! "$daemon_port"
 }
 
+# The data build may have taken minutes: the ports once more.
+refuse_busy_ports
 start_daemon routed "$run/routed.ini" "$routed_port"
 start_daemon searchd "$run/searchd.ini" "$searchd_port"
 if [ -x "$bin/brokerd" ]; then
   "$bin/brokerd" --config "$run/brokerd.ini" 2>> "$run/log/brokerd.out" &
-  pids+=($!)
-  wait_port "$route_broker_port" brokerd
+  started brokerd brokerd.log brokerd.out
+  await_port $! "$route_broker_port"
+  await_port $! "$search_broker_port"
 else
   say "brokerd is not built yet"
 fi
 
-lighttpd -D -f "$run/lighttpd.conf" &
-pids+=($!)
-wait_port "$port" lighttpd
+"$lighttpd" -D -f "$run/lighttpd.conf" 2>> "$run/log/lighttpd.out" &
+started lighttpd lighttpd-error.log lighttpd.out
+await_port $! "$port"
+web_logs=("$run/log/lighttpd-error.log" "$run/log/lighttpd.out")
+check_answer lighttpd / 200 "cgi-bin/hodomex" "${web_logs[@]}"
+check_answer "the trip planner (/cgi-bin/hodomex)" /cgi-bin/hodomex 200 "<form" \
+  "$run/log/hodomex-error.log" "${web_logs[@]}"
+if [ $have_mapgen -eq 1 ]; then
+  check_answer "the map key service (/kxmapgend)" "/kxmapgend?KXMapKeyRequest1=demo-start-check" 200 "^SUCCESS" \
+    "$run/log/mapgen.log" "${web_logs[@]}"
+  # Asked for no map, the image service answers that it needs one.
+  check_answer "the map image service (/cgi-bin/kxmapgen)" /cgi-bin/kxmapgen 400 "KXMapGenRequest" \
+    "$run/log/mapgen.log" "${web_logs[@]}"
+fi
+for pid in "${pids[@]}"; do
+  kill -0 "$pid" 2>/dev/null || part_of_failed "$pid" "it exited while starting"
+done
 
 say "the trip planner is at http://127.0.0.1:$port/"
-say "logs in $run/log; press Ctrl-C to stop"
+say "logs in $run/log"
+say "press Ctrl-C to stop it and everything it started (or, from elsewhere: kill $$)"
 [ -z "${DEMO_READY_FILE:-}" ] || echo "http://127.0.0.1:$port/" > "$DEMO_READY_FILE"
-wait
+# A part that stops by itself stops the demo.
+ended=""
+wait -n -p ended "${pids[@]}" || true
+[ -n "$ended" ] || exit 0
+say "${part_of[$ended]} stopped by itself (its logs: ${part_logs[$ended]} in $run/log); stopping the demo"
+exit 1

@@ -7,17 +7,18 @@
 # scripts/data-sums.txt and cached outside the clone, so a second run fetches
 # nothing.
 #
-#   scripts/fetch-data.sh [--with-josm]    prints the data folder at the end
+#   scripts/fetch-data.sh    prints the data folder (its progress goes to
+#                            standard error)
 #
 # HODOMEX_DATA_CACHE overrides the cache folder.
 set -euo pipefail
+# Only the data folder goes to standard output, for the callers to read.
+exec {answer}>&1 1>&2
 top=$(cd "$(dirname "$0")/.." && pwd)
 sums="$top/scripts/data-sums.txt"
 cache=${HODOMEX_DATA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hodomex}
 data="$cache/data"
 work="$cache/work"
-with_josm=0
-[ "${1:-}" = "--with-josm" ] && with_josm=1
 mkdir -p "$data" "$work"
 command -v npm > /dev/null || { echo "fetch-data: npm is missing (Debian package npm)" >&2; exit 1; }
 
@@ -110,8 +111,7 @@ npm_file vega-datasets@3.3.1 data/airports.csv airports.csv
 # peers/, apart from the extracts that the demo data is built from.
 debian_files osm2pgsql tests/data/liechtenstein-2013-08-03.osm.pbf liechtenstein-2013-08-03.osm.pbf \
   tests/data/liechtenstein-2013-08-03.osm.bz2 peers/liechtenstein-2013-08-03.osm.bz2
-if [ $with_josm -eq 1 ]; then
-  debian_files josm nodist/data/overpass-download.osm.bz2 overpass-download.osm.bz2
-fi
+# NY 104, NY 48 and NY 481 in upstate New York.
+debian_files josm nodist/data/overpass-download.osm.bz2 overpass-download.osm.bz2
 rm -rf "$work"   # downloads and unpacked sources are not needed once checked
-echo "$data"
+echo "$data" >&"$answer"

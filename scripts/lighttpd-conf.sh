@@ -6,7 +6,35 @@
 # Each URL is served from PATH as a CGI program: a URL ending in "/" maps a
 # folder of programs, any other URL one program. The settings and data files
 # beside the programs are never run or sent. Run as root, lighttpd drops to
-# nobody:nogroup; the caller hands that user the folders the programs write.
+# $web_user:$web_group; the caller hands that user the folders the programs
+# write.
+#
+#   lighttpd_program     prints the path of lighttpd, or fails saying so
+#   as_web_user CMD...   runs CMD as the user the CGI programs run as
+
+web_user=nobody
+web_group=nogroup
+
+# Debian installs lighttpd in /usr/sbin, which is not on a normal user's
+# PATH.
+lighttpd_program() {
+  local dir
+  if command -v lighttpd; then return 0; fi
+  for dir in /usr/local/sbin /usr/sbin /sbin; do
+    if [ -x "$dir/lighttpd" ]; then echo "$dir/lighttpd"; return 0; fi
+  done
+  echo "lighttpd is not installed (Debian package lighttpd; make deps installs it)" >&2
+  return 1
+}
+
+as_web_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid="$web_user" --regid="$web_group" --clear-groups -- "$@"
+  else
+    "$@"
+  fi
+}
+
 write_lighttpd_conf() {
   local file=$1 port=$2 document_root=$3 error_log=$4
   shift 4
@@ -26,8 +54,8 @@ write_lighttpd_conf() {
   if [ "$(id -u)" -eq 0 ]; then
     # lighttpd keeps root unless told otherwise; the CGI programs run
     # unprivileged.
-    user_line='server.username = "nobody"
-server.groupname = "nogroup"'
+    user_line="server.username = \"$web_user\"
+server.groupname = \"$web_group\""
   fi
   cat > "$file" <<CONF
 server.modules = ("mod_access", "mod_alias", "mod_cgi")

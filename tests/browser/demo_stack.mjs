@@ -83,6 +83,14 @@ export async function startDemo() {
         await Promise.race([exited, new Promise((r) => setTimeout(r, 10000))]);
         if (child.exitCode === null) process.kill(-child.pid, 'SIGKILL');
       }
+      // The run's folder (as root a folder outside the build, which
+      // build/demo/PORT points to): each test run takes new ports.
+      const folder = path.join(build, 'demo', String(port));
+      try {
+        fs.rmSync(fs.realpathSync(folder), { recursive: true, force: true });
+      } catch { /* never made */ }
+      fs.rmSync(folder, { recursive: true, force: true });
+      fs.rmSync(`${folder}.lock`, { force: true });
     },
   };
 }
