@@ -53,9 +53,10 @@ turns=${TURNS:-500}
 wrk_seconds=${WRK_SECONDS:-5}
 make_run_folder
 
-for tool in hyperfine valgrind wrk lighttpd curl python3; do
+for tool in hyperfine valgrind wrk curl python3; do
   command -v $tool >/dev/null || { echo "bench: $tool is missing (make deps installs it)"; exit 1; }
 done
+lighttpd=$(lighttpd_program) || exit 1
 [ -x /usr/bin/time ] || { echo "bench: GNU time is missing"; exit 1; }
 for program in hodomex floor_cgi exchange_floor alternating_runs bench_stub_servers brokerd kxmapgend; do
   [ -x "$bin/$program" ] || { echo "bench: $bin/$program is not built"; exit 1; }
@@ -152,7 +153,7 @@ if [ $ours_backends = servers ]; then
 fi
 "$bin/brokerd" --config "$work/brokerd.ini" 2>>"$work/log/brokerd.out" &
 pids+=($!)
-lighttpd -D -f "$work/lighttpd.conf" &
+"$lighttpd" -D -f "$work/lighttpd.conf" &
 pids+=($!)
 wait_port "$key_port" bench_stub_servers
 wait_port "$route_broker_port" brokerd

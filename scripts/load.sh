@@ -109,7 +109,7 @@ run brokerd broker "$broker_port" "$brokerd_pid" --secret "$work/ticket.secret"
 say "routed's peak memory after its own and the broker's run: $(awk '/VmHWM/ {print int(($2 + 512) / 1024) " MiB"}' "/proc/$routed_pid/status")"
 echo
 
-if [ -x "$bin/kxmapgend" ] && command -v lighttpd > /dev/null; then
+if [ -x "$bin/kxmapgend" ] && lighttpd=$(lighttpd_program 2> /dev/null); then
   mkdir -p "$work/cgi-bin" "$work/mapgen" "$work/log" "$work/htdocs"
   cp "$bin/kxmapgend" "$work/cgi-bin/"
   [ -x "$bin/kxmapgen" ] && cp "$bin/kxmapgen" "$work/cgi-bin/"
@@ -136,7 +136,7 @@ INI
     chmod 755 "$work"
     chown -R nobody:nogroup "$work/log" "$work/mapgen"
   fi
-  lighttpd -D -f "$work/lighttpd.conf" &
+  "$lighttpd" -D -f "$work/lighttpd.conf" &
   pids+=($!)
   lighttpd_pid=$!
   wait_port "$web_port" lighttpd

@@ -94,9 +94,14 @@ std::unique_ptr<MapWebServer> MapWebServer::Start(const std::string& ini, std::s
         << "             \"/kxmapgen\" => \"" << (cgi / "kxmapgen").string() << "\")\n"
         << "$HTTP[\"url\"] =~ \"^/kxmapgen\" { cgi.assign = (\"\" => \"\") }\n";
 
+    const std::string conf = (folder / "lighttpd.conf").string();
     server->pid_ = fork();
     if (server->pid_ == 0) {
-        execlp("lighttpd", "lighttpd", "-D", "-f", (folder / "lighttpd.conf").c_str(), static_cast<char*>(nullptr));
+        execlp("lighttpd", "lighttpd", "-D", "-f", conf.c_str(), static_cast<char*>(nullptr));
+        // Debian installs it in /usr/sbin, which is not on a normal user's PATH.
+        for (const char* path : {"/usr/sbin/lighttpd", "/sbin/lighttpd"}) {
+            execl(path, "lighttpd", "-D", "-f", conf.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     for (int i = 0; i < 100; ++i) {
