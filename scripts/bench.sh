@@ -69,8 +69,16 @@ chmod 755 "$work"
 mkdir -p "$work/cgi-bin" "$work/cgi-ours" "$work/log" "$work/mapgen"
 cp "$bin/hodomex" "$bin/floor_cgi" "$bin/exchange_floor" "$work/cgi-bin/"
 cp "$bin/hodomex" "$bin/kxmapgend" "$work/cgi-ours/"
+# As root, lighttpd runs the programs as nobody, who may not be able to
+# enter the clone (one in root's home): they read a copy of the site.
+site="$top/site"
+if [ "$(id -u)" -eq 0 ]; then
+  site="$work/site"
+  mkdir -p "$site"
+  cp -r "$top/site/pages" "$top/site/htdocs" "$site/"
+fi
 site_ini() {  # KEY_PORT
-  sed -e "s|@SITE_DIR@|$top/site|g" -e "s|@RUN_DIR@|$work|g" -e "s|@PORT@|$1|g" \
+  sed -e "s|@SITE_DIR@|$site|g" -e "s|@RUN_DIR@|$work|g" -e "s|@PORT@|$1|g" \
     -e "s|@ROUTE_BROKER_PORT@|$route_broker_port|g" -e "s|@SEARCH_BROKER_PORT@|$search_broker_port|g" \
     "$top/site/kxhodomex.ini.in"
 }
@@ -131,7 +139,7 @@ $tickets
 INI
 done
 
-write_lighttpd_conf "$work/lighttpd.conf" "$port" "$top/site/htdocs" "$work/log/lighttpd-error.log" \
+write_lighttpd_conf "$work/lighttpd.conf" "$port" "$site/htdocs" "$work/log/lighttpd-error.log" \
   /cgi-bin/ "$work/cgi-bin/" /cgi-ours/ "$work/cgi-ours/" /kxmapgend "$work/cgi-ours/kxmapgend"
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$work/log" "$work/mapgen"

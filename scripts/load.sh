@@ -116,7 +116,12 @@ if [ -x "$bin/kxmapgend" ] && lighttpd=$(lighttpd_program 2> /dev/null); then
   # The image service draws the demo's background geography when prepared
   # (make demo) and the roads of the route data, as in the demo.
   background_line="" road_line=""
-  [ -s "$build/mapgen/background.hmg" ] && background_line="BackgroundFile = $build/mapgen/background.hmg"
+  # A copy in the run's folder, which lighttpd's user nobody can enter when
+  # run as root (the build may lie in root's home).
+  if [ -s "$build/mapgen/background.hmg" ]; then
+    cp "$build/mapgen/background.hmg" "$work/mapgen/"
+    background_line="BackgroundFile = $work/mapgen/background.hmg"
+  fi
   if [ -x "$bin/mapgen_roadprep" ] && "$bin/mapgen_roadprep" "$data" "$work/mapgen/roads.hmr" > /dev/null; then
     road_line="RoadFile = $work/mapgen/roads.hmr"
   fi

@@ -5,8 +5,8 @@
 #   (as root, the web server's user nobody cannot read it), the demo serves
 #   the entry form, a trip page and its map through lighttpd;
 # - a second demo whose web server port, or one of whose daemon ports, is in
-#   use refuses to start, and the running demo, its folder and its logs are
-#   left as they were;
+#   use, or whose port a run that is still starting has taken, refuses to
+#   start, and the other run, its folder and its logs are left as they were;
 # - a part that does not start (route data the servers cannot read) stops
 #   the demo with a message that names the part and its log, and no address;
 # - Ctrl-C stops every process that the demo started.
@@ -186,6 +186,18 @@ check "... and prints no address" no_address third
 check "... and says which port is in use" grep -q "in use.* $((base + 3)) (for routed)" "$scratch/third.out"
 check "... and started no web server on its own port" port_free "$other"
 
+# A run on a free port that holds its lock but has not opened its ports yet
+# (one that builds its route data, say).
+exec {held}> "$clone/build/demo/$other.lock"
+flock -n "$held"
+mkdir -p "$clone/build/demo/$other"
+touch "$clone/build/demo/$other/starting"
+run_demo locked 30 PORT="$other" DEMO_DATA="$scratch/road.hrd"
+exec {held}>&-
+check "a demo on the port of a run still starting exits non-zero" refused_by_itself
+check "... and prints no address" no_address locked
+check "... and leaves that run's folder alone" [ -f "$clone/build/demo/$other/starting" ]
+
 check "the running demo's folder and logs are as they were" [ "$before" = "$(folder_state "$run_folder")" ]
 check "the running demo still serves the entry form" serves_entry_form "$url"
 check "the running demo's web server still writes its error log" holds_open "$run_folder/log/lighttpd-error.log"
@@ -207,6 +219,6 @@ done
 check "Ctrl-C stops every process the demo started" [ $stopped -eq 1 ]
 check "... and frees its ports" ports_free "$base"
 
-[ "$failed" -eq 0 ] || { show first; show third; show broken; }
+[ "$failed" -eq 0 ] || { show first; show third; show locked; show broken; }
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
