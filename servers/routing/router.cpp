@@ -1,6 +1,7 @@
 #include "servers/routing/router.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "servers/routing/street_names.h"
 
@@ -46,10 +47,15 @@ std::optional<EdgeSnap> Router::SnapToStreet(Coord at, uint32_t street, double m
     if (street >= data_.streets.size()) return std::nullopt;
     const uint32_t name = data_.streets[street].name;
     const std::string_view key = data_.Text(data_.streets[street].key);
+    // Each name met is normalised once: the pieces near a house carry few.
+    std::unordered_map<uint32_t, bool> matches;
     return edges_.Nearest(at, max_metres, [&](uint32_t e) {
         const Edge& edge = data_.edges[e];
         if (edge.name == name) return true;
-        return edge.name != kNoString && edge.Class() != RoadClass::Ferry && StreetKey(data_.Text(edge.name)) == key;
+        if (edge.name == kNoString || edge.Class() == RoadClass::Ferry) return false;
+        auto [it, added] = matches.try_emplace(edge.name, false);
+        if (added) it->second = StreetKey(data_.Text(edge.name)) == key;
+        return it->second;
     });
 }
 
