@@ -119,6 +119,15 @@ protected:
         return dictionary.GetMessage(number).str();
     }
 
+    // The English pages' text of `key` (site/page-sources/strings/usen.txt).
+    std::string PageText(const std::string& key) const {
+        std::ifstream in(std::filesystem::path(sitePages_).parent_path() / "page-sources" / "strings" / "usen.txt");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+        }
+        return "(no text " + key + ")";
+    }
+
     std::string sitePages_;
 };
 
@@ -274,6 +283,9 @@ TEST_F(SitePages, AFailedRouteServerIsToldAsSuch) {
             EXPECT_EQ(answer.page.find(Message(number)), std::string::npos) << what << ": message " << number;
         }
         EXPECT_NE(answer.page.find("role=\"alert\""), std::string::npos) << what;
+        // Its heading says so too, rather than asking to check the places.
+        EXPECT_NE(answer.page.find("<h1>" + PageText("service_failed_heading") + "</h1>"), std::string::npos) << what;
+        EXPECT_EQ(answer.page.find(PageText("resolve_heading")), std::string::npos) << what;
         const std::vector<PageForm> forms = ReadForms(answer.page);
         const PageForm* form = FindForm(forms, "planner");
         ASSERT_NE(form, nullptr) << what;
