@@ -142,8 +142,10 @@ bool IsResultsPage(const std::string& page) { return page.find("class=\"card dir
 // The result page's three forms each plan the same trip again (the way
 // back the other way round), with the ends as they were typed: a typed
 // city goes to the route server as a city to look up, never as a position.
+// Each keeps the places chosen along the route and their radius.
 TEST_F(SitePages, EveryFormOfTheResultsPagePlansTheTripAgain) {
-    const Answer first = Run(kTypedTrip, BostonToProvidence(), false);
+    const Answer first =
+        Run(std::string(kTypedTrip) + "&MPOICAT3=1&MPOICAT11=1&POIRad=2&POIRadUnits=km", BostonToProvidence(), false);
     ASSERT_TRUE(IsResultsPage(first.page)) << first.page;
     const std::vector<PageForm> forms = ReadForms(first.page);
     struct Case {
@@ -157,6 +159,12 @@ TEST_F(SitePages, EveryFormOfTheResultsPagePlansTheTripAgain) {
         ASSERT_NE(form, nullptr) << c.form;
         EXPECT_FALSE(form->Has("OLL")) << c.form << ": " << form->Body();
         EXPECT_FALSE(form->Has("DLL")) << c.form << ": " << form->Body();
+        for (const char* category : {"MPOICAT3", "MPOICAT11"}) {
+            EXPECT_EQ(form->Field(category), "1") << c.form << ": " << form->Body();
+        }
+        EXPECT_FALSE(form->Has("MPOICAT1")) << c.form;
+        EXPECT_EQ(form->Field("POIRad"), "2") << c.form;
+        EXPECT_EQ(form->Field("POIRadUnits"), "km") << c.form;
         const Answer next = Run(form->Body(), BostonToProvidence());
         ASSERT_EQ(next.exchanges, 1) << c.form;
         EXPECT_TRUE(IsResultsPage(next.page)) << c.form;
