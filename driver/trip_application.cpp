@@ -26,6 +26,7 @@
 #include "trip/trip_conditions.h"
 #include "trip/trip_map_variables.h"
 #include "trip/trip_time_text.h"
+#include "trip/unnamed_places.h"
 
 namespace hodomex {
 
@@ -437,7 +438,11 @@ bool TripApplication::CreatePoiCategorySet() {
     return trip_.poiCategories != nullptr;
 }
 
-void TripApplication::LoadDictionary(const String& fileName) { dictionary_.Load(fileName.c_str()); }
+void TripApplication::LoadDictionary(const String& fileName) {
+    dictionary_.Load(fileName.c_str());
+    // The places found around the ends before the dictionary was there.
+    for (TripEndState& end : trip_.ends) NameUnnamedPlaces(end.pois, dictionary_);
+}
 
 void TripApplication::LoadPoiChoices() {
     trip_.poiCategories->LoadPOICategories(config_);
@@ -473,6 +478,7 @@ Place* TripApplication::NextManeuverMapPOI(int maneuver) {
 // order and numbered from 1, then the maps that show them and the maps' URLs.
 void TripApplication::CompleteTrip() {
     FindAndNumberRoutePOIs(trip_, config_);
+    NameUnnamedPlaces(trip_.routePOIs, dictionary_);
     Maps().SetRoutePOIs(RoutePoiPointers(trip_));
     Maps().SetDisplayTypes(SelectedMapDisplayTypes(trip_));
     Maps().BuildAll(trip_, flags_);

@@ -30,7 +30,9 @@ void AddFeature(const TagLookup& tags, Coord pos, GraphBuilder* builder) {
         return std::string(value ? value : "");
     };
     PoiInput poi;
-    poi.name = name ? name : std::string(PoiCategoryName(*category));
+    // A place without a name keeps none: the program names it by its kind
+    // (var 1) in the page's language.
+    poi.name = name ? name : "";
     poi.category = *category;
     poi.pos = pos;
     poi.street = text("addr:street");

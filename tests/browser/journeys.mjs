@@ -168,6 +168,22 @@ export const journeys = [
     },
   },
   {
+    name: 'places-along-route',
+    title: 'places along the route are numbered beside the steps, those without a name named in the page\'s words',
+    async walk(w) {
+      await w.planTrip({ ...threeRiversToKalamazoo, MPOICAT9: '1', POIRad: '2' }, 'with-places');
+      await w.expectResults();
+      const numbers = await w.p.locator('.maneuver .poi-num').allTextContents();
+      assert.ok(numbers.length >= 1, 'numbered places beside the steps');
+      assert.deepEqual(numbers.map(Number), numbers.map((_, i) => i + 1), 'numbered in the order listed');
+      const names = (await w.p.locator('.poi-name').allTextContents()).map((name) => name.trim());
+      assert.ok(names.every(Boolean), 'every place has a name');
+      // Car parks without a name of their own (most of those near Three
+      // Rivers) are called so in the page's language.
+      assert.ok(names.includes(w.message(63)), `a car park named "${w.message(63)}" among ${names}`);
+    },
+  },
+  {
     name: 'ambiguous-city',
     title: 'an ambiguous city is resolved from its list',
     async walk(w) {
