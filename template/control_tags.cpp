@@ -204,13 +204,16 @@ void CZLParser::HandleLoop(TemplateInput* input, std::string& line) {
     const size_t start = loop_.replayIndex;
     bool atEnd = false;  // whether the buffer holds the end line
     // Every round asks the application for its next item.
-    while ((handle == LoopHandle::kByName ? NextLoopItem(name) : NextBoundLoopItem(handle, name)) != 0) {
+    // A page stopped for its work ends every loop.
+    while (!PageStopped() &&
+           (handle == LoopHandle::kByName ? NextLoopItem(name) : NextBoundLoopItem(handle, name)) != 0) {
         atEnd = false;
         loop_.replayIndex = start;
         // The body is being replayed here: its lines are taken from it as
         // NextSourceLine would give them.
-        while (loop_.replayIndex < loop_.body.size()) {
+        while (loop_.replayIndex < loop_.body.size() && !PageStopped()) {
             const RecordedLine& recorded = loop_.body[loop_.replayIndex++];
+            CountPageLine(recorded.text.size());
             if (!recorded.tags.AnyGeo()) {
                 // Written where it was recorded; the buffer is left empty,
                 // which no more than the line itself can be an end line.

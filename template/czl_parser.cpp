@@ -40,7 +40,12 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     // A file nested deeper than the bound (a template that includes itself),
     // or one past the page's budget of includes, is treated as one that
     // cannot be opened, so a cycle ends and a page stays small.
-    if (includeDepth_ == 0) includesOpened_ = 0;
+    if (includeDepth_ == 0) {
+        includesOpened_ = 0;
+        pageLines_ = 0;
+        pageBytes_ = 0;
+        pageStopped_ = false;
+    }
     if (includeDepth_ >= kMaxIncludeDepth || (includeDepth_ > 0 && includesOpened_ >= kMaxIncludesPerPage)) {
         traceFile("<! Unable to open %s >\n");
         return 0;
@@ -65,7 +70,7 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     SourceLine next;
     // Here no loop body is being replayed (a loop ends its replay before
     // it returns): the lines come from the file.
-    while (!input->AtEnd()) {
+    while (!pageStopped_ && !input->AtEnd()) {
         NextInputLine(input, kLineBufferSize, next);
         if (next.text.empty()) {
             EmitRaw("\n");
@@ -202,6 +207,9 @@ void CZLParser::Reset() {
     noBreakText_.clear();
     optionListName_ = String();
     ifSkipDepth_ = 0;
+    pageLines_ = 0;
+    pageBytes_ = 0;
+    pageStopped_ = false;
 }
 
 int CZLParser::SetTraceLevel(int level) { return traceLevel_ = level; }
@@ -335,6 +343,7 @@ void CZLParser::AppendNoBreak(std::string_view text) {
 }
 
 void CZLParser::EmitRaw(std::string_view text) {
+    CountPageBytes(text.size());
     if (!noBreak_ && !capture_) {
         // One thread writes the page: the stream needs no locking per call.
         WritePageLine(stdout, text);
@@ -358,6 +367,12 @@ void CZLParser::WritePage(std::string_view text) {
     } else {
         fwrite_unlocked(text.data(), 1, text.size(), stdout);
     }
+}
+
+void CZLParser::StopPage() {
+    if (pageStopped_) return;
+    pageStopped_ = true;
+    Trace(kPageStoppedComment, 2);
 }
 
 void CZLParser::Trace(std::string_view message, int level) {

@@ -59,6 +59,18 @@ public:
     // than this is passed over whole, as a false IF is, so that no template
     // can exhaust the stack.
     static constexpr int kMaxBlockDepth = 256;
+    // The work of one page in all, its includes too: the lines read from a
+    // template or replayed from a loop body, and the bytes of those lines,
+    // of each line again after every replacement in it (the rest of the
+    // line moves) and of the text written, each text one byte more for its
+    // newline. A loop that starts itself again would otherwise grow the
+    // page until memory runs out; past either bound the page is stopped
+    // (the comment below, at trace level 2) and the expansion ends as at
+    // the end of its input. Our largest pages take about 550 lines and
+    // 80 KB of it.
+    static constexpr uint32_t kMaxPageLines = 1'000'000;
+    static constexpr uint64_t kMaxPageBytes = uint64_t{16} << 20;
+    static constexpr std::string_view kPageStoppedComment = "<! Page too large: expansion stopped >\n";
 
     CZLParser();
     virtual ~CZLParser();
@@ -215,8 +227,9 @@ protected:
             NextInputLine(input, limit, source);
             return true;
         }
-        if (loop_.replayIndex >= loop_.body.size()) return false;
+        if (loop_.replayIndex >= loop_.body.size() || pageStopped_) return false;
         const RecordedLine& recorded = loop_.body[loop_.replayIndex++];
+        CountPageLine(recorded.text.size());
         source.text = recorded.text;
         source.tags = recorded.tags;
         source.references = ReferencesOf(recorded);
@@ -240,6 +253,19 @@ protected:
     // Writes bytes to the page (standard output or the capture), unbuffered
     // by no-break mode.
     void WritePage(std::string_view text);
+
+    // Adds a text written, or a line read (and its bytes), to the page's
+    // work; past a bound the page stops. Whether it has: every reading
+    // loop then ends.
+    void CountPageBytes(size_t bytes) {
+        pageBytes_ += bytes + 1;
+        if (pageBytes_ > kMaxPageBytes) [[unlikely]] StopPage();
+    }
+    void CountPageLine(size_t bytes) {
+        if (++pageLines_ > kMaxPageLines) [[unlikely]] StopPage();
+        CountPageBytes(bytes);
+    }
+    bool PageStopped() const { return pageStopped_; }
 
     int traceLevel_ = 2;
     VariableTable variableHandlers_;
@@ -422,6 +448,11 @@ private:
     int includeDepth_ = 0;
     int blockDepth_ = 0;
     int includesOpened_ = 0;  // of the page being expanded
+    // The page's work so far, from the outermost Parse on.
+    uint32_t pageLines_ = 0;
+    uint64_t pageBytes_ = 0;
+    bool pageStopped_ = false;
+    [[gnu::cold, gnu::noinline]] void StopPage();
     // The input and line buffer of each include depth, kept from one file
     // to the next so that a page's includes reuse their memory.
     struct ParseFrame {

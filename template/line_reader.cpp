@@ -11,6 +11,7 @@
 namespace hodomex {
 
 bool CZLParser::InputExhausted(TemplateInput* input) const {
+    if (pageStopped_) return true;
     if (loop_.Replaying()) return loop_.replayIndex >= loop_.body.size();
     return input == nullptr || input->AtEnd();
 }
@@ -33,6 +34,7 @@ void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& so
     if (noBreak_ && input->SkipBlanksEndsLine()) return;
     source.text = input->NextLine(std::min(limit, kLineBufferSize) - 1);
     source.tags = LineTags(source.text);
+    CountPageLine(source.text.size());
 }
 
 }  // namespace hodomex

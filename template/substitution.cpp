@@ -250,6 +250,8 @@ void CZLParser::SubstituteListedFrom(std::string& line, const LineReferences& li
     if (!handedOver) {
         built.Append(line.data() + copied, line.size() - copied);
         line.assign(built.Data(), built.Size());
+        // Put together once: the page's work grows by the line.
+        CountPageBytes(line.size());
     }
 
     if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
@@ -279,6 +281,8 @@ void CZLParser::SubstituteByScan(std::string& line, size_t at, int& replacements
             const uint8_t classes = value.IsFromOutside() ? ByteClassesOf(value.Raw().str()) : 0;
             line.replace(at, nameLength, PageTextOf(value, classes, scratch.escaped));
             ++replacements;
+            // The rest of the line moved: the page's work grows by the line.
+            CountPageBytes(line.size());
             at = FindTagStart(line, '$', RescanStart(at, firstDeclined));
             firstDeclined = std::string::npos;
         } else {
@@ -336,6 +340,7 @@ int CZLParser::ReplaceFunctionCalls(std::string& line, size_t from, Substitution
         if (ApplyFunction(functionName, scratch.arguments, scratch.result)) {
             line.replace(at, end - at, scratch.result.str());
             ++replacements;
+            CountPageBytes(line.size());
             at = FindTagStart(line, '@', RescanStart(at, firstDeclined));
             firstDeclined = std::string::npos;
         } else {
