@@ -201,6 +201,35 @@ TEST_F(SitePages, TheWayBackKeepsAChosenPlace) {
     EXPECT_EQ(destination->name.str(), "Three Rivers Municipal Airport");
 }
 
+// A ZIP code that several match: the page lists them and says so (not
+// that the place was not found).
+TEST_F(SitePages, APostalCodeListSaysSeveralMatch) {
+    for (int end = 0; end < 2; ++end) {
+        CZLTrek answer;
+        answer.SetResult(10);
+        for (int i = 0; i < 2; ++i) {
+            auto location = Resolved(i == 0 ? "" : "CHICAGO", i == 0 ? "" : "IL", 0, 0);
+            if (i == end) {
+                location->SetStatus(123456);
+                for (const char* zip : {"49091", "49093"}) {
+                    auto candidate = std::make_unique<Place>();
+                    candidate->postalCode = zip;
+                    location->GetCandidates().Append(std::move(candidate));
+                }
+            }
+            answer.AddLocation(std::move(location));
+        }
+        const std::string request = end == 0 ? "link=trip&linktype=route&ZO=4909&CITY_DESTINATION=Chicago&STATE_DESTINATION=IL"
+                                              : "link=trip&linktype=route&CITY_ORIGIN=Chicago&STATE_ORIGIN=IL&ZD=4909";
+        const Answer page = Run(request, answer);
+        EXPECT_NE(page.page.find(end == 0 ? "<SELECT name=ZO>" : "<SELECT name=ZD>"), std::string::npos) << end;
+        EXPECT_EQ(Count(page.page, Message(end == 0 ? 51 : 52)), 1u) << end << "\n" << page.page;
+        for (int number : {30, 31, 42, 43}) {
+            EXPECT_EQ(page.page.find(Message(number)), std::string::npos) << end << ": message " << number;
+        }
+    }
+}
+
 // A position the request gave (OLL) is the end's, and goes on with it.
 TEST_F(SitePages, AGivenPositionIsCarriedOn) {
     const Answer first = Run(std::string(kTypedTrip) + "&OLL=423601,-710589", BostonToProvidence(), false);

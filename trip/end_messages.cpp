@@ -11,6 +11,8 @@ namespace {
 
 // The route service failed (message 50 says so).
 constexpr int kServiceFailedMessage = 50;
+// Several postal codes match the origin / the destination.
+constexpr int kZipListMessages[] = {51, 52};
 
 // No end was looked up: the route server gave no answer, because no route
 // was asked (an end is missing, or the Alaska/Hawaii rule stopped the trip)
@@ -88,6 +90,11 @@ String TripEndMessage(const TripContext& context, const MessageDictionary& messa
     if (!text.IsEmpty()) return text;
 
     if (!input.isStatic && answers.ambiguous) return AmbiguityMessage(context, messages, end);
+    // A postal code that several match is listed to choose from (it is no
+    // ambiguity of the end-ambiguous test, which would not let it be told).
+    if (!input.isStatic && context.EndState(end).zipAmbiguous) {
+        return Pick(messages, end, kZipListMessages[0], kZipListMessages[1]);
+    }
     if (answers.needsInput && !EndsWereNotLookedUp(context)) return NeedsInputMessage(context, messages, end);
     return String();
 }

@@ -16,6 +16,7 @@
 //                                                      24 / 26 / 28
 //     a city list of near misses of the name typed     55 / 55
 //     or POI-ambiguous                                 29, " ", category, ".\n"
+//   not static, several postal codes match (our own)   51 / 52
 //   needs input: no category / no POI found / other    30 / 32 " " cat "<BR>" 33 / 34,
 //                                                      31 / the same / 35
 // In a city-to-city dialogue the application base's writer is used instead:

@@ -314,6 +314,19 @@ TEST_F(EndMessages, AnEndNotLookedUpNeedsNoInput) {
     EXPECT_EQ(BaseEndMessage(Context(), messages, 1, needsInput).str(), "m8<BR>m49<BR>");
 }
 
+// A postal-code list is told as one, not as an end that needs input.
+TEST_F(EndMessages, APostalCodeListIsTold) {
+    const EndAnswers needsInput{false, true};
+    for (int end = 0; end < 2; ++end) {
+        Reset();
+        trip.ends[end].zipAmbiguous = 1;
+        EXPECT_EQ(TripEndMessage(Context(), messages, end, needsInput).str(), end == 0 ? "m51" : "m52");
+        EXPECT_EQ(TripEndMessage(Context(), messages, 1 - end, {}).str(), "");
+        Context().End(end).isStatic = 1;
+        EXPECT_EQ(TripEndMessage(Context(), messages, end, needsInput).str(), end == 0 ? "m30" : "m31");
+    }
+}
+
 TEST_F(EndMessages, CityToCityTripUsesTheBaseWriter) {
     flags.cityToCity = 1;
     origin.place.city = "";
