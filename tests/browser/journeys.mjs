@@ -201,6 +201,26 @@ export const journeys = [
     },
   },
   {
+    name: 'misspelled-city',
+    title: 'a misspelled city is offered its near miss under "Did you mean…?", whose choice completes the trip',
+    async walk(w) {
+      await w.planTrip({ CITY_ORIGIN: 'Philadelpia', STATE_ORIGIN: 'PA', CITY_DESTINATION: 'Pittsburgh',
+        STATE_DESTINATION: 'PA' }, 'near-misses');
+      await w.expectResolvePage();
+      // The question of its own (message 55), not the one for several
+      // matching cities; the destination is fine.
+      assert.equal((await w.p.textContent('.end-origin .message')).trim(), w.message(55));
+      assert.equal((await w.p.textContent('.end-dest .message')).trim(), '');
+      const { list, labels } = await w.choices('similar_cities');
+      assert.deepEqual(labels, ['PHILADELPHIA, PA, PHILADELPHIA'], 'the one near miss, offered and not taken');
+      await list.selectOption({ index: 0 });
+      await w.submit('form.planner button[type=submit]', 'chosen-near-miss');
+      const ends = await w.expectResults();
+      assert.match(ends.origin, /PHILADELPHIA.*PA/i);
+      assert.match(ends.dest, /PITTSBURGH.*PA/i);
+    },
+  },
+  {
     name: 'place-at-end',
     title: 'the nearest place of a category at an end is chosen from its list and routed to',
     async walk(w) {

@@ -257,41 +257,6 @@ test('a street address in Three Rivers, Michigan resolves', async (t) => {
   await screenshot(p, 'results-street-turns');
 });
 
-// A misspelled city: its near misses are offered under a question of their
-// own in every language, even a single one, and the one chosen is routed.
-test('a misspelled city is offered its near miss under "Did you mean", which completes the trip', async (t) => {
-  if (withoutRoutes(t)) return;
-  const asked = {
-    usen: ['Did you mean…?', 'Cities with a similar name'],
-    frfr: ['Vouliez-vous dire…\u00a0?', 'Villes au nom proche'],
-    dede: ['Meinten Sie…?', 'Orte mit ähnlichem Namen'],
-    eses: ['¿Quiso decir…?', 'Ciudades con un nombre parecido'],
-    itit: ['Forse intendevi…?', 'Città con un nome simile'],
-  };
-  for (const [dir, [question, label]] of Object.entries(asked)) {
-    const p = await newPage(t, 375);
-    await planTrip(p, { CITY_ORIGIN: 'Philadelpia', STATE_ORIGIN: 'PA', CITY_DESTINATION: 'Pittsburgh',
-      STATE_DESTINATION: 'PA' }, dir);
-    assert.equal((await p.textContent('.end-origin .message')).trim(), question, dir);
-    assert.equal((await p.textContent('.end-dest .message')).trim(), '', `${dir}: the destination is fine`);
-    const choices = p.getByLabel(label);
-    const labels = await choices.locator('option').allTextContents();
-    assert.deepEqual(labels, ['PHILADELPHIA, PA, PHILADELPHIA'], `${dir}: the one near miss`);
-    if (dir !== 'usen') {
-      await p.close();
-      continue;
-    }
-    await assertNoSidewaysScroll(p, 'near misses at 375px');
-    await screenshot(p, 'correction-near-miss-375');
-    await Promise.all([p.waitForNavigation(), p.click('button[type=submit]')]);
-    assert.equal((await p.textContent('h1')).trim(), 'Your directions');
-    assert.match(await p.textContent('.place-origin'), /PHILADELPHIA.*PA/);
-    assert.match(await p.textContent('.place-dest'), /PITTSBURGH.*PA/);
-    assert.ok(await p.locator('.maneuver').count() >= 2);
-    await screenshot(p, 'results-after-near-miss');
-  }
-});
-
 test('a category with nothing near an end says so for that end, not that no route was found', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);
@@ -305,21 +270,6 @@ test('a category with nothing near an end says so for that end, not that no rout
   await screenshot(p, 'correction-nothing-nearby');
 });
 
-test('a category of places along the route numbers them beside the steps', async (t) => {
-  if (withoutRoutes(t)) return;
-  const p = await newPage(t);
-  await planTrip(p, { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Kalamazoo',
-    STATE_DESTINATION: 'MI', MPOICAT3: '1', POIRad: '2' });
-  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
-  const numbers = await p.locator('.maneuver .poi-num').allTextContents();
-  assert.ok(numbers.length >= 1, 'numbered places beside the steps');
-  assert.deepEqual(numbers.map(Number), numbers.map((_, i) => i + 1));
-  assert.ok((await p.locator('.poi-name').first().textContent()).trim().length > 0);
-  await screenshot(p, 'results-pois');
-});
-
-// The search answers nearest first; the page lists each place once, under
-// the step it is nearest, numbered in the order the route passes them.
 test('places along the route are listed once each, numbered along the route', async (t) => {
   if (withoutRoutes(t)) return;
   const everyCategory = Object.fromEntries(Array.from({ length: 11 }, (_, i) => [`MPOICAT${i + 1}`, '1']));
