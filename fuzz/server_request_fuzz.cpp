@@ -5,20 +5,15 @@
 // Input: one byte choosing the handler (its low two bits: broker, search,
 // route) and whether tickets are required (bit 2, value 4),
 // then the bytes the client sends before closing its side. The handler runs
-// on a ClientStream over one end of a socket pair; a thread reads the answer
-// from the other end. Every handler must return (the client closed, so no
-// read may wait), and what it answers must read back as its answer record.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// on a ClientStream over those bytes, as the daemon core hands it a request.
+// Every handler must return, and what it answers must read back as its
+// answer record.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "base/configured_program.h"
 #include "base/log.h"
@@ -37,29 +32,6 @@
 namespace {
 
 using namespace hodomex;
-
-// A back-end that accepts connections (the broker probes it) and closes them.
-uint16_t AcceptingBackend() {
-    static const uint16_t port = [] {
-        const int listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener, 64) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            abort();
-        }
-        std::thread([listener] {
-            for (;;) {
-                const int connection = accept(listener, nullptr, nullptr);
-                if (connection >= 0) close(connection);
-            }
-        }).detach();
-        return ntohs(address.sin_port);
-    }();
-    return port;
-}
 
 // Answers every trip with both ends located and one leg of one maneuver.
 class OneLegRoutes : public RouteService {
@@ -99,7 +71,9 @@ struct Servers {
         requiringGate->SetOwnPort(7101);
     }
     std::optional<TicketKey> key = TicketKey::FromSecret("a shared secret of the fuzz target");
-    BrokerPool pool{"ROUTE_POOL", 7001, {Backend{"127.0.0.1", AcceptingBackend()}}};
+    BrokerPool pool{"ROUTE_POOL", 7001, {Backend{"127.0.0.1", 7101}}};
+    // Never started: its back-end counts as serving.
+    BackendHealth health{pool, HealthSettings{}};
     PoiIndex pois;
     DisplayTypeNames names{nullptr};
     OneLegRoutes routes;
@@ -124,31 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = data[0];
     const TicketGate& gate = (choice & 4) ? *servers.requiringGate : servers.openGate;
 
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 0;
-    std::string answer;
-    std::thread client([&] {
-        for (size_t sent = 0; sent + 1 < size;) {
-            const ssize_t n = send(pair[1], data + 1 + sent, size - 1 - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += static_cast<size_t>(n);
-        }
-        shutdown(pair[1], SHUT_WR);
-        char block[4096];
-        for (ssize_t n; (n = recv(pair[1], block, sizeof block, 0)) > 0;) answer.append(block, static_cast<size_t>(n));
-        close(pair[1]);
-    });
-
-    ClientLimits limits;
-    limits.receiveTimeoutSeconds = 5;
-    limits.exchangeSeconds = 5;
-    limits.maxBytes = 1 << 20;
     ExchangeReport report;
+    std::string answer;
     {
-        ClientStream stream(pair[0], limits);
+        ClientStream stream(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
         switch (choice & 3) {
             case 0: {
-                BrokerHandler handler(servers.pool, (choice & 4) ? &*servers.key : nullptr, 60, 1000);
+                BrokerHandler handler(servers.pool, servers.health, (choice & 4) ? &*servers.key : nullptr, 60);
                 handler.Serve(stream, report);
                 break;
             }
@@ -163,9 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
         }
-        stream.FinishAndClose();
+        answer = stream.TakeAnswer();
     }
-    client.join();
 
     switch (choice & 3) {
         case 0: {

@@ -11,10 +11,14 @@
 #   LOAD_PORT=...     the first of four ports (18281)
 #   LOAD_REQUESTS=... distinct requests drawn from the data per server (200)
 #
+# Then the program's one client plans trips at routed alone, and again
+# beside LOAD_SLOW (300) slow connections from 127.0.0.2 up, each sending a
+# byte a second of a request that never ends.
+#
 # routed and searchd are asked directly; brokerd hands out a signed ticket
 # for every exchange and the trip is then routed at the route server the
 # ticket names (the client checks the ticket's signature). The daemons run
-# with their default pool and queue (DAEMON Threads and QueueLength) and
+# with their default pool of threads and connection caps (section DAEMON) and
 # write their exchange lines to standard error, kept in a file, as the demo
 # runs them.
 #
@@ -33,6 +37,7 @@ data=${LOAD_DATA:-$build/data/demo.hrd}
 seconds=${LOAD_SECONDS:-10}
 clients=${LOAD_CLIENTS:-200}
 requests=${LOAD_REQUESTS:-200}
+slow=${LOAD_SLOW:-300}
 port=${LOAD_PORT:-18281}
 routed_port=$port searchd_port=$((port + 1)) broker_port=$((port + 2)) web_port=$((port + 3))
 say() { echo "load: $*"; }
@@ -106,6 +111,9 @@ run() {  # NAME KIND PORT PID [more]
 run routed route "$routed_port" "$routed_pid"
 run searchd search "$searchd_port" "$searchd_pid"
 run brokerd broker "$broker_port" "$brokerd_pid" --secret "$work/ticket.secret"
+say "the program's one client at routed, alone and beside $slow slow connections"
+run "routed, one client" route "$routed_port" "$routed_pid" --clients 1
+run "routed, one client beside $slow slow connections" route "$routed_port" "$routed_pid" --clients 1 --slow "$slow"
 say "routed's peak memory after its own and the broker's run: $(awk '/VmHWM/ {print int(($2 + 512) / 1024) " MiB"}' "/proc/$routed_pid/status")"
 echo
 

@@ -5,7 +5,6 @@
 #include "protocol/request.h"
 #include "protocol/server_link.h"
 #include "protocol/ticket.h"
-#include "servers/brokerd/backend_probe.h"
 #include "servers/daemon/request_header.h"
 
 namespace hodomex {
@@ -21,10 +20,10 @@ void BrokerHandler::Serve(ClientStream& stream, ExchangeReport& report) {
         report.outcome = "version rejected: " + request.GetText().str();
         return;
     }
-    const std::optional<Backend> backend = pool_.NextAccepting(
-        [this](const Backend& candidate) { return AcceptsConnections(candidate.host, candidate.port, probeTimeoutMs_); });
+    const std::optional<Backend> backend =
+        pool_.NextAccepting([this](const Backend& candidate) { return health_.IsServing(candidate); });
     if (!backend) {
-        report.outcome = "no back-end of " + pool_.Name() + " accepts connections";
+        report.outcome = "no back-end of " + pool_.Name() + " is serving";
         return;
     }
     Ticket ticket;

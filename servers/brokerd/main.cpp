@@ -35,15 +35,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!tickets.key) LogError("brokerd: no TicketSecretFile, tickets are not signed");
-    int32_t probeTimeoutMs = 500;
-    configuration.GetInt("ProbeTimeout", probeTimeoutMs, "BROKER");
+    const HealthSettings health = ReadHealthSettings(configuration);
 
     const DaemonSettings settings = ReadDaemonSettings(configuration);
     DaemonServer server(settings);
+    std::vector<std::unique_ptr<BackendHealth>> healths;
     std::vector<std::unique_ptr<BrokerHandler>> handlers;
     for (BrokerPool& pool : pools) {
-        handlers.push_back(std::make_unique<BrokerHandler>(pool, tickets.key ? &*tickets.key : nullptr,
-                                                           tickets.lifetime, probeTimeoutMs));
+        healths.push_back(std::make_unique<BackendHealth>(pool, health));
+        healths.back()->Start();
+        handlers.push_back(std::make_unique<BrokerHandler>(pool, *healths.back(), tickets.key ? &*tickets.key : nullptr,
+                                                           tickets.lifetime));
         if (!server.Listen(settings.listenAddress, pool.BrokerPort(), *handlers.back())) return 1;
         LogPrintf(DebugLog(), "brokerd: pool %s on port %d, %zu back-ends", pool.Name().c_str(),
                   server.BoundPort(handlers.size() - 1), pool.Backends().size());

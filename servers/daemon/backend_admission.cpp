@@ -31,4 +31,13 @@ Admission AdmitExchange(RecordStream& stream, const TicketGate& gate, Request& r
     return Admission::Admitted;
 }
 
+bool ReadAdmissionRecords(RecordStream& stream, Request& request, bool& goesOn) {
+    goesOn = false;
+    if (request.LoadMe(stream)) return false;
+    if (!AcceptsVersion(request.GetText()) || request.GetCode() == ServerLink::kTicketRequestCode) return true;
+    goesOn = true;
+    Ticket ticket;
+    return ticket.LoadMe(stream) == 0;
+}
+
 }  // namespace hodomex

@@ -24,4 +24,10 @@ enum class Admission {
 
 Admission AdmitExchange(RecordStream& stream, const TicketGate& gate, Request& request, ExchangeReport& report);
 
+// Reads the records AdmitExchange reads: the header and, when the exchange
+// goes on past it (the version is accepted, the code is not 30), the
+// ticket; `goesOn` tells which. False when one cannot be read. For a
+// handler's ReadsRequest, which then reads its body.
+bool ReadAdmissionRecords(RecordStream& stream, Request& request, bool& goesOn);
+
 }  // namespace hodomex

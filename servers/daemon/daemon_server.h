@@ -1,29 +1,28 @@
 // DaemonServer: the core every one of our daemons runs on. It listens on one
-// or more TCP ports, each served by its own handler, and serves connections
-// on a bounded pool of threads: each thread takes one connection at a time
-// and serves it over a blocking socket with the limits of ClientStream.
-// Accepted connections wait in a bounded queue for a free thread. While the
-// queue is full the daemon accepts nothing more: further clients wait in the
-// kernel's listen backlog until a thread finishes a connection (beyond the
-// backlog the kernel refuses them), so a flood of clients cannot exhaust the
-// process, and a burst of clients is served late rather than turned away.
+// or more TCP ports, each served by its own handler. One event loop (epoll)
+// accepts the connections and reads every request off its socket as its
+// bytes arrive, so an idle or slow client holds no thread: only a whole
+// request goes to the bounded pool of worker threads, and the answer a
+// worker makes goes back to the loop, which sends it as the client takes it.
+// Each request must arrive whole within its deadline from the accept and
+// each exchange end within its own (ClientConnection); the connections open
+// at once are capped in all and per peer address (ConnectionCaps). The
+// status request is answered by the loop itself (status_request.h).
 //
-// Stop() (safe from a signal handler) ends Run(): the ports close, the
-// connections already accepted are served to their end, the threads are
-// joined. One line per exchange goes to the debug log.
+// Stop() (safe from a signal handler) ends Run(): the ports close, a request
+// still arriving gets a second more, the requests already whole are
+// answered, the threads are joined. One line per exchange goes to the debug
+// log.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "servers/daemon/daemon_settings.h"
+#include "servers/daemon/event_loop.h"
 #include "servers/daemon/exchange_handler.h"
-#include "servers/daemon/listen_socket.h"
 
 namespace hodomex {
 
@@ -39,50 +38,23 @@ public:
     bool Listen(const std::string& address, uint16_t port, ExchangeHandler& handler);
     // The port bound by the n-th Listen (useful with port 0).
     uint16_t BoundPort(size_t index) const { return ports_.at(index).socket.Port(); }
+    size_t BoundPortCount() const { return ports_.size(); }
 
     // Serves until Stop(). Answers 0 after a clean stop, 1 when there was
-    // nothing to listen on or the stop channel could not be made.
+    // nothing to listen on or the event loop could not be made.
     int Run();
     // Asks Run to end; async-signal-safe, callable from any thread, also
     // before Run starts.
     void Stop();
 
     // Exchanges served so far (for tests and the stop message).
-    int64_t ExchangesServed() const;
+    int64_t ExchangesServed() const { return served_.load(); }
 
 private:
-    struct Port {
-        ListenSocket socket;
-        ExchangeHandler* handler;
-    };
-    struct Pending {
-        int socket;
-        std::string peer;
-        ExchangeHandler* handler;
-    };
-
-    void AcceptAll(Port& port);
-    // True while the queue has room for one more connection; when it has
-    // none, marks accepting as paused for the next worker to resume.
-    bool RoomForOneMore();
-    void Worker();
-    void Serve(const Pending& pending);
-
     DaemonSettings settings_;
-    std::vector<Port> ports_;
+    std::vector<ServedPort> ports_;
     int stopPipe_[2] = {-1, -1};
-    // A worker that ends a connection while accepting is paused writes a byte here, so that
-    // the accept loop listens on the ports again.
-    int roomPipe_[2] = {-1, -1};
-
-    mutable std::mutex lock_;
-    std::condition_variable ready_;
-    std::deque<Pending> queue_;
-    bool stopping_ = false;
-    bool acceptPaused_ = false;
-    int busy_ = 0;
-    int64_t served_ = 0;
-    std::vector<std::thread> workers_;
+    std::atomic<int64_t> served_{0};
 };
 
 }  // namespace hodomex

@@ -135,7 +135,6 @@ TEST(DaemonServer, ServesABurstBeyondItsQueueLateInsteadOfClosingIt) {
     HeldEchoHandler handler;
     DaemonSettings settings = RunningDaemon::TestSettings();
     settings.threads = 2;
-    settings.queueLength = 1;
     RunningDaemon daemon({&handler}, settings);
     constexpr int kClients = 24;
     std::atomic<int> answered{0};
@@ -160,7 +159,7 @@ TEST(DaemonServer, BoundsEachClientWithoutHoldingUpTheOthers) {
     LogCapture errors;
     EchoHandler handler;
     DaemonSettings settings = RunningDaemon::TestSettings();
-    settings.limits.receiveTimeoutSeconds = 1;
+    settings.limits.requestSeconds = 1;
     settings.limits.exchangeSeconds = 2;
     settings.limits.maxBytes = 4096;
     RunningDaemon daemon({&handler}, settings);

@@ -24,13 +24,15 @@ DaemonSettings ReadDaemonSettings(const ConfiguredProgram& configuration) {
     }
     settings.port = Bounded(configuration, "Port", 0, 0, 65535);
     settings.threads = Bounded(configuration, "Threads", settings.threads, 1, 256);
-    settings.queueLength = Bounded(configuration, "QueueLength", settings.queueLength, 0, 4096);
-    settings.limits.receiveTimeoutSeconds =
-        Bounded(configuration, "ReceiveTimeout", settings.limits.receiveTimeoutSeconds, 1, 3600);
+    settings.limits.requestSeconds = Bounded(configuration, "ReceiveTimeout", settings.limits.requestSeconds, 1, 3600);
     settings.limits.exchangeSeconds =
         Bounded(configuration, "ClientTimeLimit", settings.limits.exchangeSeconds, 1, 3600);
     settings.limits.maxBytes =
         Bounded(configuration, "MaxRequestBytes", static_cast<int>(settings.limits.maxBytes), 1024, 256 * 1024 * 1024);
+    settings.limits.maxConnections =
+        Bounded(configuration, "MaxConnections", settings.limits.maxConnections, 1, 65536);
+    settings.limits.maxPeerConnections =
+        Bounded(configuration, "MaxPeerConnections", settings.limits.maxPeerConnections, 1, 65536);
     return settings;
 }
 

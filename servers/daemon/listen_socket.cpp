@@ -15,8 +15,8 @@
 namespace hodomex {
 
 namespace {
-// Connections the kernel completes and holds for us while the daemon's own
-// queue is full; a burst of hundreds of clients (every CGI process of a busy
+// Connections the kernel completes and holds for us until the event loop
+// takes them; a burst of hundreds of clients (every CGI process of a busy
 // site at once) must fit, or the kernel drops their handshakes and each
 // waits out a retransmission. The kernel caps it at net.core.somaxconn.
 constexpr int kListenBacklog = 1024;
@@ -67,11 +67,12 @@ void ListenSocket::Close() {
     socket_ = -1;
 }
 
-int ListenSocket::Accept(std::string& peer) const {
+int ListenSocket::Accept(std::string& peer, uint32_t& address) const {
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    const int client = accept4(socket_, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC);
+    const int client = accept4(socket_, reinterpret_cast<sockaddr*>(&from), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) return -1;
+    address = ntohl(from.sin_addr.s_addr);
     char text[INET_ADDRSTRLEN] = "?";
     inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
     peer = std::string(text) + ":" + std::to_string(ntohs(from.sin_port));

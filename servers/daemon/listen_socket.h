@@ -24,9 +24,10 @@ public:
     // The port actually bound.
     uint16_t Port() const { return port_; }
 
-    // The next waiting connection, or -1 when none is waiting. `peer`
-    // receives "address:port".
-    int Accept(std::string& peer) const;
+    // The next waiting connection, non-blocking, or -1 when none is
+    // waiting. `peer` receives "address:port", `address` the IPv4 address
+    // (host order).
+    int Accept(std::string& peer, uint32_t& address) const;
 
 private:
     int socket_ = -1;

@@ -1,5 +1,6 @@
 // RunningDaemon: a DaemonServer serving handlers on free ports of 127.0.0.1
-// in a thread of the test, stopped and joined when the object goes.
+// (the first on the settings' port when one is set) in a thread of the
+// test, stopped and joined when the object goes.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,8 @@ public:
     explicit RunningDaemon(std::vector<ExchangeHandler*> handlers, DaemonSettings settings = TestSettings())
         : server_(settings) {
         for (ExchangeHandler* handler : handlers) {
-            if (!server_.Listen("127.0.0.1", 0, *handler)) throw std::runtime_error("cannot listen");
+            const uint16_t port = server_.BoundPortCount() == 0 ? static_cast<uint16_t>(settings.port) : 0;
+            if (!server_.Listen("127.0.0.1", port, *handler)) throw std::runtime_error("cannot listen");
         }
         thread_ = std::thread([this] { result_ = server_.Run(); });
     }
@@ -37,7 +39,7 @@ public:
     static DaemonSettings TestSettings() {
         DaemonSettings settings;
         settings.threads = 4;
-        settings.limits.receiveTimeoutSeconds = 2;
+        settings.limits.requestSeconds = 2;
         settings.limits.exchangeSeconds = 5;
         settings.limits.maxBytes = 1 << 20;
         return settings;

@@ -103,12 +103,17 @@ TEST(DaemonProcess, RoutedRoutesOverTheDataFileAndStopsOnSigterm) {
 
 TEST(DaemonProcess, BrokerdHandsOutTicketsAndStopsOnSigterm) {
     Scratch scratch;
-    ListenSocket backend;
-    ASSERT_TRUE(backend.Open("127.0.0.1", 0));
+    // Its back-end: a broker's own port answers the status request as well.
+    const uint16_t backendPort = FreePort();
+    const std::string backendIni = scratch.Write(
+        "backend.ini", "[BROKER]\nPool1 = OTHER_POOL\n[OTHER_POOL]\nBrokerPort = " + std::to_string(backendPort) +
+                           "\nBackend1 = 127.0.0.1:1\n");
+    DaemonProcess backend(BROKERD_PATH, {"--config", backendIni}, scratch.Path("backend-log"));
+    ASSERT_TRUE(backend.WaitListening(backendPort)) << ReadAll(scratch.Path("backend-log"));
     const uint16_t port = FreePort();
     const std::string ini = scratch.Write(
         "brokerd.ini", "[BROKER]\nPool1 = ROUTE_POOL\n[ROUTE_POOL]\nBrokerPort = " + std::to_string(port) +
-                           "\nBackend1 = 127.0.0.1:" + std::to_string(backend.Port()) + "\n");
+                           "\nBackend1 = 127.0.0.1:" + std::to_string(backendPort) + "\n");
     DaemonProcess brokerd(BROKERD_PATH, {"--config", ini}, scratch.Path("log"));
     ASSERT_TRUE(brokerd.WaitListening(port)) << ReadAll(scratch.Path("log"));
 
@@ -121,8 +126,9 @@ TEST(DaemonProcess, BrokerdHandsOutTicketsAndStopsOnSigterm) {
     ASSERT_EQ(link.Init(), 0);
     link.SetReceiveTimeout(5);
     ASSERT_EQ(link.LocateServer(), 0);
-    EXPECT_EQ(link.GetTicket().port, backend.Port());
+    EXPECT_EQ(link.GetTicket().port, backendPort);
     EXPECT_EQ(brokerd.Terminate(), 0);
+    EXPECT_EQ(backend.Terminate(), 0);
 }
 
 TEST(DaemonProcess, RefusesToStartWithoutItsSettings) {

@@ -25,6 +25,12 @@ namespace {
 class SharedSlotSearchHandler : public ExchangeHandler {
 public:
     const char* Name() const override { return "racy search"; }
+    bool ReadsRequest(RecordStream& stream) const override {
+        Request request;
+        bool goesOn = false;
+        Trovanel search;
+        return ReadAdmissionRecords(stream, request, goesOn) && goesOn && search.LoadMe(stream) == 0;
+    }
     void Serve(ClientStream& stream, ExchangeReport& report) override {
         Request request;
         if (AdmitExchange(stream, gate_, request, report) != Admission::Admitted) return;

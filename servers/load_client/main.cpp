@@ -8,6 +8,7 @@
 //   load_client --kind route|search|broker --port N --data FILE
 //               [--host ADDR] [--clients 200] [--seconds 10] [--requests 100]
 //               [--timeout 30] [--secret FILE] [--pid PID] [--name TITLE]
+//               [--slow N]
 //   load_client --kind key --url http://HOST:PORT/kxmapgend [...]
 //   load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE]
 //               [--first-target FILE] [...]
@@ -18,7 +19,10 @@
 // map key service and image asks the map image service for maps around the
 // data's towns (or a grid of places without --data; --first-target writes
 // the first map's "PATH?QUERY" to a file, for measuring one image process
-// apart); --pid then names the web server. Exit code 0 when every answer was
+// apart); --pid then names the web server. --slow holds N slow connections
+// (slow_connections.h) to the server's port from 127.0.0.2 up during the
+// run, and prints how many were held and how many the server closed. Exit
+// code 0 when every answer was
 // correct, 1 otherwise, 2 on a usage error.
 #include <sys/types.h>
 
@@ -33,6 +37,7 @@
 #include "servers/load_client/key_load.h"
 #include "servers/load_client/load_report.h"
 #include "servers/load_client/load_requests.h"
+#include "servers/load_client/slow_connections.h"
 #include "servers/routing/route_data.h"
 #include "servers/routing/route_data_file.h"
 
@@ -42,7 +47,7 @@ using namespace hodomex;
 
 struct Options {
     std::string kind, data, secret, name, url, firstTarget, host = "127.0.0.1";
-    int port = 0, clients = 200, requests = 100, timeout = 30;
+    int port = 0, clients = 200, requests = 100, timeout = 30, slow = 0;
     double seconds = 10;
     pid_t pid = 0;
 };
@@ -50,7 +55,7 @@ struct Options {
 const char kUsage[] =
     "usage: load_client --kind route|search|broker --port N --data FILE [--host ADDR]\n"
     "       [--clients N] [--seconds S] [--requests N] [--timeout S] [--secret FILE]\n"
-    "       [--pid PID] [--name TITLE]\n"
+    "       [--pid PID] [--name TITLE] [--slow N]\n"
     "       load_client --kind key --url http://HOST:PORT/kxmapgend [...]\n"
     "       load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE]\n"
     "       [--first-target FILE] [...]\n";
@@ -71,6 +76,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else if (option == "--clients") options.clients = atoi(value);
         else if (option == "--requests") options.requests = atoi(value);
         else if (option == "--timeout") options.timeout = atoi(value);
+        else if (option == "--slow") options.slow = atoi(value);
         else if (option == "--seconds") options.seconds = atof(value);
         else if (option == "--pid") options.pid = static_cast<pid_t>(atoi(value));
         else return false;
@@ -166,6 +172,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "load_client: no request of %zu got an answer\n", count);
         return 1;
     }
+    SlowConnections slow;
+    const int held = options.slow > 0 ? slow.Start(static_cast<uint16_t>(options.port), options.slow) : 0;
     const LoadResult result = RunLoad(
         [&](int index) -> std::unique_ptr<LoadClient> {
             if (options.kind == "search") return MakeBookClient(index, searches, book, askSearch);
@@ -178,6 +186,14 @@ int main(int argc, char** argv) {
     char title[256];
     snprintf(title, sizeof title, "%s: %zu distinct requests of %zu, %.0f s",
              (options.name.empty() ? options.kind : options.name).c_str(), book.Size(), count, options.seconds);
+    const int stillHeld = slow.Open();
+    const SlowCounts slowCounts = slow.Stop();
     PrintLoadTable(stdout, title, result, idleKb, options.pid > 0 ? PeakMemoryKb(options.pid) : std::nullopt);
+    if (options.slow > 0) {
+        printf("slow connections: %d asked, %d held at the start, %d at the end; %lld closed by the server, %lld "
+               "connects failed\n",
+               options.slow, held, stillHeld, static_cast<long long>(slowCounts.closedByServer),
+               static_cast<long long>(slowCounts.failedToOpen));
+    }
     return result.AllCorrect() ? 0 : 1;
 }

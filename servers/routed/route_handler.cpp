@@ -30,6 +30,15 @@ void RefuseRoute(ClientStream& stream, ExchangeReport& report, const std::string
 
 }  // namespace
 
+bool RouteHandler::ReadsRequest(RecordStream& stream) const {
+    Request request;
+    bool goesOn = false;
+    if (!ReadAdmissionRecords(stream, request, goesOn)) return false;
+    if (!goesOn || request.GetCode() != CZLTrek::kRouteRequestCode) return true;
+    CZLTrek trek;
+    return trek.LoadMe(stream) == 0;
+}
+
 void RouteHandler::Serve(ClientStream& stream, ExchangeReport& report) {
     Request request;
     switch (AdmitExchange(stream, gate_, request, report)) {

@@ -24,6 +24,7 @@ public:
         : routes_(routes), pois_(pois), poiSettings_(std::move(poiSettings)), gate_(gate) {}
 
     const char* Name() const override { return "route"; }
+    bool ReadsRequest(RecordStream& stream) const override;
     void Serve(ClientStream& stream, ExchangeReport& report) override;
 
 private:

@@ -200,7 +200,9 @@ TEST(RouteServer, RequiresTicketsFromItsBrokerAndFailsTheRouteOtherwise) {
 
     const auto key = TicketKey::FromSecret(secret);
     BrokerPool pool("ROUTE_POOL", 0, {{"127.0.0.1", server.daemon.Port()}});
-    BrokerHandler broker(pool, &*key, 60, 500);
+    BackendHealth health(pool, HealthSettings{});
+    health.Start();
+    BrokerHandler broker(pool, health, &*key, 60);
     RunningDaemon brokerDaemon({&broker});
     server.UseBroker(brokerDaemon.Port());
     CZLTrek viaBroker;

@@ -40,6 +40,21 @@ bool OnTheGlobe(const LatLng& point) {
 
 }  // namespace
 
+bool SearchHandler::ReadsRequest(RecordStream& stream) const {
+    Request request;
+    bool goesOn = false;
+    if (!ReadAdmissionRecords(stream, request, goesOn)) return false;
+    const int32_t parameter = request.GetParameter();
+    if (!goesOn || request.GetCode() != SearchClient::kSearchRequestCode || (parameter & kSpatialSearchBit) == 0) {
+        return true;
+    }
+    Trovanel search;
+    if (search.LoadMe(stream)) return false;
+    if ((parameter & SearchClient::kExtraRecordBit) == 0) return true;
+    CZLLatLngArray points;
+    return points.LoadMe(stream) == 0;
+}
+
 void SearchHandler::Serve(ClientStream& stream, ExchangeReport& report) {
     Request request;
     switch (AdmitExchange(stream, gate_, request, report)) {

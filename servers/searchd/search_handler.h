@@ -38,6 +38,7 @@ public:
         : pois_(pois), names_(names), gate_(gate), limits_(limits) {}
 
     const char* Name() const override { return "search"; }
+    bool ReadsRequest(RecordStream& stream) const override;
     void Serve(ClientStream& stream, ExchangeReport& report) override;
 
 private:

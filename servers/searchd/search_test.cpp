@@ -188,11 +188,14 @@ TEST(SearchServer, RequiresTicketsFromItsBroker) {
     // Through a broker that signs with another secret: 1500 too.
     const auto wrongKey = TicketKey::FromSecret("not the search pool secret");
     BrokerPool wrongPool("SEARCH_POOL", 0, {{"127.0.0.1", server.daemon.Port()}});
-    BrokerHandler wrongBroker(wrongPool, &*wrongKey, 60, 500);
+    BackendHealth wrongHealth(wrongPool, HealthSettings{});
+    BrokerHandler wrongBroker(wrongPool, wrongHealth, &*wrongKey, 60);
     // Through the pool's own broker: served.
     const auto key = TicketKey::FromSecret(secret);
     BrokerPool pool("SEARCH_POOL", 0, {{"127.0.0.1", server.daemon.Port()}});
-    BrokerHandler broker(pool, &*key, 60, 500);
+    BackendHealth health(pool, HealthSettings{});
+    health.Start();
+    BrokerHandler broker(pool, health, &*key, 60);
     RunningDaemon brokers({&wrongBroker, &broker});
 
     for (const auto& [port, served] : {std::pair{brokers.Port(0), false}, std::pair{brokers.Port(1), true}}) {
@@ -218,16 +221,16 @@ std::string Bytes(const Object& record) { return Encode(record); }
 
 // Sends raw bytes to the server, optionally ending its side of the
 // connection, and hands back a stream to read the answer from.
-std::unique_ptr<ClientStream> SendRaw(uint16_t port, const std::string& bytes, bool endInput) {
+std::unique_ptr<SocketStream> SendRaw(uint16_t port, const std::string& bytes, bool endInput) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(port);
     where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) return nullptr;
-    ClientLimits limits;
-    limits.receiveTimeoutSeconds = 5;
-    auto stream = std::make_unique<ClientStream>(fd, limits);
+    auto stream = std::make_unique<SocketStream>();
+    stream->AttachSocket(fd);
+    stream->SetReceiveTimeout(5);
     stream->Send(bytes.data(), static_cast<int>(bytes.size()));
     if (endInput) shutdown(fd, SHUT_WR);
     return stream;
@@ -262,7 +265,7 @@ TEST(SearchServer, HostileOrTruncatedRecordsCloseOnlyTheirConnection) {
         {__LINE__, std::string("\x00\x32\x00\x00\x00\x10", 6) + header, true},  // not a Request at all
     };
     for (const auto& c : cases) {
-        std::unique_ptr<ClientStream> stream = SendRaw(server.daemon.Port(), c.bytes, c.endInput);
+        std::unique_ptr<SocketStream> stream = SendRaw(server.daemon.Port(), c.bytes, c.endInput);
         ASSERT_TRUE(stream);
         Response response;
         EXPECT_EQ(response.LoadMe(*stream), 1) << "line " << c.line;
