@@ -42,8 +42,7 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
     // cannot be opened, so a cycle ends and a page stays small.
     if (includeDepth_ == 0) {
         includesOpened_ = 0;
-        pageLines_ = 0;
-        pageBytes_ = 0;
+        pageWork_ = 0;
         pageStopped_ = false;
     }
     if (includeDepth_ >= kMaxIncludeDepth || (includeDepth_ > 0 && includesOpened_ >= kMaxIncludesPerPage)) {
@@ -57,6 +56,8 @@ int CZLParser::Parse(const String& file, const String& mimeType) {
         traceFile("<! Unable to open %s >\n");
         return 0;
     }
+    // A file's lines are read once each: the file counts as a whole.
+    CountPageWork(input->Size());
     if (!headerSent_) headerSent_ = WriteHeader(mimeType);
     traceFile("<! Opening %s >\n");
 
@@ -207,8 +208,7 @@ void CZLParser::Reset() {
     noBreakText_.clear();
     optionListName_ = String();
     ifSkipDepth_ = 0;
-    pageLines_ = 0;
-    pageBytes_ = 0;
+    pageWork_ = 0;
     pageStopped_ = false;
 }
 

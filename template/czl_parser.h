@@ -59,17 +59,19 @@ public:
     // than this is passed over whole, as a false IF is, so that no template
     // can exhaust the stack.
     static constexpr int kMaxBlockDepth = 256;
-    // The work of one page in all, its includes too: the lines read from a
-    // template or replayed from a loop body, and the bytes of those lines,
-    // of each line again after every replacement in it (the rest of the
-    // line moves) and of the text written, each text one byte more for its
-    // newline. A loop that starts itself again would otherwise grow the
-    // page until memory runs out; past either bound the page is stopped
-    // (the comment below, at trace level 2) and the expansion ends as at
-    // the end of its input. Our largest pages take about 550 lines and
-    // 80 KB of it.
-    static constexpr uint32_t kMaxPageLines = 1'000'000;
-    static constexpr uint64_t kMaxPageBytes = uint64_t{16} << 20;
+    // The work of one page in all, its includes too, counted in bytes: a
+    // template file its size (its lines are read once each), a line
+    // replayed from a loop body its length and kPageLineWork more (handling
+    // a line costs about as much as moving that many bytes), a line again
+    // after every replacement in it (the rest of it moves), and a text
+    // written its length and its newline. A loop that starts itself again
+    // would otherwise grow the page until memory runs out; past the bound
+    // (about a million short lines replayed, or 64 MiB written) the page is
+    // stopped, with the comment below at trace level 2, and the expansion
+    // ends as at the end of its input. Our largest pages take under 0.1 MiB
+    // of it.
+    static constexpr uint64_t kPageLineWork = 64;
+    static constexpr uint64_t kMaxPageWork = uint64_t{64} << 20;
     static constexpr std::string_view kPageStoppedComment = "<! Page too large: expansion stopped >\n";
 
     CZLParser();
@@ -254,16 +256,14 @@ protected:
     // by no-break mode.
     void WritePage(std::string_view text);
 
-    // Adds a text written, or a line read (and its bytes), to the page's
-    // work; past a bound the page stops. Whether it has: every reading
-    // loop then ends.
-    void CountPageBytes(size_t bytes) {
-        pageBytes_ += bytes + 1;
-        if (pageBytes_ > kMaxPageBytes) [[unlikely]] StopPage();
-    }
-    void CountPageLine(size_t bytes) {
-        if (++pageLines_ > kMaxPageLines) [[unlikely]] StopPage();
-        CountPageBytes(bytes);
+    // Adds to the page's work (see kMaxPageWork) the bytes of a text moved
+    // or written and one for its end, or a line of `bytes` replayed; past
+    // the bound the page stops. Whether it has: every reading loop then ends.
+    void CountPageBytes(size_t bytes) { CountPageWork(bytes + 1); }
+    void CountPageLine(size_t bytes) { CountPageWork(bytes + kPageLineWork); }
+    void CountPageWork(uint64_t work) {
+        pageWork_ += work;
+        if (pageWork_ > kMaxPageWork) [[unlikely]] StopPage();
     }
     bool PageStopped() const { return pageStopped_; }
 
@@ -449,8 +449,7 @@ private:
     int blockDepth_ = 0;
     int includesOpened_ = 0;  // of the page being expanded
     // The page's work so far, from the outermost Parse on.
-    uint32_t pageLines_ = 0;
-    uint64_t pageBytes_ = 0;
+    uint64_t pageWork_ = 0;
     bool pageStopped_ = false;
     [[gnu::cold, gnu::noinline]] void StopPage();
     // The input and line buffer of each include depth, kept from one file

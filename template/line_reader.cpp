@@ -34,7 +34,6 @@ void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& so
     if (noBreak_ && input->SkipBlanksEndsLine()) return;
     source.text = input->NextLine(std::min(limit, kLineBufferSize) - 1);
     source.tags = LineTags(source.text);
-    CountPageLine(source.text.size());
 }
 
 }  // namespace hodomex

@@ -1,7 +1,7 @@
 // The bound on one page's work: a template whose loop starts itself again
-// stops at the bound with its trace comment, by lines or by bytes, and the
-// next page of the same parser (a long-lived process keeps it) starts with
-// the whole bound again.
+// stops at the bound with its trace comment, whether its lines are short or
+// long or hold many replacements, and the next page of the same parser (a
+// long-lived process keeps it) starts with the whole bound again.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,18 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A table parser whose loops give up after far more rounds than the bound
-// allows, so that a page the bound failed to stop ends all the same (and
-// the test fails) instead of running until memory runs out.
+// A table parser whose loops give up after several times the rounds the
+// bound allows a page, so that a page the bound failed to stop ends all
+// the same (and the test fails) instead of running until memory runs out.
 class GuardedParser : public TableParser {
 public:
     int NextLoopItem(const String& loopName) override {
-        if (++rounds_ > 4 * static_cast<uint64_t>(CZLParser::kMaxPageLines)) return 0;
+        if (++rounds > roundLimit) return 0;
         return TableParser::NextLoopItem(loopName);
     }
 
-private:
-    uint64_t rounds_ = 0;
+    uint64_t rounds = 0;
+    uint64_t roundLimit = CZLParser::kMaxPageWork / 16;
 };
 
 class PageWork : public ::testing::Test {
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    std::unique_ptr<TableParser> NewParser() {
+    std::unique_ptr<GuardedParser> NewParser() {
         auto parser = std::make_unique<GuardedParser>();
         parser->includeDirectory = folder_.string();
         // Answers two items, then none, and starts again when asked after that.
@@ -59,13 +59,14 @@ protected:
         Write("page.html", text);
         parser_->page.clear();
         parser_->calls.clear();
+        parser_->rounds = 0;
         parser_->SetTraceLevel(traceLevel);
         parser_->Parse(String((folder_ / "page.html").string()), "null");
         return parser_->page;
     }
 
     fs::path folder_;
-    std::unique_ptr<TableParser> parser_;
+    std::unique_ptr<GuardedParser> parser_;
 };
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -79,27 +80,32 @@ const std::string kComment(CZLParser::kPageStoppedComment);
 // then starts again: without a bound it never ends.
 const std::string kRestartingLoop = "$GEO_LOOP again\nx\n$GEO_LOOP again\n";
 
-TEST_F(PageWork, ALoopThatStartsItselfAgainStopsAtTheLineBound) {
+TEST_F(PageWork, ALoopThatStartsItselfAgainStopsAtTheBound) {
     for (const int level : {2, 0}) {
         parser_ = NewParser();
         const std::string page = Expand(kRestartingLoop, level);
         EXPECT_EQ(Count(page, kComment), level == 2 ? 1u : 0u) << level;
-        // Each round replays the two lines of the body; the rounds end at
-        // the bound.
-        const size_t lines = Count(page, "x\n");
-        EXPECT_GT(lines, CZLParser::kMaxPageLines / 2 - 10) << level;
-        EXPECT_LE(lines, CZLParser::kMaxPageLines / 2) << level;
-        EXPECT_LT(page.size(), 4 * CZLParser::kMaxPageLines) << level;
+        // A round replays the two lines of the body (each its length and
+        // the line's work) and writes "x" and an empty line.
+        const uint64_t round = 1 + 15 + 2 * CZLParser::kPageLineWork + 2 + 1;
+        const uint64_t rounds = Count(page, "x\n");
+        EXPECT_GE(rounds, CZLParser::kMaxPageWork / round - 2) << level;
+        EXPECT_LE(rounds, CZLParser::kMaxPageWork / round + 2) << level;
     }
 }
 
-TEST_F(PageWork, LongLinesStopAtTheByteBound) {
+TEST_F(PageWork, LongLinesStopAtTheBound) {
     const std::string longLine(8000, 'y');
+    parser_->roundLimit = 16 * CZLParser::kMaxPageWork / longLine.size();
     const std::string page = Expand("$GEO_LOOP again\n" + longLine + "\n$GEO_LOOP again\n");
     EXPECT_EQ(Count(page, kComment), 1u);
-    // The line replayed and the line written each count.
-    EXPECT_GT(page.size(), CZLParser::kMaxPageBytes / 2 - 3 * longLine.size());
-    EXPECT_LT(page.size(), CZLParser::kMaxPageBytes / 2 + 3 * longLine.size());
+    // The line replayed and the line written each count, and so do the
+    // nested loop's line and the empty line it leaves.
+    const uint64_t written = longLine.size() + 1 + 1;
+    const uint64_t round = longLine.size() + CZLParser::kPageLineWork + written + 15 + CZLParser::kPageLineWork;
+    const uint64_t rounds = Count(page, longLine);
+    EXPECT_GE(rounds, CZLParser::kMaxPageWork / round - 2);
+    EXPECT_LE(rounds, CZLParser::kMaxPageWork / round + 2);
 }
 
 // Each replacement moves the rest of the line, so the line counts again
@@ -109,12 +115,13 @@ TEST_F(PageWork, EveryReplacementCountsTheLineAgain) {
     // The call sends the line through the rescanning substitution.
     std::string line = std::string(4000, 'a') + " @GEO_URL_ENCODE(\"x\")";
     for (int i = 0; i < 100; ++i) line += " $GEO_EMPTY";
+    parser_->roundLimit = 16 * CZLParser::kMaxPageWork / line.size();
     const std::string page = Expand("$GEO_LOOP again\n" + line + "\n$GEO_LOOP again\n");
     EXPECT_EQ(Count(page, kComment), 1u);
-    // About 0.5 MB of work a round, against 10 KB read and written.
+    // About 0.5 MB of work a round, against 9 KB read and written.
     const size_t rounds = Count(page, std::string(4000, 'a') + " x");
-    EXPECT_GT(rounds, 10u);
-    EXPECT_LT(rounds, 100u);
+    EXPECT_GT(rounds, CZLParser::kMaxPageWork / 600'000);
+    EXPECT_LT(rounds, CZLParser::kMaxPageWork / 400'000);
 }
 
 TEST_F(PageWork, AStopInAnIncludeStopsTheWholePage) {
@@ -139,9 +146,9 @@ TEST_F(PageWork, EveryPageStartsWithTheWholeBound) {
     const std::string second = Expand(normal("second"), 0);
     EXPECT_EQ(Count(second, "row\n"), 3u);
     EXPECT_NE(second.find("bottom\n"), std::string::npos);
-    // Two pages each of three quarters of the bound (each round replays
-    // the body's line and the end line): neither is stopped.
-    const int rounds = static_cast<int>(CZLParser::kMaxPageLines) * 3 / 8;
+    // Two pages each of three quarters of the bound (a round replays the
+    // body's line and the end line and writes "m"): neither is stopped.
+    const int rounds = static_cast<int>(CZLParser::kMaxPageWork / 200);
     for (const char* loop : {"many", "more"}) {
         parser_->loopItems[loop] = rounds;
         const std::string page = Expand(std::string("$GEO_LOOP ") + loop + "\nm\n$GEO_LOOP END " + loop + "\nend\n");

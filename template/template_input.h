@@ -21,6 +21,8 @@ public:
     // directory) gives an empty text.
     bool Load(const char* path);
 
+    // The bytes of the text.
+    size_t Size() const { return file_.View().size(); }
     // Like feof: true once a read has met the end of the text.
     bool AtEnd() const { return atEnd_; }
     // Like fseek to the end: nothing is left to read, the end flag is clear.
