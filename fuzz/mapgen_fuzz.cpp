@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         hodomex::ImageServiceContext context;
         context.settings.maxWidth = 48;
         context.settings.maxHeight = 48;
+        // The drawing slots' lock files, out of the way of the corpus.
+        context.settings.drawLockFolder = std::filesystem::temp_directory_path().string();
         context.font = &Font();
         context.openKeyStore = [&stored]() -> std::unique_ptr<hodomex::KeyStore> {
             return std::make_unique<FuzzKeyStore>(stored);

@@ -245,6 +245,18 @@ KeyDatabase = $run/mapgen/mapkeys.sqlite
 BackgroundFile = $background
 $road_line
 MapGenPath = http://127.0.0.1:$port/cgi-bin/kxmapgen
+; Bounds of one image's work; a map past one is refused. The trip pages ask
+; for at most 600 x 400 pixels, about a hundred route points and a few dozen
+; POIs; a link's map page draws every point of its route.
+MaxWidth = 1600
+MaxHeight = 1200
+MaxShapePoints = 100000
+MaxMapPOIs = 1000
+; Images drawn at once by all image service processes (one lock file each in
+; DrawLockFolder, the key store's folder unless set); an image waits at most
+; DrawWait seconds for its turn, then answers that the server is busy.
+MaxDrawing = 4
+DrawWait = 10
 INI
   have_mapgen=1
 fi

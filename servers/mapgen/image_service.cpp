@@ -1,10 +1,13 @@
 #include "servers/mapgen/image_service.h"
 
+#include <chrono>
+#include <filesystem>
 #include <string_view>
 
 #include "base/text_string.h"
 #include "base/url_encode.h"
 #include "maps/map_request_parser.h"
+#include "servers/mapgen/draw_slots.h"
 #include "servers/mapgen/map_frame.h"
 #include "servers/mapgen/map_page.h"
 #include "servers/mapgen/map_renderer.h"
@@ -40,6 +43,12 @@ SceneMarker MarkerFor(const MapTextPOI& poi, const MapgenSettings& settings) {
 
 }  // namespace
 
+std::string DrawLockFolder(const MapgenSettings& settings) {
+    if (!settings.drawLockFolder.empty()) return settings.drawLockFolder;
+    const std::string folder = std::filesystem::path(settings.keyDatabase).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 bool FindMapGenRequest(const std::string& query, std::string& value) {
     size_t start = 0;
     while (start <= query.size()) {
@@ -69,6 +78,16 @@ bool SceneFromRequest(const ParsedMapRequest& request, int zoom, const MapgenSet
     }
     if (zoom < 1 || zoom > 10) {
         reason = "The zoom level is outside 1 to 10.";
+        return false;
+    }
+    if (request.shapePoints.size() > static_cast<size_t>(settings.maxShapePoints)) {
+        reason = "The map has " + std::to_string(request.shapePoints.size()) + " route points; at most " +
+                 std::to_string(settings.maxShapePoints) + " are drawn.";
+        return false;
+    }
+    if (request.pois.size() > static_cast<size_t>(settings.maxMapPois)) {
+        reason = "The map has " + std::to_string(request.pois.size()) + " POIs and icons; at most " +
+                 std::to_string(settings.maxMapPois) + " are drawn.";
         return false;
     }
     centreLat = Degrees(request.centre.latitude);
@@ -120,6 +139,11 @@ HttpAnswer AnswerImageRequest(const CgiInput& input, ImageServiceContext& contex
                                resolved.request.quality, resolved.rest};
         return HttpAnswer{200, "text/html; charset=utf-8", MapPageHtml(view, context.settings.mapGenPath)};
     }
+    DrawSlot slot;
+    const SlotOutcome turn = slot.Take(DrawLockFolder(context.settings), context.settings.maxDrawing,
+                                       std::chrono::seconds(context.settings.drawWaitSeconds));
+    if (turn == SlotOutcome::Busy) return ErrorAnswer(503, "The map server is busy; try again in a moment.");
+    if (turn == SlotOutcome::Failed) return ErrorAnswer(503, "The map server cannot draw maps now.");
     const MapRenderer renderer(context.background, *context.font, context.roads);
     std::string png = renderer.RenderPng(scene, MapFrame(centreLat, centreLng, scene.width, scene.height, resolved.zoom));
     if (png.empty()) return ErrorAnswer(500, "The map could not be drawn.");

@@ -5,7 +5,8 @@
 // of the map entry's size showing the area that the program's map geometry
 // gives for its centre and zoom; a link text with the interactive map page
 // of that area (map_page.h). Bad input is answered with 400, an unknown key
-// with 404, a key store that cannot be reached with 503.
+// with 404, a key store that cannot be reached or no free drawing slot
+// with 503; past a bound of the settings' (size, route points, POIs) 400.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,11 @@ bool FindMapGenRequest(const std::string& query, std::string& value);
 bool SceneFromRequest(const ParsedMapRequest& request, int zoom, const MapgenSettings& settings, MapScene& scene,
                       double& centreLat, double& centreLng, std::string& reason);
 
+// Where the lock files of the drawing slots lie (draw_slots.h).
+std::string DrawLockFolder(const MapgenSettings& settings);
+
+// Draws an image only in one of the settings' drawing slots; 503 when none
+// came free in time.
 HttpAnswer AnswerImageRequest(const CgiInput& input, ImageServiceContext& context);
 
 }  // namespace hodomex

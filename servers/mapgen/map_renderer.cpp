@@ -191,15 +191,19 @@ void MapRenderer::DrawLabels(cairo_t* cr, const MapProjection& projection, doubl
 void MapRenderer::DrawRoute(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const {
     if (scene.route.size() < 2) return;
     cairo_new_path(cr);
-    bool first = true;
-    for (const ScenePoint& p : scene.route) {
-        const PixelPoint at = projection.ToPixel(p.lng, p.lat);
-        if (first) {
-            cairo_move_to(cr, at.x, at.y);
-            first = false;
-        } else {
-            cairo_line_to(cr, at.x, at.y);
+    // A point within half a pixel of the last one drawn adds nothing to the
+    // picture but costs a join of the stroke: a long route drawn small has
+    // thousands of points per pixel.
+    constexpr double kMinStep = 0.5;
+    PixelPoint last = projection.ToPixel(scene.route.front().lng, scene.route.front().lat);
+    cairo_move_to(cr, last.x, last.y);
+    for (size_t i = 1; i < scene.route.size(); ++i) {
+        const PixelPoint at = projection.ToPixel(scene.route[i].lng, scene.route[i].lat);
+        if (i + 1 < scene.route.size() && std::abs(at.x - last.x) < kMinStep && std::abs(at.y - last.y) < kMinStep) {
+            continue;
         }
+        cairo_line_to(cr, at.x, at.y);
+        last = at;
     }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -23,6 +23,7 @@
 #include "servers/mapgen/testing/map_web_server.h"
 #include "servers/mapgen/testing/png_probe.h"
 #include "servers/mapgen/testing/road_fixture.h"
+#include "servers/mapgen/draw_slots.h"
 #include "trip/map_geometry.h"
 
 namespace hodomex {
@@ -36,7 +37,11 @@ constexpr const char* kIni =
     "OriginIcon = 1\n"
     "DestinationIcon = 2\n"
     "MaxWidth = 1024\n"
-    "MaxHeight = 1024\n";
+    "MaxHeight = 1024\n"
+    "MaxShapePoints = 100000\n"
+    "MaxMapPOIs = 40\n"
+    "MaxDrawing = 2\n"
+    "DrawWait = 1\n";
 
 struct Fetched {
     int status = 0;
@@ -412,6 +417,66 @@ TEST_F(MapRoundTrip, ARouteOfAHundredThousandShapePointsKeepsEveryKey) {
     ASSERT_EQ(longRoute->linkKey.Find("BorvelUrlKey:"), 0u) << longRoute->linkKey.str().substr(0, 200);
     const HttpReply page = HttpGet(server_->Port(), "/kxmapgen?KXMapGenRequest=" + UrlEncode(longRoute->linkKey).str());
     EXPECT_EQ(page.status, 200) << page.body.substr(0, 300);
+}
+
+}  // namespace
+}  // namespace hodomex
+
+namespace hodomex {
+namespace {
+
+// A map text with `points` route points and `pois` POIs, stored at the key
+// service as the program stores a long one; answers its image's status.
+int StoredImageStatus(int port, int width, int points, int pois) {
+    std::string text = "KXMap:397400,-1049900,,,,,,,5," + std::to_string(width) + ",300,;";
+    for (int i = 0; i < pois; ++i) text += "KXPOI:397400," + std::to_string(-1049900 + i * 10) + ",,,,,,,,30,Stop;";
+    text += "KXShapePoints:RELATIVE,397000,-1050000";
+    for (int i = 1; i < points; ++i) text += i % 2 ? ",3,1" : ",-2,1";
+    text += ";KXClientID:1";
+    CKXMapKeyClient client;
+    client.SetKeyServer("127.0.0.1", port);
+    client.SetMaxUrlLength(100);
+    client.AddRequest(String(text));
+    client.RunExchange();
+    if (!client.IsKey(0)) return -1;
+    CKXMapGenRequest maker(1, 1, 1, LatLng(0, 0), 1);
+    String url = "KXMapKey:" + client.ResultAt(0);
+    maker.MakeMapUrl(url);
+    return Fetch(url).status;
+}
+
+// The bounds of one image's work, from the settings (kIni): a map past one
+// is refused, one at every bound drawn.
+TEST_F(MapRoundTrip, AMapPastABoundOfItsWorkIsRefused) {
+    struct Case {
+        const char* what;
+        int width, points, pois, status;
+    } const cases[] = {
+        {"at every bound", 1024, 100000, 40, 200},
+        {"one route point more", 1024, 100001, 40, 400},
+        {"one POI more", 1024, 10, 41, 400},
+        {"one pixel wider", 1025, 10, 2, 400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoredImageStatus(server_->Port(), c.width, c.points, c.pois), c.status) << c.what;
+    }
+}
+
+// With every drawing slot held (here by the test process itself), an image
+// waits its DrawWait and answers busy; with a slot free it is drawn.
+TEST_F(MapRoundTrip, WithEveryDrawingSlotHeldAnImageAnswersBusy) {
+    auto map = TripMap(LatLng(39.74, -104.99), 200, 150, 6, 3, 0.1);
+    CKXMapRequest::FetchAllMapKeys();
+    DrawSlot first, second;
+    const std::string folder = server_->Folder().string();
+    ASSERT_EQ(first.Take(folder, 1, std::chrono::milliseconds(0)), SlotOutcome::Taken);
+    // Slot 0 is held; the second slot is the other file.
+    ASSERT_EQ(second.Take(folder, 2, std::chrono::milliseconds(0)), SlotOutcome::Taken);
+    const Fetched busy = Fetch(map->mapUrl);
+    EXPECT_EQ(busy.status, 503);
+    EXPECT_NE(busy.body.find("busy"), std::string::npos) << busy.body;
+    second.Release();
+    EXPECT_EQ(Fetch(map->mapUrl).status, 200);
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ MapgenSettings ReadMapgenSettings(const ConfiguredProgram& config) {
     ReadNumber(config, "DestinationIcon", settings.destinationIcon);
     ReadNumber(config, "MaxWidth", settings.maxWidth);
     ReadNumber(config, "MaxHeight", settings.maxHeight);
+    ReadNumber(config, "MaxShapePoints", settings.maxShapePoints);
+    ReadNumber(config, "MaxMapPOIs", settings.maxMapPois);
+    ReadNumber(config, "MaxDrawing", settings.maxDrawing);
+    ReadNumber(config, "DrawWait", settings.drawWaitSeconds);
+    ReadText(config, "DrawLockFolder", settings.drawLockFolder);
     return settings;
 }
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 
 #include "base/place.h"
 #include "base/url_encode.h"
@@ -134,6 +134,7 @@ void BM_WholeImageAnswer(benchmark::State& state) {
         ImageServiceContext context;
         context.background = background.get();
         context.font = &font;
+        context.settings.drawLockFolder = std::filesystem::temp_directory_path().string();
         const HttpAnswer answer = AnswerImageRequest(CgiInput{"GET", query, ""}, context);
         if (answer.status != 200) state.SkipWithError(answer.body.c_str());
         benchmark::DoNotOptimize(answer.body.size());
