@@ -31,10 +31,10 @@ namespace {
 class FuzzKeyStore : public hodomex::KeyStore {
 public:
     explicit FuzzKeyStore(std::string stored) : stored_(std::move(stored)) {}
-    std::vector<std::string> StoreAll(const std::vector<std::string>& texts) override {
-        std::vector<std::string> keys;
-        for (const std::string& text : texts) keys.push_back(hodomex::ContentKey(text));
-        return keys;
+    hodomex::StoreResult StoreAll(const std::vector<std::string>& texts) override {
+        hodomex::StoreResult result{hodomex::StoreStatus::Stored, {}};
+        for (const std::string& text : texts) result.keys.push_back(hodomex::ContentKey(text));
+        return result;
     }
     hodomex::LookupResult Find(const std::string&) override {
         return {hodomex::LookupStatus::Found, stored_};

@@ -257,6 +257,15 @@ MaxMapPOIs = 1000
 ; DrawWait seconds for its turn, then answers that the server is busy.
 MaxDrawing = 4
 DrawWait = 10
+; The key service stores only map texts (at most 1 MiB each, 4 MiB a
+; request). A key lives KeyLifetime days after its text was last stored; the
+; texts take at most KeyStoreSize MiB, and past that the oldest keys are
+; pushed out, expired ones first, never one younger than KeyMinLifetime
+; hours: new texts are refused instead, and the pages being viewed keep
+; their maps.
+KeyLifetime = 30
+KeyMinLifetime = 24
+KeyStoreSize = 1024
 INI
   have_mapgen=1
 fi
@@ -394,7 +403,9 @@ check_answer lighttpd / 200 "cgi-bin/hodomex" "${web_logs[@]}"
 check_answer "the trip planner (/cgi-bin/hodomex)" /cgi-bin/hodomex 200 "<form" \
   "$run/log/hodomex-error.log" "${web_logs[@]}"
 if [ $have_mapgen -eq 1 ]; then
-  check_answer "the map key service (/kxmapgend)" "/kxmapgend?KXMapKeyRequest1=demo-start-check" 200 "^SUCCESS" \
+  # It stores only map texts: a one-pixel map of the equator.
+  check_answer "the map key service (/kxmapgend)" "/kxmapgend?KXMapKeyRequest1=KXMap:0,0,,,,,,,1,1,1,;KXClientID:0" \
+    200 "^SUCCESS" \
     "$run/log/mapgen.log" "${web_logs[@]}"
   # Asked for no map, the image service answers that it needs one.
   check_answer "the map image service (/cgi-bin/kxmapgen)" /cgi-bin/kxmapgen 400 "KXMapGenRequest" \

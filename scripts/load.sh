@@ -155,7 +155,7 @@ INI
   wait_port "$web_port" lighttpd
   run "kxmapgend under lighttpd" key "$web_port" "$lighttpd_pid" --url "http://127.0.0.1:$web_port/kxmapgend"
   if [ -x /usr/bin/time ]; then
-    form="KXMapKeyRequest1=MAP_kxmp_W_kxep_400_kxmp_H_kxep_300_kxmp_LAT_kxep_41.5_kxmp_LNG_kxep_-85.9"
+    form="KXMapKeyRequest1=KXMap:415000,-859000,,,,,,,5,400,300,;KXClientID:0"
     # In a folder of its own, so that the served key store stays the web
     # server user's alone.
     mkdir -p "$work/once"

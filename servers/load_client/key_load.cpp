@@ -13,11 +13,11 @@ std::vector<KeyRequest> MapKeyRequests(size_t count, size_t textsPerRequest) {
     for (size_t i = 0; i < count; ++i) {
         for (size_t t = 0; t < textsPerRequest; ++t) {
             char text[160];
-            // The shape of a map request text: size, centre, zoom and one
-            // icon; each differs in its centre.
-            snprintf(text, sizeof text, "MAP&W=400&H=300&LAT=%.4f&LNG=%.4f&Z=%zu&ICON=1,%.4f,%.4f,%zu",
-                     41.5 + 0.001 * static_cast<double>(i), -85.9 + 0.001 * static_cast<double>(t), 5 + t % 8,
-                     41.5 + 0.001 * static_cast<double>(i), -85.9, i);
+            // A map request text (the service stores nothing else): map
+            // entry with centre, zoom and size, and one icon; each differs
+            // in its centre (in 1/10,000 degree).
+            snprintf(text, sizeof text, "KXMap:%zu,-%zu,,,,,,,%zu,400,300,;KXPOI:%zu,-859000,,,,,,,%zu,1,Stop;KXClientID:0",
+                     415000 + 10 * i, 859000 - 10 * t, 5 + t % 8, 415000 + 10 * i, i);
             requests[i].texts.emplace_back(text);
         }
     }

@@ -17,6 +17,7 @@ const char* StatusText(int status) {
         case 414: return "URI Too Long";
         case 500: return "Internal Server Error";
         case 503: return "Service Unavailable";
+        case 507: return "Insufficient Storage";
         default: return "Error";
     }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/text_string.h"
+#include "maps/map_request_parser.h"
 #include "servers/mapgen/key_store.h"
 
 namespace hodomex {
@@ -43,6 +44,7 @@ bool ParseRequestNumber(std::string_view name, int& number) {
 
 bool ParseKeyRequestForm(const std::string& form, std::vector<NumberedText>& texts, std::string& reason) {
     texts.clear();
+    size_t total = 0;
     size_t start = 0;
     while (start <= form.size()) {
         size_t end = form.find('&', start);
@@ -60,11 +62,17 @@ bool ParseKeyRequestForm(const std::string& form, std::vector<NumberedText>& tex
         entry.text = ReplaceAll(ReplaceAll(piece.substr(equals + 1), "_kxmp_", "&"), "_kxep_", "=");
         if (entry.text.empty() || entry.text.size() > kMaxKeyTextLength ||
             entry.text.find('\0') != std::string::npos) {
-            reason = "A map text is empty, too long or holds a zero byte.";
+            reason = entry.text.size() > kMaxKeyTextLength ? "A map text is too long."
+                                                           : "A map text is empty or holds a zero byte.";
             return false;
         }
         if (texts.size() == kMaxKeyRequests) {
             reason = "Too many map texts in one request.";
+            return false;
+        }
+        total += entry.text.size();
+        if (total > kMaxKeyRequestLength) {
+            reason = "The map texts of the request are too long together.";
             return false;
         }
         texts.push_back(std::move(entry));
@@ -83,6 +91,28 @@ bool ParseKeyRequestForm(const std::string& form, std::vector<NumberedText>& tex
     return true;
 }
 
+bool IsStorableMapText(const std::string& text, std::string& reason) {
+    ParsedMapRequest request;
+    String error;
+    // A link text's last entry may lack its ';' (as the image service reads
+    // it too).
+    std::string whole = text;
+    if (whole.back() != ';' && String(whole).Find("KXClientID:") == String::npos) whole += ';';
+    if (!ParseMapRequest(String(whole), request, error)) {
+        reason = "A text is not a map text: " + error.str() + ".";
+        return false;
+    }
+    if (!request.hasMapEntry && request.pois.empty() && request.shapePoints.empty()) {
+        reason = "A text has no map entry, POIs or route points.";
+        return false;
+    }
+    if (!request.mapKey.IsEmpty()) {
+        reason = "A text names another stored map text.";
+        return false;
+    }
+    return true;
+}
+
 std::string FormatKeyReply(const std::vector<NumberedText>& texts, const std::vector<std::string>& keys) {
     std::string reply = "SUCCESS\n";
     for (size_t i = 0; i < texts.size() && i < keys.size(); ++i) {
@@ -96,15 +126,26 @@ HttpAnswer AnswerKeyRequest(const CgiInput& input, KeyStore* store) {
     const std::string& form = input.method == "POST" ? input.body : input.query;
     std::vector<NumberedText> texts;
     std::string reason;
-    if (!ParseKeyRequestForm(form, texts, reason)) return ErrorAnswer(400, reason);
+    if (!ParseKeyRequestForm(form, texts, reason)) {
+        const bool tooLong = reason.find("too long") != std::string::npos;
+        return ErrorAnswer(tooLong ? 413 : 400, reason);
+    }
+    for (const NumberedText& entry : texts) {
+        if (!IsStorableMapText(entry.text, reason)) return ErrorAnswer(400, reason);
+    }
     if (!store) return ErrorAnswer(503, "The key store is not available.");
 
     std::vector<std::string> plain;
     plain.reserve(texts.size());
     for (const NumberedText& entry : texts) plain.push_back(entry.text);
-    const std::vector<std::string> keys = store->StoreAll(plain);
-    if (keys.size() != texts.size()) return ErrorAnswer(500, "The map texts could not be stored.");
-    return HttpAnswer{200, "text/plain", FormatKeyReply(texts, keys)};
+    const StoreResult stored = store->StoreAll(plain);
+    if (stored.status == StoreStatus::Full) {
+        return ErrorAnswer(507, "The map key store is full; new map texts are refused for now.");
+    }
+    if (stored.status != StoreStatus::Stored || stored.keys.size() != texts.size()) {
+        return ErrorAnswer(500, "The map texts could not be stored.");
+    }
+    return HttpAnswer{200, "text/plain", FormatKeyReply(texts, stored.keys)};
 }
 
 }  // namespace hodomex

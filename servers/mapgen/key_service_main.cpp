@@ -16,7 +16,7 @@ int main() {
 
     CgiInput input;
     HttpAnswer answer;
-    if (ReadCgiInput(CgiLimits{64 * 1024, 4 * 1024 * 1024}, input, answer)) {
+    if (ReadCgiInput(CgiLimits{64 * 1024, kMaxKeyRequestLength}, input, answer)) {
         std::unique_ptr<KeyStore> store = OpenKeyStore(config);
         answer = AnswerKeyRequest(input, store.get());
     }

@@ -24,16 +24,32 @@ protected:
     void SetUp() override {
         if (GetParam() == Backend::Sqlite) {
             database_ = (scratch_.Path() / "keys.sqlite").string();
-            store_ = SqliteKeyStore::Open(database_);
         } else {
             std::string reason;
             bool missing = false;
             server_ = ThrowawayPostgres::Start(reason, missing);
             if (missing) GTEST_SKIP() << "PostgreSQL tests skipped: " << reason;
             ASSERT_TRUE(server_) << reason;
-            store_ = PostgresKeyStore::Open(server_->Connection());
+        }
+        Reopen({});
+    }
+
+    // The store again, with these limits and the test's clock.
+    void Reopen(const KeyStoreLimits& limits) {
+        store_.reset();
+        KeyStoreClock clock = [this] { return now_; };
+        if (GetParam() == Backend::Sqlite) {
+            store_ = SqliteKeyStore::Open(database_, limits, clock);
+        } else {
+            store_ = PostgresKeyStore::Open(server_->Connection(), limits, clock);
         }
         ASSERT_TRUE(store_);
+    }
+
+    StoreStatus Store(const std::string& text) { return store_->StoreAll({text}).status; }
+    bool Holds(const std::string& text) {
+        const LookupResult found = store_->Find(ContentKey(text));
+        return found.status == LookupStatus::Found && found.text == text;
     }
 
     // Puts `text` under `key` behind the store's back.
@@ -58,7 +74,17 @@ protected:
     std::string database_;
     std::unique_ptr<ThrowawayPostgres> server_;
     std::unique_ptr<KeyStore> store_;
+    int64_t now_ = 1800000000;
 };
+
+constexpr int64_t kDay = 24 * 3600;
+
+// A text of exactly `bytes` bytes, told apart by its first letter.
+std::string Text(char name, size_t bytes) {
+    std::string text(bytes, '.');
+    text[0] = name;
+    return text;
+}
 
 TEST_P(KeyStoreTest, StoredTextsComeBackByTheirContentKeys) {
     const std::vector<std::string> texts = {
@@ -68,7 +94,9 @@ TEST_P(KeyStoreTest, StoredTextsComeBackByTheirContentKeys) {
         "Caf\xc3\xa9 & \"quotes\" = 100%",
         std::string(200000, 'x'),
     };
-    const std::vector<std::string> keys = store_->StoreAll(texts);
+    const StoreResult stored = store_->StoreAll(texts);
+    ASSERT_EQ(stored.status, StoreStatus::Stored);
+    const std::vector<std::string>& keys = stored.keys;
     ASSERT_EQ(keys.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(keys[i], ContentKey(texts[i]));
@@ -77,8 +105,8 @@ TEST_P(KeyStoreTest, StoredTextsComeBackByTheirContentKeys) {
         EXPECT_EQ(found.text, texts[i]);
     }
     // The same text again, also twice in one batch: the same key, no failure.
-    const std::vector<std::string> again = store_->StoreAll({texts[0], texts[0]});
-    EXPECT_EQ(again, (std::vector<std::string>{keys[0], keys[0]}));
+    const StoreResult again = store_->StoreAll({texts[0], texts[0]});
+    EXPECT_EQ(again.keys, (std::vector<std::string>{keys[0], keys[0]}));
     EXPECT_EQ(store_->Find(ContentKey("never stored")).status, LookupStatus::Unknown);
 }
 
@@ -86,16 +114,86 @@ TEST_P(KeyStoreTest, AKeyHoldingAnotherTextFailsTheWholeBatch) {
     const std::string text = "KXMap:1,2,,,,,,,6,400,300,;KXClientID:1";
     const std::string innocent = "KXMap:3,4,,,,,,,6,400,300,;KXClientID:1";
     Plant(ContentKey(text), "something else");
-    EXPECT_TRUE(store_->StoreAll({innocent, text}).empty());
+    EXPECT_EQ(store_->StoreAll({innocent, text}).status, StoreStatus::Failed);
     // Nothing of the failed batch stays, and the planted text is untouched.
     EXPECT_EQ(store_->Find(ContentKey(innocent)).status, LookupStatus::Unknown);
     EXPECT_EQ(store_->Find(ContentKey(text)).text, "something else");
     // The store goes on working after the failure.
-    EXPECT_EQ(store_->StoreAll({innocent}).size(), 1u);
+    EXPECT_EQ(store_->StoreAll({innocent}).keys.size(), 1u);
+}
+
+// Past the cap with only young keys, new texts are refused whole and the
+// keys of the pages being viewed stay; a text stored again still goes in.
+TEST_P(KeyStoreTest, AFullStoreOfYoungKeysRefusesNewTextsAndKeepsServingItsKeys) {
+    Reopen(KeyStoreLimits{3000, 30 * kDay, kDay});
+    ASSERT_EQ(Store(Text('a', 1000)), StoreStatus::Stored);
+    now_ += 1;
+    for (const char name : {'b', 'c'}) ASSERT_EQ(Store(Text(name, 1000)), StoreStatus::Stored);
+    now_ += kDay - 2;  // all still younger than a day
+    EXPECT_EQ(store_->StoreAll({Text('a', 1000), Text('d', 1)}).status, StoreStatus::Full);
+    EXPECT_FALSE(Holds(Text('d', 1)));
+    for (const char name : {'a', 'b', 'c'}) EXPECT_TRUE(Holds(Text(name, 1000))) << name;
+    EXPECT_EQ(Store(Text('b', 1000)), StoreStatus::Stored);
+    // Now 'a' is past its minimum lifetime and makes room; 'c' is just a
+    // day old, and 'b' was stored again.
+    now_ += 2;
+    EXPECT_EQ(Store(Text('d', 1000)), StoreStatus::Stored);
+    EXPECT_FALSE(Holds(Text('a', 1000)));
+    EXPECT_TRUE(Holds(Text('b', 1000)));
+    EXPECT_TRUE(Holds(Text('c', 1000)));
+    EXPECT_TRUE(Holds(Text('d', 1000)));
+}
+
+// Keys expire a lifetime after their text was last stored, and expired
+// keys are pushed out before keys that only passed their minimum lifetime.
+TEST_P(KeyStoreTest, ExpiredKeysArePushedOutFirst) {
+    Reopen(KeyStoreLimits{3000, 10 * kDay, kDay});
+    ASSERT_EQ(Store(Text('o', 1000)), StoreStatus::Stored);  // day 0
+    now_ += 5 * kDay;
+    ASSERT_EQ(Store(Text('m', 1000)), StoreStatus::Stored);  // day 5
+    now_ += 5 * kDay + kDay / 2;
+    ASSERT_EQ(Store(Text('y', 1000)), StoreStatus::Stored);  // day 10.5: 'o' has expired
+    EXPECT_FALSE(Holds(Text('o', 1000)));
+    EXPECT_TRUE(Holds(Text('m', 1000)));
+    // 'o' made the room, so 'm' (past a day, not expired) stays.
+    EXPECT_EQ(Store(Text('n', 1000)), StoreStatus::Stored);
+    EXPECT_TRUE(Holds(Text('m', 1000)));
+    // Next, 'm' is the oldest past its minimum lifetime; then only young
+    // keys are left.
+    EXPECT_EQ(Store(Text('p', 1000)), StoreStatus::Stored);
+    EXPECT_FALSE(Holds(Text('m', 1000)));
+    EXPECT_EQ(Store(Text('q', 1000)), StoreStatus::Full);
+    for (const char name : {'y', 'n', 'p'}) EXPECT_TRUE(Holds(Text(name, 1000))) << name;
+    // Storing a text again starts its lifetime again.
+    now_ += 8 * kDay;
+    ASSERT_EQ(Store(Text('y', 1000)), StoreStatus::Stored);
+    now_ += 5 * kDay;
+    EXPECT_TRUE(Holds(Text('y', 1000)));
+    EXPECT_FALSE(Holds(Text('n', 1000)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, KeyStoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });
+
+// A store made by an earlier version has no sizes: opening it adds them,
+// and its texts count against the cap.
+TEST(SqliteKeyStore, TextsOfAnEarlierTableCountAgainstTheCap) {
+    ScratchDir scratch;
+    const std::string database = (scratch.Path() / "keys.sqlite").string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TABLE map_keys (key TEXT PRIMARY KEY, body TEXT NOT NULL,"
+                            " created INTEGER NOT NULL DEFAULT (strftime('%s','now')));"
+                            "INSERT INTO map_keys (key, body) VALUES ('" + ContentKey(Text('a', 2000)) + "', '" +
+                            Text('a', 2000) + "')";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const auto store = SqliteKeyStore::Open(database, KeyStoreLimits{3000, 30 * kDay, kDay});
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Find(ContentKey(Text('a', 2000))).text, Text('a', 2000));
+    EXPECT_EQ(store->StoreAll({Text('b', 1001)}).status, StoreStatus::Full);
+    EXPECT_EQ(store->StoreAll({Text('b', 1000)}).status, StoreStatus::Stored);
+}
 
 TEST(SqliteKeyStore, AFileThatCannotBeMadeGivesNoStore) {
     ScratchDir scratch;

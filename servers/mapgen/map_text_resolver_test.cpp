@@ -15,13 +15,13 @@ namespace {
 class MemoryKeyStore : public KeyStore {
 public:
     explicit MemoryKeyStore(std::map<std::string, std::string>& texts) : texts_(texts) {}
-    std::vector<std::string> StoreAll(const std::vector<std::string>& texts) override {
-        std::vector<std::string> keys;
+    StoreResult StoreAll(const std::vector<std::string>& texts) override {
+        StoreResult result{StoreStatus::Stored, {}};
         for (const std::string& text : texts) {
             texts_[ContentKey(text)] = text;
-            keys.push_back(ContentKey(text));
+            result.keys.push_back(ContentKey(text));
         }
-        return keys;
+        return result;
     }
     LookupResult Find(const std::string& key) override {
         const auto found = texts_.find(key);
@@ -35,7 +35,7 @@ private:
 
 class ResolverTest : public ::testing::Test {
 protected:
-    std::string Store(const std::string& text) { return MemoryKeyStore(texts_).StoreAll({text})[0]; }
+    std::string Store(const std::string& text) { return MemoryKeyStore(texts_).StoreAll({text}).keys[0]; }
     bool Resolve(const std::string& text) {
         return ResolveMapText(text, open_, resolved_, error_);
     }

@@ -36,6 +36,9 @@ MapgenSettings ReadMapgenSettings(const ConfiguredProgram& config) {
     ReadNumber(config, "MaxDrawing", settings.maxDrawing);
     ReadNumber(config, "DrawWait", settings.drawWaitSeconds);
     ReadText(config, "DrawLockFolder", settings.drawLockFolder);
+    ReadNumber(config, "KeyLifetime", settings.keyLifetimeDays);
+    ReadNumber(config, "KeyMinLifetime", settings.keyMinLifetimeHours);
+    ReadNumber(config, "KeyStoreSize", settings.keyStoreMiB);
     return settings;
 }
 

@@ -28,6 +28,15 @@
 //   MaxDrawing         = images drawn at once      (4)
 //   DrawWait           = seconds waited for a turn (10)
 //   DrawLockFolder     = folder of the lock files  (the KeyDatabase's folder)
+//
+// The key service's store: a key lives KeyLifetime days from the last time
+// its text was stored; the texts take at most KeyStoreSize MiB, and past
+// that the oldest keys are pushed out, expired ones first, but never one
+// younger than KeyMinLifetime hours: when only such keys are left, new texts
+// are refused (507) and the keys of the pages being viewed stay.
+//   KeyLifetime        = days a key lives          (30)
+//   KeyMinLifetime     = hours a key is never pushed out (24)
+//   KeyStoreSize       = MiB of stored texts       (1024)
 #pragma once
 
 #include <string>
@@ -52,6 +61,9 @@ struct MapgenSettings {
     int maxDrawing = 4;
     int drawWaitSeconds = 10;
     std::string drawLockFolder;  // empty: the KeyDatabase's folder
+    int keyLifetimeDays = 30;
+    int keyMinLifetimeHours = 24;
+    int keyStoreMiB = 1024;
     std::string mapGenPath;
 };
 

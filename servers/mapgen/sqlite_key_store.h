@@ -14,8 +14,9 @@ namespace hodomex {
 
 class SqliteKeyStore : public BatchKeyStore {
 public:
-    // Null when the file cannot be opened or its table not made (logged).
-    static std::unique_ptr<SqliteKeyStore> Open(const std::string& fileName);
+    // Null when the file cannot be opened or its tables not made (logged).
+    static std::unique_ptr<SqliteKeyStore> Open(const std::string& fileName, const KeyStoreLimits& limits = {},
+                                                KeyStoreClock clock = nullptr);
 
     LookupResult Find(const std::string& key) override;
 
@@ -23,12 +24,18 @@ private:
     struct CloseDatabase {
         void operator()(sqlite3* db) const { sqlite3_close(db); }
     };
-    explicit SqliteKeyStore(sqlite3* db) : db_(db) {}
+    SqliteKeyStore(sqlite3* db, const KeyStoreLimits& limits, KeyStoreClock clock)
+        : BatchKeyStore(limits, std::move(clock)), db_(db) {}
     bool Execute(const char* sql);
+    bool MakeTables();
     bool Begin() override;
     bool Commit() override;
     void Rollback() override;
-    InsertOutcome InsertUnlessPresent(const std::string& key, const std::string& text) override;
+    InsertOutcome InsertOrRefresh(const std::string& key, const std::string& text, int64_t now) override;
+    bool ReadTotal(int64_t& bytes) override;
+    bool WriteTotal(int64_t bytes) override;
+    bool OldestKeys(int64_t before, int limit, std::vector<StoredKey>& keys) override;
+    bool DeleteKey(const std::string& key) override;
 
     std::unique_ptr<sqlite3, CloseDatabase> db_;
 };
