@@ -22,11 +22,12 @@ constexpr auto kQuietBeforeCheck = std::chrono::milliseconds(5);
 }  // namespace
 
 ClientConnection::ClientConnection(int socket, std::string peer, uint32_t address, ExchangeHandler& handler,
-                                   const ClientLimits& limits, Clock::time_point now)
+                                   const ClientLimits& limits, RequestBudget& budget, Clock::time_point now)
     : socket_(socket),
       address_(address),
       handler_(handler),
       limits_(limits),
+      budget_(budget),
       accepted_(now),
       requestDeadline_(now + std::chrono::seconds(limits.requestSeconds)),
       exchangeDeadline_(now + std::chrono::seconds(limits.exchangeSeconds)) {
@@ -35,6 +36,7 @@ ClientConnection::ClientConnection(int socket, std::string peer, uint32_t addres
 
 ClientConnection::~ClientConnection() {
     if (socket_ >= 0) close(socket_);
+    budget_.Give(budgeted_);
 }
 
 uint32_t ClientConnection::WantedEvents() const {
@@ -60,6 +62,11 @@ void ClientConnection::Receive(Clock::time_point now) {
     for (;;) {
         const ssize_t n = recv(socket_, block, sizeof block, 0);
         if (n > 0) {
+            if (!budget_.Take(n)) {
+                CloseWith("request too large: the daemon holds as many bytes of requests as it may (MaxBufferedBytes)");
+                return;
+            }
+            budgeted_ += n;
             received_.append(block, static_cast<size_t>(n));
             bytesIn_ += n;
             if (static_cast<int64_t>(received_.size()) > limits_.maxBytes) {
@@ -202,6 +209,8 @@ void ClientConnection::NoteAnswerLost() {
 }
 
 void ClientConnection::CloseWith(const std::string& outcome) {
+    budget_.Give(budgeted_);
+    budgeted_ = 0;
     report_.outcome = outcome;
     phase_ = Phase::Closed;
     if (socket_ >= 0) close(socket_);

@@ -15,6 +15,7 @@
 //              answer before the client has read it;
 //   Closed     the event loop writes the exchange's line and lets it go.
 // A connection closed before its first byte is a probe: no exchange, no line.
+// Nor is the status request counted or logged.
 #pragma once
 
 #include <sys/epoll.h>
@@ -25,6 +26,7 @@
 
 #include "servers/daemon/daemon_settings.h"
 #include "servers/daemon/exchange_handler.h"
+#include "servers/daemon/request_budget.h"
 #include "servers/daemon/request_trial.h"
 
 namespace hodomex {
@@ -34,9 +36,10 @@ public:
     using Clock = std::chrono::steady_clock;
     enum class Phase { Receiving, Ready, Answering, Sending, Draining, Closed };
 
-    // Takes ownership of the connected, non-blocking socket.
+    // Takes ownership of the connected, non-blocking socket. The budget
+    // (shared by every connection of the loop) must outlive it.
     ClientConnection(int socket, std::string peer, uint32_t address, ExchangeHandler& handler,
-                     const ClientLimits& limits, Clock::time_point now);
+                     const ClientLimits& limits, RequestBudget& budget, Clock::time_point now);
     ~ClientConnection();
     ClientConnection(const ClientConnection&) = delete;
     ClientConnection& operator=(const ClientConnection&) = delete;
@@ -64,8 +67,9 @@ public:
     // The answer to send (empty: none); the phase becomes Sending.
     void Answer(std::string answer, ExchangeReport report, Clock::time_point now);
 
-    // Closed: whether a line is due (not for a probe), and its parts.
-    bool IsExchange() const { return !probe_; }
+    // Closed: whether a line is due, and its parts. A probe gets none, nor
+    // a status request: the broker asks one of every back-end each second.
+    bool IsExchange() const { return !probe_ && !status_; }
     int64_t BytesReceived() const { return bytesIn_; }
     std::chrono::milliseconds Age(Clock::time_point now) const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(now - accepted_);
@@ -83,6 +87,9 @@ private:
     uint32_t address_;
     ExchangeHandler& handler_;
     ClientLimits limits_;
+    RequestBudget& budget_;
+    // Bytes of the budget this connection's request holds.
+    int64_t budgeted_ = 0;
     Phase phase_ = Phase::Receiving;
     Clock::time_point accepted_;
     Clock::time_point requestDeadline_;

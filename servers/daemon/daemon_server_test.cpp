@@ -19,8 +19,10 @@
 #include "base/log.h"
 #include "base/log_capture.h"
 #include "protocol/request.h"
+#include "protocol/response.h"
 #include "protocol/socket_stream.h"
 #include "servers/daemon/running_daemon_for_tests.h"
+#include "servers/daemon/status_request.h"
 
 namespace hodomex {
 namespace {
@@ -153,6 +155,48 @@ TEST(DaemonServer, ServesABurstBeyondItsQueueLateInsteadOfClosingIt) {
     EXPECT_EQ(answered, kClients);
     EXPECT_EQ(daemon.StopAndJoin(), 0);
     EXPECT_EQ(daemon.Server().ExchangesServed(), kClients);
+}
+
+// The status request is answered by the event loop, not a worker: a daemon
+// whose workers are all busy still answers it, and says how busy it is.
+TEST(DaemonServer, AnswersTheStatusRequestItselfWhileEveryWorkerIsBusy) {
+    HeldEchoHandler handler;
+    DaemonSettings settings = RunningDaemon::TestSettings();
+    settings.threads = 2;
+    RunningDaemon daemon({&handler}, settings);
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.emplace_back([&, i] {
+            Request answer;
+            Exchange(daemon.Port(), 300 + i, answer);
+        });
+    }
+    ASSERT_TRUE(handler.WaitInside(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the third waits for a worker
+    EXPECT_TRUE(AnswersStatus("127.0.0.1", daemon.Port(), 2000));
+
+    const auto status = [&](const char* text) {
+        SocketStream stream;
+        stream.SetReceiveTimeout(5);
+        Response response;
+        Request request(kStatusRequestCode, 0);
+        if (text) request.SetText(text);
+        if (stream.OpenHost("127.0.0.1", daemon.Port()) || request.SaveMe(stream) || response.LoadMe(stream)) {
+            response.returnCode = -1;
+        }
+        return response;
+    };
+    const Response busy = status(nullptr);
+    EXPECT_EQ(busy.returnCode, 0);
+    EXPECT_EQ(busy.word1, 1) << "requests waiting";
+    EXPECT_EQ(busy.word2, 2) << "workers busy";
+    EXPECT_EQ(busy.text1.str(), "held");
+    EXPECT_EQ(status("Release 6.4.1;KXTP Version a1.00").returnCode, 1000);
+
+    handler.Release();
+    for (std::thread& client : clients) client.join();
+    EXPECT_EQ(daemon.StopAndJoin(), 0);
+    EXPECT_EQ(daemon.Server().ExchangesServed(), 3) << "status requests are not counted";
 }
 
 TEST(DaemonServer, BoundsEachClientWithoutHoldingUpTheOthers) {

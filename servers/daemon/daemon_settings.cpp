@@ -1,6 +1,7 @@
 #include "servers/daemon/daemon_settings.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/configured_program.h"
 
@@ -33,6 +34,9 @@ DaemonSettings ReadDaemonSettings(const ConfiguredProgram& configuration) {
         Bounded(configuration, "MaxConnections", settings.limits.maxConnections, 1, 65536);
     settings.limits.maxPeerConnections =
         Bounded(configuration, "MaxPeerConnections", settings.limits.maxPeerConnections, 1, 65536);
+    settings.limits.maxBufferedBytes = Bounded(configuration, "MaxBufferedBytes",
+                                               static_cast<int>(settings.limits.maxBufferedBytes), 1024 * 1024,
+                                               std::numeric_limits<int32_t>::max());
     return settings;
 }
 

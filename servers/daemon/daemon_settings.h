@@ -9,6 +9,8 @@
 //   MaxRequestBytes        bytes accepted from one client, default 8 MiB
 //   MaxConnections         connections open at once, default 2048
 //   MaxPeerConnections     connections open at once from one address, default 512
+//   MaxBufferedBytes       bytes of requests held at once over all
+//                          connections, default 256 MiB
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct ClientLimits {
     // flood is refused.
     int maxConnections = 2048;
     int maxPeerConnections = 512;
+    int64_t maxBufferedBytes = int64_t{256} * 1024 * 1024;
 };
 
 struct DaemonSettings {

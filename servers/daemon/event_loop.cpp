@@ -61,6 +61,7 @@ EventLoop::EventLoop(const DaemonSettings& settings, std::vector<ServedPort>& po
       stopFd_(stopFd),
       served_(served),
       caps_(FitToDescriptorLimit(settings.limits.maxConnections), settings.limits.maxPeerConnections),
+      budget_(settings.limits.maxBufferedBytes),
       nextId_(kFirstConnectionTag) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     if (pipe2(donePipe_, O_CLOEXEC | O_NONBLOCK) != 0) donePipe_[0] = donePipe_[1] = -1;
@@ -149,7 +150,7 @@ void EventLoop::AcceptAll(ServedPort& port, Clock::time_point now) {
         }
         const uint64_t id = nextId_++;
         auto connection =
-            std::make_unique<ClientConnection>(client, std::move(peer), address, *port.handler, settings_.limits, now);
+            std::make_unique<ClientConnection>(client, std::move(peer), address, *port.handler, settings_.limits, budget_, now);
         ClientConnection& added = *connection;
         connections_.emplace(id, Watched{std::move(connection), 0});
         // The request may have come with the handshake already.

@@ -63,6 +63,7 @@ private:
     int donePipe_[2] = {-1, -1};
     bool stopping_ = false;
     ConnectionCaps caps_;
+    RequestBudget budget_;
     std::unique_ptr<ExchangeWorkers> workers_;
     struct Watched {
         std::unique_ptr<ClientConnection> connection;

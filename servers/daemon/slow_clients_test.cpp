@@ -200,5 +200,30 @@ TEST(SlowClients, ConnectionsPastACapAreRefusedWithALogLine) {
     EXPECT_EQ(mentions("3 open from that address (MaxPeerConnections)"), 1);
 }
 
+// Requests still arriving share one budget of bytes: the connection whose
+// bytes would pass it is closed, the others go on.
+TEST(SlowClients, RequestsArrivingShareOneBoundOfBytes) {
+    EchoHandler handler;
+    DaemonSettings settings = RunningDaemon::TestSettings();
+    settings.limits.maxBufferedBytes = 96 * 1024;
+    RunningDaemon daemon({&handler}, settings);
+    const std::string part = kEndlessHeader + std::string(60 * 1024, 'a');
+    const int first = ConnectFrom((127u << 24) + 2, daemon.Port());
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(send(first, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int second = ConnectFrom((127u << 24) + 3, daemon.Port());
+    ASSERT_GE(second, 0);
+    send(second, part.data(), part.size(), MSG_NOSIGNAL);
+    pollfd entry{second, POLLIN, 0};
+    char byte;
+    EXPECT_TRUE(poll(&entry, 1, 5000) == 1 && recv(second, &byte, 1, 0) <= 0);
+    EXPECT_FALSE(ClosedByServer(first));
+    // Small requests still fit beside the first.
+    EXPECT_TRUE(EchoExchange(daemon.Port(), 9));
+    close(first);
+    close(second);
+}
+
 }  // namespace
 }  // namespace hodomex
