@@ -239,9 +239,16 @@ export const journeys = [
   },
   {
     name: 'switch-language',
-    title: 'the language links keep the trip and the open question',
+    title: 'the language links lead to the same page in another language, keeping the trip and the open question',
     async walk(w) {
-      const other = languages[(languages.indexOf(w.language) + 1) % languages.length];
+      const next = (language) => languages[(languages.indexOf(language) + 1) % languages.length];
+      // The entry form.
+      await w.openEntryForm();
+      await w.switchLanguage(next(w.language));
+      assert.equal(await w.heading(), w.text('entry_heading'));
+
+      // The results of a trip.
+      const other = next(w.language);
       await w.planTrip(threeRiversToKalamazoo);
       const planned = await w.expectResults();
       const steps = await w.p.locator('.maneuver').count();
@@ -253,7 +260,7 @@ export const journeys = [
       const first = w.language;
       await w.planTrip({ CITY_ORIGIN: 'Springfield', CITY_DESTINATION: 'Boston', STATE_DESTINATION: 'MA' }, 'city-list');
       const before = (await w.choices('choose_city')).labels;
-      await w.switchLanguage(languages[(languages.indexOf(first) + 1) % languages.length]);
+      await w.switchLanguage(next(first));
       await w.expectResolvePage();
       assert.deepEqual((await w.choices('choose_city')).labels, before, 'the same cities to choose from');
     },

@@ -7,7 +7,7 @@
 import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDemo, launchBrowser, screenshot } from './demo_stack.mjs';
-import { checkPage, languages as siteLanguages } from './page_checks.mjs';
+import { checkPage, englishLeftOvers, languages as siteLanguages } from './page_checks.mjs';
 import { journeys, startWalk, widths } from './journeys.mjs';
 
 const languages = [
@@ -44,7 +44,7 @@ async function newPage(t, width = 1280) {
 
 afterEach(async (t) => {
   if (!page) return;
-  if (t.passed === false || process.exitCode) await screenshot(page, `failed-${page.testName}`).catch(() => {});
+  if (t.passed === false) await screenshot(page, `failed-${page.testName}`).catch(() => {});
   await page.close();
   page = undefined;
 });
@@ -312,6 +312,30 @@ test('a French page shows French texts around the directions', async (t) => {
   // The route server writes the narrative in the page's language.
   assert.match(await p.locator('.maneuver').first().textContent(), /Partez vers/);
   await screenshot(p, 'results-frfr');
+});
+
+// The check that every journey's pages pass: English texts of the site
+// are found wherever a visitor reads them, and only those.
+test('the check for English texts finds the site\'s own English on another language\'s page', async (t) => {
+  const p = await newPage(t);
+  const french = siteLanguages.find((l) => l.dir === 'frfr');
+  await p.setContent(`<!DOCTYPE html><html lang="fr"><body>
+    <h1>Votre itinéraire</h1>
+    <p>Durée : 35 minutes. Ferries évités.</p>
+    <nav><a lang="en" href="#">English</a></nav>
+    <p class="maneuver-text">Tournez à droite sur State St</p>
+    <input type="text" value="Plan a trip">
+    <p style="display:none">Start over</p>
+    <button>Get directions</button>
+    <input type="submit" value="Show again">
+    <img alt="Map of the whole route from A to B" src="data:,">
+    <select><option>Fuel</option></select>
+    <p>We could not find your destination.</p>
+    <ul><li>parking</li></ul>
+  </body></html>`);
+  const found = (await englishLeftOvers(p, french)).map((f) => f.split('"')[1]).sort();
+  assert.deepEqual(found, ['Fuel', 'Get directions', 'Map of the whole route from A to B', 'Show', 'Show again',
+    'We could not find your destination.', 'parking'].sort());
 });
 
 // --- Journeys: every path a person takes, in every language, at a phone's
