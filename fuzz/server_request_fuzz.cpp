@@ -26,6 +26,7 @@
 #include "servers/daemon/ticket_gate.h"
 #include "servers/poi/display_types.h"
 #include "servers/poi/poi_index.h"
+#include "servers/routed/route_budget.h"
 #include "servers/routed/route_handler.h"
 #include "servers/searchd/search_handler.h"
 
@@ -36,7 +37,7 @@ using namespace hodomex;
 // Answers every trip with both ends located and one leg of one maneuver.
 class OneLegRoutes : public RouteService {
 public:
-    void Answer(CZLTrek& trek) const override {
+    void Answer(CZLTrek& trek, RouteBudget&) const override {
         for (TrekLocation& location : trek.GetLocations()) {
             location.SetStatus(0);
             location.position = LatLng(41.9, -85.6);

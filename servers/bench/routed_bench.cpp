@@ -19,6 +19,7 @@
 #include "protocol/trek.h"
 #include "servers/daemon/running_daemon_for_tests.h"
 #include "servers/routed/data_route_service.h"
+#include "servers/routed/route_budget.h"
 #include "servers/routed/route_handler.h"
 #include "servers/routing/route_data_file.h"
 
@@ -57,7 +58,8 @@ void InProcess(benchmark::State& state) {
     for (auto _ : state) {
         CZLTrek trek;
         MakeTrip(trek, i++);
-        fixture->routes->Answer(trek);
+        RouteBudget unbounded;
+        fixture->routes->Answer(trek, unbounded);
         if (trek.GetResult() == 0) {
             ++routed;
             maneuvers += static_cast<size_t>(trek.GetLegs().Head()->GetManeuvers().Count());

@@ -4,6 +4,7 @@
 
 #include "protocol/trek.h"
 #include "servers/routed/location_geocoding.h"
+#include "servers/routed/route_budget.h"
 #include "servers/routed/route_leg_answer.h"
 
 namespace hodomex {
@@ -21,6 +22,29 @@ bool IsAmbiguity(int32_t status) {
            status == routing::kStatusBlockAmbiguous || status == routing::kStatusPostalAmbiguous;
 }
 
+// Bytes of one shape point on the wire (two longs).
+constexpr int64_t kShapePointBytes = 8;
+// Bytes of a maneuver on the wire besides its shape and texts.
+constexpr int64_t kManeuverFixedBytes = 2 + 4 + 4 + 2 + 4 + 4 + 4 + 4 + 6;
+
+// The shape points the pieces add to an answer: each arc's points between
+// its nodes and the node it ends at.
+int64_t ShapePointsOf(const routing::RouteData& data, const std::vector<routing::ArcPiece>& pieces) {
+    int64_t points = 0;
+    for (const routing::ArcPiece& piece : pieces) points += data.edges[piece.road_arc / 2].shape_count + 1;
+    return points;
+}
+
+// At least the bytes the maneuvers take on the wire, sentences left out.
+int64_t LeastAnswerBytes(const std::vector<routing::Maneuver>& maneuvers) {
+    int64_t bytes = 0;
+    for (const routing::Maneuver& maneuver : maneuvers) {
+        bytes += kManeuverFixedBytes + static_cast<int64_t>(maneuver.street.size()) +
+                 kShapePointBytes * static_cast<int64_t>(maneuver.shape.size());
+    }
+    return bytes;
+}
+
 }  // namespace
 
 DataRouteService::DataRouteService(const routing::RouteData& data)
@@ -32,7 +56,7 @@ bool DataRouteService::Locate(TrekLocation& location) const {
     return result.status == routing::kStatusResolved;
 }
 
-void DataRouteService::Answer(CZLTrek& trek) const {
+void DataRouteService::Answer(CZLTrek& trek, RouteBudget& budget) const {
     trek.GetLegs().Reset();
     trek.SetResult(kResultFailed);
     if (trek.GetLocations().Count() < 2) return;
@@ -40,6 +64,7 @@ void DataRouteService::Answer(CZLTrek& trek) const {
     std::vector<routing::RoutePoint> stops;
     bool allResolved = true, anyAmbiguous = false;
     for (TrekLocation& location : trek.GetLocations()) {
+        if (!budget.WithinTime()) return;
         const routing::GeocodeResult result = geocoder_.Locate(GeocodeInputOf(location));
         ApplyGeocodeResult(result, location);
         if (result.status == routing::kStatusResolved && router_.SnapToEdge(result.place.pos, kMaxMetresFromRoad)) {
@@ -59,19 +84,25 @@ void DataRouteService::Answer(CZLTrek& trek) const {
     // Each part runs from the point of the road nearest one stop (for a
     // street address: of its street) to the point nearest the next; the
     // parts are told as one drive, so that a stop on the way starts no new
-    // "start out" maneuver.
+    // "start out" maneuver. Between the parts the budget is asked whether
+    // time is left and whether the shape so far would still fit the answer.
     std::vector<routing::ArcPiece> pieces;
     routing::Coord start;
+    int64_t shapePoints = 0;
     {
         RouteQueryPool::Lease query = queries_.Borrow();
         for (size_t i = 0; i + 1 < stops.size(); ++i) {
             routing::RouteAnswer part = query->Route(stops[i], stops[i + 1], trek.GetFlags());
             if (!part.found) return;
             if (i == 0) start = part.start;
+            shapePoints += ShapePointsOf(router_.Data(), part.pieces);
+            if (!budget.WithinTime() || !budget.WithinAnswerBytes(kShapePointBytes * shapePoints)) return;
             pieces.insert(pieces.end(), part.pieces.begin(), part.pieces.end());
         }
     }
     std::vector<routing::Maneuver> maneuvers = routing::ExtractManeuvers(router_.Graph(), pieces);
+    pieces = {};
+    if (!budget.WithinAnswerBytes(LeastAnswerBytes(maneuvers))) return;
     if (maneuvers.empty()) {
         // Both ends on one point of the road: a trip of no length that
         // starts there, the one maneuver the program needs to show it.

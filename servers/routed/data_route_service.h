@@ -7,7 +7,9 @@
 //
 // Result of the request: 0 routed; 10 when an end is ambiguous (its STATUS
 // and candidates say how); 1 when an end was not found, no route joins the
-// ends, or the request has fewer than two locations.
+// ends, or the request has fewer than two locations. Past the budget's
+// deadline, or once the shape would not fit its answer bytes, it stops
+// (route_budget.h) and the request is refused.
 #pragma once
 
 #include "servers/routed/route_query_pool.h"
@@ -22,7 +24,7 @@ public:
     // The data must outlive the service.
     explicit DataRouteService(const routing::RouteData& data);
 
-    void Answer(CZLTrek& trek) const override;
+    void Answer(CZLTrek& trek, RouteBudget& budget) const override;
     bool Locate(TrekLocation& location) const override;
 
 private:

@@ -5,6 +5,8 @@
 // Settings besides those of the daemon core and the tickets:
 //   [ROUTE]
 //   DataFile     the route data file (required)
+//   MaxWayPoints, MaxAnswerBytes, RouteTimeLimit
+//                the bounds of one request (route_bounds.h)
 //   [POI_ROUTING]  category identifiers of the POI routing requests
 //                  (poi_routing.h)
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "servers/poi/route_data_pois.h"
 #include "servers/routed/data_route_service.h"
 #include "servers/routed/poi_routing.h"
+#include "servers/routed/route_bounds.h"
 #include "servers/routed/route_handler.h"
 #include "servers/routing/route_data.h"
 #include "servers/routing/route_data_file.h"
@@ -65,11 +68,15 @@ int main(int argc, char** argv) {
     const DaemonSettings settings = ReadDaemonSettings(configuration);
     DaemonServer server(settings);
     TicketGate gate(std::move(tickets));
-    RouteHandler handler(routes, &pois, ReadPoiRoutingSettings(configuration), gate);
+    const RouteBounds bounds = ReadRouteBounds(configuration);
+    RouteHandler handler(routes, &pois, ReadPoiRoutingSettings(configuration), gate, bounds);
     if (!server.Listen(settings.listenAddress, static_cast<uint16_t>(settings.port), handler)) return 1;
     gate.SetOwnPort(server.BoundPort(0));
     LogPrintf(DebugLog(), "routed: %zu nodes, %zu edges, %zu cities, %zu POIs loaded in %.0f ms; port %d",
               data.nodes.size(), data.edges.size(), data.cities.size(), pois.Size(), loadMs, server.BoundPort(0));
+    LogPrintf(DebugLog(), "routed: at most %d way points, %lld answer bytes and %d s a request",
+              static_cast<int>(bounds.maxWayPoints), static_cast<long long>(bounds.maxAnswerBytes),
+              static_cast<int>(bounds.timeLimitSeconds));
     InstallStopSignals(server);
     const int result = server.Run();
     ClearStopSignals();

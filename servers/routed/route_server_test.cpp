@@ -20,6 +20,7 @@
 #include "servers/brokerd/broker_handler.h"
 #include "servers/daemon/running_daemon_for_tests.h"
 #include "servers/poi/poi_index.h"
+#include "servers/routed/route_budget.h"
 #include "servers/routed/route_handler.h"
 
 namespace hodomex {
@@ -29,7 +30,7 @@ namespace {
 // maneuvers; keeps what it was asked.
 class ScriptedRoutes : public RouteService {
 public:
-    void Answer(CZLTrek& trek) const override {
+    void Answer(CZLTrek& trek, RouteBudget&) const override {
         {
             std::lock_guard<std::mutex> guard(lock_);
             askedFlags = trek.GetFlags();

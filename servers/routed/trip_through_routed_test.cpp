@@ -16,6 +16,7 @@
 #include "servers/poi/poi_index.h"
 #include "servers/poi/route_data_pois.h"
 #include "servers/routed/data_route_service.h"
+#include "servers/routed/route_bounds.h"
 #include "servers/routed/route_handler.h"
 #include "servers/routed/test_town_for_tests.h"
 
@@ -49,8 +50,8 @@ PoiRoutingSettings TownPoiRouting() {
 
 class TripThroughRouted : public RequestFixture {
 protected:
-    TripThroughRouted()
-        : routes_(Town()), handler_(routes_, &TownPois(), TownPoiRouting(), gate_), daemon_({&handler_}) {}
+    explicit TripThroughRouted(RouteBounds bounds = {})
+        : routes_(Town()), handler_(routes_, &TownPois(), TownPoiRouting(), gate_, bounds), daemon_({&handler_}) {}
 
     void SetUp() override {
         RequestFixture::SetUp();
@@ -229,6 +230,24 @@ TEST_F(TripThroughRouted, ANearMissChosenFromItsListIsRouted) {
     ASSERT_NE(origin, nullptr);
     EXPECT_EQ(origin->city.str(), "THREE RIVERS");
     EXPECT_GT(application_->Trip().maneuvers.Count(), 0);
+}
+
+// A route server whose answers may not exceed a few bytes refuses every
+// trip; the program shows its failed-route page for it, as for any route
+// the server could not find.
+class TripPastTheRouteBounds : public TripThroughRouted {
+protected:
+    TripPastTheRouteBounds() : TripThroughRouted(TinyAnswers()) {}
+    static RouteBounds TinyAnswers() {
+        RouteBounds bounds;
+        bounds.maxAnswerBytes = 100;
+        return bounds;
+    }
+};
+
+TEST_F(TripPastTheRouteBounds, ARefusedRouteShowsTheFailedRoutePage) {
+    EXPECT_EQ(Page(std::string(kFromPortage) + kToCentreville), "failed");
+    EXPECT_EQ(application_->Trip().maneuvers.Count(), 0);
 }
 
 }  // namespace
