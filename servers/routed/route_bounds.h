@@ -7,7 +7,7 @@
 //                   two: origin and destination)
 //   MaxAnswerBytes  bytes of one answer on the wire, default 16 MiB (a trip
 //                   across the country of 5,000 maneuvers and 500,000 shape
-//                   points takes about 6 MiB)
+//                   points takes about 4.5 MiB)
 //   RouteTimeLimit  seconds the work of one request may take, default 20
 //                   (below the daemon's ClientTimeLimit, so that the refusal
 //                   still reaches the client)

@@ -251,6 +251,49 @@ TEST(RouteBounds, TheServiceStopsOncePastItsDeadlineOrItsAnswerBytes) {
     EXPECT_GT(ManeuverCount(same), 0);
 }
 
+// Answers every trip with one leg the size of a drive across the country on
+// a street network of some 25 million nodes: 5,000 maneuvers with their
+// sentences and 500,000 shape points.
+class AcrossTheCountry : public RouteService {
+public:
+    static constexpr int kManeuvers = 5000;
+    static constexpr int kPointsEach = 100;
+    void Answer(CZLTrek& trek, RouteBudget&) const override {
+        auto leg = std::make_unique<TrekLeg>();
+        for (int i = 0; i < kManeuvers; ++i) {
+            auto maneuver = std::make_unique<CZLManeuver>();
+            maneuver->SetNarrative("Turn left onto Martin Luther King Junior Boulevard and go on for 0.4 miles.");
+            maneuver->SetStreet("Martin Luther King Junior Boulevard");
+            std::vector<LatLng> shape;
+            for (int p = 0; p < kPointsEach; ++p) shape.emplace_back(40.0 + i * 1e-3, -120.0 + p * 1e-5);
+            maneuver->GetShape().AddPositions(shape);
+            leg->GetManeuvers().Append(std::move(maneuver));
+        }
+        trek.GetLegs().Append(std::move(leg));
+        trek.SetResult(0);
+    }
+};
+
+TEST(RouteBounds, TheDefaultsAdmitADriveAcrossTheCountryOnTheLargestNetwork) {
+    const AcrossTheCountry routes;
+    TicketGate gate{TicketSettings{}};
+    RouteHandler handler(routes, nullptr, PoiRoutingSettings{}, gate, RouteBounds{});
+    RunningDaemon daemon({&handler}, RoutedSizeRequests());
+    ConfiguredProgram configuration;
+    configuration.SetString("ServerIPName", "127.0.0.1", "TREK_CLIENT");
+    configuration.SetInt("ServerPort", daemon.Port(), "TREK_CLIENT");
+    ServerLink link(configuration);
+    link.SetSectionName("TREK_CLIENT");
+    link.Init();
+    link.SetReceiveTimeout(60);
+    CZLTrek trip = Trip(2);
+    trip.SetServerLink(&link);
+    ASSERT_EQ(trip.Route(), 0);
+    ASSERT_EQ(trip.GetResult(), 0);
+    EXPECT_EQ(ManeuverCount(trip), AcrossTheCountry::kManeuvers);
+    EXPECT_LT(trip.GetSize(), RouteBounds{}.maxAnswerBytes / 2) << "with room to spare";
+}
+
 // Resident and peak memory of this process in KiB.
 long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -310,7 +353,6 @@ TEST(RouteServerMemory, EightLargeRequestsAtOnceGiveTheirMemoryBack) {
     for (std::thread& client : clients) client.join();
     daemon.StopAndJoin();
     const long peak = StatusKiB("VmHWM:"), after = StatusKiB("VmRSS:");
-    std::printf("idle %ld KiB, peak %ld KiB, after %ld KiB\n", idle, peak, after);
     ASSERT_EQ(answered.load(), 8) << "every large request answered";
     // The figures are loose: the route of one such request alone takes tens
     // of MiB while it is built; what is left afterwards is a small part of it.
