@@ -45,6 +45,13 @@ SceneMarker MarkerFor(const MapTextPOI& poi, const MapgenSettings& settings) {
 
 std::string DrawLockFolder(const MapgenSettings& settings) {
     if (!settings.drawLockFolder.empty()) return settings.drawLockFolder;
+    // The SQLite store's folder is one the service may write to; with a
+    // shared server store there may be none beside the program.
+    if (!EqualsIgnoreCase(settings.keyStore, "sqlite")) {
+        std::error_code error;
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        return error ? std::string(".") : temporary.string();
+    }
     const std::string folder = std::filesystem::path(settings.keyDatabase).parent_path().string();
     return folder.empty() ? "." : folder;
 }

@@ -27,7 +27,8 @@
 // processes as MaxDrawing.
 //   MaxDrawing         = images drawn at once      (4)
 //   DrawWait           = seconds waited for a turn (10)
-//   DrawLockFolder     = folder of the lock files  (the KeyDatabase's folder)
+//   DrawLockFolder     = folder of the lock files  (the KeyDatabase's folder;
+//                        with PostgreSQL, the temporary folder, TMPDIR)
 //
 // The key service's store: a key lives KeyLifetime days from the last time
 // its text was stored; the texts take at most KeyStoreSize MiB, and past
@@ -60,7 +61,7 @@ struct MapgenSettings {
     int maxMapPois = 1000;
     int maxDrawing = 4;
     int drawWaitSeconds = 10;
-    std::string drawLockFolder;  // empty: the KeyDatabase's folder
+    std::string drawLockFolder;  // empty: see DrawLockFolder (image_service.h)
     int keyLifetimeDays = 30;
     int keyMinLifetimeHours = 24;
     int keyStoreMiB = 1024;

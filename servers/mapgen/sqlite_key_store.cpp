@@ -58,20 +58,24 @@ bool SqliteKeyStore::MakeTables() {
                  " bytes INTEGER NOT NULL DEFAULT 0)")) {
         return false;
     }
-    Statement hasBytes = Prepare(db_.get(), "SELECT 1 FROM pragma_table_info('map_keys') WHERE name = 'bytes'");
-    if (!hasBytes) return false;
-    const int rc = sqlite3_step(hasBytes.get());
-    hasBytes.reset();
-    if (rc != SQLITE_ROW &&
-        !Execute("BEGIN IMMEDIATE;"
-                 " ALTER TABLE map_keys ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0;"
-                 " UPDATE map_keys SET bytes = length(CAST(body AS BLOB));"
-                 " COMMIT")) {
-        Rollback();
-        return false;
+    if (!HasSizes()) {
+        // Made by an earlier version: checked again under the write lock, as
+        // another process may be adding the sizes too.
+        if (!Execute("BEGIN IMMEDIATE")) return false;
+        if (!HasSizes() && !Execute("ALTER TABLE map_keys ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0;"
+                                    "UPDATE map_keys SET bytes = length(CAST(body AS BLOB))")) {
+            Rollback();
+            return false;
+        }
+        if (!Commit()) return false;
     }
     return Execute("CREATE INDEX IF NOT EXISTS map_keys_by_age ON map_keys (created);"
                    "CREATE TABLE IF NOT EXISTS map_key_total (id INTEGER PRIMARY KEY, bytes INTEGER NOT NULL)");
+}
+
+bool SqliteKeyStore::HasSizes() {
+    Statement select = Prepare(db_.get(), "SELECT 1 FROM pragma_table_info('map_keys') WHERE name = 'bytes'");
+    return select && sqlite3_step(select.get()) == SQLITE_ROW;
 }
 
 bool SqliteKeyStore::Execute(const char* sql) {

@@ -28,6 +28,7 @@ private:
         : BatchKeyStore(limits, std::move(clock)), db_(db) {}
     bool Execute(const char* sql);
     bool MakeTables();
+    bool HasSizes();
     bool Begin() override;
     bool Commit() override;
     void Rollback() override;
