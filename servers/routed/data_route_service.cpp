@@ -63,8 +63,9 @@ void DataRouteService::Answer(CZLTrek& trek, RouteBudget& budget) const {
 
     std::vector<routing::RoutePoint> stops;
     bool allResolved = true, anyAmbiguous = false;
+    // Locating the ends is not cut short (their number is bounded), so that
+    // a refused request still tells where each end was found.
     for (TrekLocation& location : trek.GetLocations()) {
-        if (!budget.WithinTime()) return;
         const routing::GeocodeResult result = geocoder_.Locate(GeocodeInputOf(location));
         ApplyGeocodeResult(result, location);
         if (result.status == routing::kStatusResolved && router_.SnapToEdge(result.place.pos, kMaxMetresFromRoad)) {

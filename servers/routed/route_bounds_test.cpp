@@ -221,6 +221,9 @@ TEST(RouteBounds, AnAnswerPastItsByteCapIsRefusedAndASmallerOneRoutes) {
     server.Route(large);
     EXPECT_EQ(large.GetResult(), 1);
     EXPECT_EQ(large.GetLegs().Count(), 0);
+    ASSERT_EQ(large.GetLocations().Count(), 64) << "the ends come back as they were located";
+    EXPECT_EQ(large.GetLocations().At(0)->GetStatus(), 0);
+    EXPECT_FALSE(large.GetLocations().At(63)->city.IsEmpty());
     server.Stop();
     EXPECT_NE(log.Text().find("over the cap of 4096"), std::string::npos) << log.Text();
 }

@@ -37,6 +37,15 @@ int64_t RefuseRoute(ClientStream& stream, ExchangeReport& report, const std::str
     return Send(stream, failed, report, "failed route: " + why);
 }
 
+// A failed route whose ends stay as they were located, so that the page
+// says the route failed rather than that the places were not found.
+int64_t RefuseRouteBetweenLocatedEnds(ClientStream& stream, CZLTrek& trek, ExchangeReport& report,
+                                      const std::string& why) {
+    trek.GetLegs().Reset();
+    trek.SetResult(kResultFailed);
+    return Send(stream, trek, report, "failed route: " + why);
+}
+
 }  // namespace
 
 bool RouteHandler::ReadsRequest(RecordStream& stream) const {
@@ -90,7 +99,7 @@ RouteHandler::ExchangeSize RouteHandler::Answer(ClientStream& stream, ExchangeRe
     // The service stops at a bound it passes; the answer it built is
     // measured whole here, and the time taken to build it.
     const bool withinBounds = budget.WithinAnswerBytes(trek.GetSize()) && budget.WithinTime();
-    if (!withinBounds) return {read.bytes, RefuseRoute(stream, report, budget.Reason())};
+    if (!withinBounds) return {read.bytes, RefuseRouteBetweenLocatedEnds(stream, trek, report, budget.Reason())};
     int maneuvers = 0;
     for (const TrekLeg& leg : trek.GetLegs()) maneuvers += leg.GetManeuvers().Count();
     const std::string outcome =

@@ -3,9 +3,11 @@
 // A trip goes to the route service; a POI routing request (poi_routing.h)
 // is answered from the POIs. The answer has no return code, so a version
 // the server does not accept, a refused ticket, another request code or a
-// request past the route bounds (route_bounds.h: way points, answer bytes,
-// time) is answered with a failed route (result 1, no locations, no legs),
-// and the exchange's log line says why. A header, ticket or record that
+// request of more way points than the route bounds allow (route_bounds.h)
+// is answered with a failed route (result 1, no locations, no legs); a trip
+// whose answer would pass its bytes or time bound, with a failed route
+// between its ends as located (result 1, no legs). The exchange's log line
+// says why. A header, ticket or record that
 // cannot be read closes the connection.
 //
 // After an exchange that read or wrote much, the memory it freed is given

@@ -234,7 +234,7 @@ TEST_F(TripThroughRouted, ANearMissChosenFromItsListIsRouted) {
 
 // A route server whose answers may not exceed a few bytes refuses every
 // trip; the program shows its failed-route page for it, as for any route
-// the server could not find.
+// the server could not find between ends it found.
 class TripPastTheRouteBounds : public TripThroughRouted {
 protected:
     TripPastTheRouteBounds() : TripThroughRouted(TinyAnswers()) {}
@@ -246,7 +246,8 @@ protected:
 };
 
 TEST_F(TripPastTheRouteBounds, ARefusedRouteShowsTheFailedRoutePage) {
-    EXPECT_EQ(Page(std::string(kFromPortage) + kToCentreville), "failed");
+    // Both ends found as they were, the route failed.
+    EXPECT_EQ(Page(std::string(kFromPortage) + kToCentreville), "origin address\ndestination city\nfailed");
     EXPECT_EQ(application_->Trip().maneuvers.Count(), 0);
 }
 
