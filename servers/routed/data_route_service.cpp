@@ -92,9 +92,13 @@ void DataRouteService::Answer(CZLTrek& trek, RouteBudget& budget) const {
     int64_t shapePoints = 0;
     {
         RouteQueryPool::Lease query = queries_.Borrow();
+        query->SetDeadline(budget.Deadline());
         for (size_t i = 0; i + 1 < stops.size(); ++i) {
             routing::RouteAnswer part = query->Route(stops[i], stops[i + 1], trek.GetFlags());
-            if (!part.found) return;
+            if (!part.found) {
+                if (query->TimedOut()) budget.WithinTime();  // keeps the reason
+                return;
+            }
             if (i == 0) start = part.start;
             shapePoints += ShapePointsOf(router_.Data(), part.pieces);
             if (!budget.WithinTime() || !budget.WithinAnswerBytes(kShapePointBytes * shapePoints)) return;

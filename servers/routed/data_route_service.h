@@ -8,8 +8,10 @@
 // Result of the request: 0 routed; 10 when an end is ambiguous (its STATUS
 // and candidates say how); 1 when an end was not found, no route joins the
 // ends, or the request has fewer than two locations. Past the budget's
-// deadline, or once the shape would not fit its answer bytes, it stops
-// (route_budget.h) and the request is refused.
+// deadline (checked between the parts of a trip and inside each plain
+// search, whose query is given the deadline on every borrow), or once the
+// shape would not fit its answer bytes, it stops (route_budget.h) and the
+// request is refused.
 #pragma once
 
 #include "servers/routed/route_query_pool.h"

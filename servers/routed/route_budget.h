@@ -31,6 +31,7 @@ public:
     bool Exceeded() const { return !reason_.empty(); }
     const std::string& Reason() const { return reason_; }
     int64_t MaxAnswerBytes() const { return maxAnswerBytes_; }
+    Clock::time_point Deadline() const { return deadline_; }
 
 private:
     Clock::time_point deadline_;

@@ -7,8 +7,13 @@
 namespace hodomex::routing {
 
 namespace {
+
+// The clock is read once in this many settled nodes (and at the first).
+constexpr size_t kSettledPerClockRead = 1024;
+
 using Entry = std::pair<uint64_t, uint32_t>;
 using MinQueue = std::priority_queue<Entry, std::vector<Entry>, std::greater<>>;
+
 }  // namespace
 
 DijkstraQuery::DijkstraQuery(const RoadGraph& graph)
@@ -26,7 +31,9 @@ void DijkstraQuery::Start() {
         round_ = 1;
     }
     settled_ = 0;
+    timed_out_ = false;
 }
+
 
 SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets,
                               Metric metric, uint32_t avoid) {
@@ -52,6 +59,10 @@ SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::
         if (key != distance_[node]) continue;  // a stale entry
         if (key >= best) break;
         ++settled_;
+        if (settled_ % kSettledPerClockRead == 1 && std::chrono::steady_clock::now() >= deadline_) {
+            timed_out_ = true;
+            return SearchPath{};
+        }
         if (target_stamp_[node] == round_ && key + target_offset_[node] < best) {
             best = key + target_offset_[node];
             best_node = node;

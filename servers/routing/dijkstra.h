@@ -5,6 +5,7 @@
 // arrays between runs.
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "servers/routing/road_graph.h"
@@ -24,6 +25,13 @@ public:
 
     size_t SettledCount() const { return settled_; }
 
+    // Searches stop, finding nothing, once this time has passed: on a
+    // network of millions of nodes one search can take seconds, and a
+    // request must not outlive its time limit. None until set.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+    // Whether the last search stopped at the deadline.
+    bool TimedOut() const { return timed_out_; }
+
 private:
     const RoadGraph& graph_;
     std::vector<uint64_t> distance_;
@@ -33,6 +41,8 @@ private:
     std::vector<uint32_t> target_stamp_;
     uint32_t round_ = 0;
     size_t settled_ = 0;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    bool timed_out_ = false;
 
     void Start();
     uint64_t Distance(uint32_t node) const { return stamp_[node] == round_ ? distance_[node] : kUnreached; }

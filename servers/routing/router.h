@@ -12,6 +12,7 @@
 // in the data; otherwise plain Dijkstra does, with the same optimum.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -96,6 +97,11 @@ public:
     // The same, an address's end on its own street (RoutePoint).
     RouteAnswer Route(const RoutePoint& from, const RoutePoint& to, uint32_t option_word);
     RouteAnswer RouteNodes(uint32_t from, uint32_t to, uint32_t option_word);
+
+    // The plain searches stop, finding nothing, past this time (a search of
+    // a hierarchy is short); TimedOut says whether the last one did.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline) { dijkstra_.SetDeadline(deadline); }
+    bool TimedOut() const { return dijkstra_.TimedOut(); }
 
 private:
     // Where a route begins or ends: a point on an edge.
