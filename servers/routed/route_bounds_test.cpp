@@ -154,12 +154,19 @@ TEST(RouteBounds, ReadsSectionRouteAndKeepsTheDefaultForAMissingOrUnusableValue)
     EXPECT_EQ(kept.timeLimitSeconds, 20);
 }
 
-TEST(RouteRequestReader, ReadsTheRecordAsItIsAndDropsTheLocationsPastTheBound) {
+TEST(RouteRequestReader, KeepsWhatTheServerUsesAndDropsTheRest) {
     CZLTrek sent = Trip(5);
     sent.SetRegion("NavTech");
     sent.SetResult(3);
     sent.GetLocations().At(0)->city = "Three Rivers";
+    sent.GetLocations().At(0)->SetStatus(7);
+    sent.GetLocations().At(4)->name = "the last";
+    CZLTrek used = sent;  // what the server keeps of it: no candidates, no legs
     sent.GetLocations().At(0)->GetCandidates().Append(std::make_unique<Place>());
+    sent.GetLocations().At(4)->GetCandidates().Append(std::make_unique<Place>());
+    auto leg = std::make_unique<TrekLeg>();
+    for (int i = 0; i < 3; ++i) leg->GetManeuvers().Append(std::make_unique<CZLManeuver>());
+    sent.GetLegs().Append(std::move(leg));
     const std::string bytes = Encode(sent);
 
     struct Case {
@@ -172,18 +179,23 @@ TEST(RouteRequestReader, ReadsTheRecordAsItIsAndDropsTheLocationsPastTheBound) {
         const RouteRequestRead result = ReadRouteRequest(stream, read, c.maxLocations);
         ASSERT_TRUE(result.ok) << c.maxLocations;
         EXPECT_EQ(result.locationsSent, 5);
+        EXPECT_EQ(result.bytes, static_cast<int64_t>(bytes.size()));
         EXPECT_EQ(read.GetLocations().Count(), c.kept);
+        EXPECT_EQ(read.GetLegs().Count(), 0);
         EXPECT_EQ(read.GetRegion().str(), "NavTech");
         EXPECT_EQ(read.GetResult(), 3);
         EXPECT_EQ(read.GetFlags(), kTripOptions);
         EXPECT_EQ(read.GetLocations().At(0)->city.str(), "Three Rivers");
+        EXPECT_EQ(read.GetLocations().At(0)->GetStatus(), 7);
+        EXPECT_EQ(read.GetLocations().At(0)->GetUsing(), 1);
+        EXPECT_EQ(read.GetLocations().At(0)->GetCandidates().Count(), 0);
         if (c.kept == 5) {
-            EXPECT_TRUE(read.IsEqual(sent)) << "read as CZLTrek::LoadMe reads it";
+            EXPECT_TRUE(read.IsEqual(used)) << "read as CZLTrek::LoadMe reads it, less what is dropped";
         }
         char rest = 0;
         EXPECT_EQ(stream.Receive(&rest, 1), 0) << "the whole record was read";
     }
-    for (size_t cut : {bytes.size() - 1, bytes.size() / 2, size_t{3}}) {
+    for (size_t cut : {bytes.size() - 1, bytes.size() - 20, bytes.size() / 2, size_t{3}}) {
         MemoryStream stream(bytes.substr(0, cut));
         CZLTrek read;
         EXPECT_FALSE(ReadRouteRequest(stream, read, 2).ok) << "cut at " << cut;

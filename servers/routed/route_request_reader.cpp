@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/record_stream.h"
 #include "base/wire_limits.h"
+#include "protocol/place_list.h"
 #include "protocol/trek.h"
 
 namespace hodomex {
@@ -12,32 +13,93 @@ namespace hodomex {
 namespace {
 
 constexpr bool kCounted = true;
+// A list's class id and count on the wire.
+constexpr int64_t kListHeaderBytes = 2 + 4;
 
-// The location list: its class id, its count, then each location.
-bool ReadLocations(RecordStream& stream, CZLTrek& trek, int32_t maxLocations, RouteRequestRead& read) {
-    ScopedBuffering buffering(stream);
-    int16_t classId = 0;
-    int32_t count = 0;
-    if (stream.ReadShort(classId) || classId != TrekLocationList::kClassId) {
+// A list's header: its class id, which must be `classId`, and its count (a
+// negative count is an empty list, as ObjectList reads it).
+bool ReadListHeader(RecordStream& stream, int16_t classId, int32_t& count) {
+    int16_t readId = 0;
+    if (stream.ReadShort(readId)) return false;
+    if (readId != classId) {
         LogError("data isn't a ObjectList");
         return false;
     }
-    if (stream.ReadLong(count) || count > kMaxWireElements) {
+    if (stream.ReadLong(count)) return false;
+    if (count > kMaxWireElements) {
         LogError("error reading ObjectList");
         return false;
     }
-    read.locationsSent = count > 0 ? count : 0;
+    if (count < 0) count = 0;
+    return true;
+}
+
+// A list of `Element` records, each read into one scratch record and dropped.
+template <typename Element>
+bool DropList(RecordStream& stream, int16_t classId, int64_t& bytes) {
+    int32_t count = 0;
+    if (!ReadListHeader(stream, classId, count)) return false;
+    bytes += kListHeaderBytes;
+    Element scratch;
+    for (int32_t i = 0; i < count; ++i) {
+        if (scratch.LoadMe(stream)) {
+            LogError("error reading ObjectList");
+            return false;
+        }
+        bytes += scratch.GetSize();
+    }
+    return true;
+}
+
+// The request's legs, down to each maneuver, dropped.
+bool DropLegs(RecordStream& stream, int64_t& bytes) {
+    int32_t count = 0;
+    if (!ReadListHeader(stream, TrekLegList::kClassId, count)) return false;
+    bytes += kListHeaderBytes;
+    for (int32_t i = 0; i < count; ++i) {
+        int16_t classId = 0;
+        if (stream.ReadShort(classId)) return false;
+        if (classId != TrekLeg::kClassId) {
+            LogError("data isn't a CZLTrek");
+            return false;
+        }
+        bytes += 2;
+        if (!DropList<CZLManeuver>(stream, ManeuverList::kClassId, bytes)) {
+            LogError("error reading ObjectList");
+            return false;
+        }
+    }
+    return true;
+}
+
+// One location as TrekLocation::LoadMe reads it, its candidates dropped.
+bool ReadLocation(RecordStream& stream, TrekLocation& location, int64_t& bytes) {
+    ScopedBuffering buffering(stream);
+    location.Reset();
+    int32_t status = 0, use = 0;
+    if (location.Place::LoadMe(stream) || stream.ReadLong(status) || stream.ReadLong(use)) return false;
+    location.SetStatus(status);
+    location.SetUsing(use);
+    bytes += location.GetSize() - kListHeaderBytes;  // its empty candidate list counted by DropList
+    return DropList<Place>(stream, PlaceList::kClassId, bytes);
+}
+
+// The location list: the first `maxLocations` kept, the rest dropped.
+bool ReadLocations(RecordStream& stream, CZLTrek& trek, int32_t maxLocations, RouteRequestRead& read) {
+    ScopedBuffering buffering(stream);
+    int32_t count = 0;
+    if (!ReadListHeader(stream, TrekLocationList::kClassId, count)) return false;
+    read.locationsSent = count;
+    read.bytes += kListHeaderBytes;
     TrekLocation dropped;
     for (int32_t i = 0; i < count; ++i) {
-        if (i < maxLocations) {
-            auto location = std::make_unique<TrekLocation>();
-            if (location->LoadMe(stream)) return false;
-            trek.GetLocations().Append(std::move(location));
-        } else if (dropped.LoadMe(stream)) {
+        const bool kept = i < maxLocations;
+        auto location = kept ? std::make_unique<TrekLocation>() : nullptr;
+        if (!ReadLocation(stream, kept ? *location : dropped, read.bytes)) {
+            LogError("error reading ObjectList");
             return false;
-        } else {
-            read.bytes += dropped.GetSize();
         }
+        if (kept) trek.GetLocations().Append(std::move(location));
     }
     return true;
 }
@@ -60,9 +122,8 @@ RouteRequestRead ReadRouteRequest(RecordStream& stream, CZLTrek& trek, int32_t m
     trek.SetResult(result);
     trek.SetFlags(static_cast<uint32_t>(flags));
     trek.SetRegion(region);
-    if (!ReadLocations(stream, trek, maxLocations, read)) return read;
-    read.ok = trek.GetLegs().LoadMe(stream) == 0;
-    read.bytes += trek.GetSize();
+    read.bytes = 2 + 4 + 4 + RecordStream::StringSize(region, kCounted);
+    read.ok = ReadLocations(stream, trek, maxLocations, read) && DropLegs(stream, read.bytes);
     return read;
 }
 
