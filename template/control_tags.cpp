@@ -6,6 +6,7 @@
 // end line never comes runs to the end of its input and leaves the buffer
 // empty, so that its last line is not written a second time.
 #include "template/czl_parser.h"
+#include "template/line_cut.h"
 #include "template/line_tags.h"
 #include "template/tag_text.h"
 
@@ -298,7 +299,7 @@ void CZLParser::HandleList(TemplateInput* input, std::string& line) {
             if (quote != std::string::npos && String(line.substr(quote + 1, selected.str().size())) == selected) {
                 line.insert(valueAt, " selected ");
                 ForgetPlain();
-                if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+                CutLineOutsideMarkup(line, kLineBufferSize - 1);
             }
         }
         if (line.compare(0, 2, "<!") == 0 && HasIfTag(line)) {

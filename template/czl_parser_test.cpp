@@ -164,6 +164,24 @@ TEST(Substitution, LineIsCutTo8191BytesAfterReplacement) {
     EXPECT_EQ(Expand(parser, "$GEO_BIG tail"), std::string(8191, 'v') + "\n");
 }
 
+// A value that makes a line pass the line buffer cuts the line before the
+// tag that holds the value, so the lines after it stay text and tags of
+// their own: a request value on the next line cannot turn into attributes.
+TEST(Substitution, ACutLineNeverEndsInsideATag) {
+    TableParser parser;
+    const std::string big(CZLParser::kLineBufferSize, 'v');
+    parser.variables["$GEO_BIG"] = big;
+    parser.outsideVariables["$GEO_QUOTES"] = std::string(2000, '"');  // six bytes each in the page
+    parser.outsideVariables["$GEO_NEXT"] = "x onfocus=alert(1) autofocus";
+    const std::string page =
+        "<p>before</p><a href=\"/x?$GEO_BIG\">link</a>\n"
+        "<input name=\"a\" value=\"$GEO_QUOTES\">\n"
+        "<input name=\"b\" value=\"$GEO_NEXT\">\n"
+        "text $GEO_BIG\n";
+    EXPECT_EQ(Expand(parser, page), "<p>before</p>\n\n<input name=\"b\" value=\"x onfocus=alert(1) autofocus\">\ntext " +
+                               big.substr(0, CZLParser::kLineBufferSize - 1 - 5) + "\n\n\n");
+}
+
 TEST(Substitution, ReplacementsPerLineAreBounded) {
     TableParser parser;
     parser.variables["$GEO_N"] = "n";

@@ -5,7 +5,7 @@
 // so a value that holds a reference is expanded in turn. At most
 // kMaxReplacementsPerLine replacements are made per line, and none once the
 // text has grown far past what the line can keep; anything left stays as
-// written. The result is cut to 8191 bytes.
+// written. The result is cut to 8191 bytes, never inside markup (line_cut.h).
 //
 // A replayed loop line whose references were listed when the body was
 // recorded goes from one listed reference to the next, and is put together
@@ -27,6 +27,7 @@
 
 #include "template/czl_parser.h"
 #include "template/line_builder.h"
+#include "template/line_cut.h"
 #include "template/tag_text.h"
 
 namespace hodomex {
@@ -161,7 +162,7 @@ void CZLParser::SubstituteUnlisted(std::string& line, const LineTags* known) {
     }
     SubstituteByScan(line, at, replacements, scratch);
 
-    if (replacements > 0 && line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+    if (replacements > 0) CutLineOutsideMarkup(line, kLineBufferSize - 1);
     // A hook may have written lines, whose substitution noted them.
     ForgetPlain();
     if (keepTags && replacements == 0) NoteTags(line, knownTags);
@@ -254,7 +255,7 @@ void CZLParser::SubstituteListedFrom(std::string& line, const LineReferences& li
         CountPageBytes(line.size());
     }
 
-    if (line.size() >= kLineBufferSize) line.resize(kLineBufferSize - 1);
+    CutLineOutsideMarkup(line, kLineBufferSize - 1);
     // A hook may have written lines, whose substitution noted them.
     ForgetPlain();
     if (substituting && allReplaced && listed.geoOnlyInReferences && (valueClasses & kUnderscoreByte) == 0) {
