@@ -1,11 +1,20 @@
 // $GEO_NOLINK_URL: the request's fields as a query string without the page
 // choice, so that a page can link back to itself under another template:
 // "name=value" pairs in the store's order (ascending names), joined with
-// "&", leaving out "link" and "linktype". Values are URL-encoded; the names,
-// which come from the request undecoded, and the encoded values are also
-// HTML-escaped so that neither can break out of the attribute they are
-// written into ("a=1&b=two%20words" is unchanged by this).
+// "&", leaving out "link" and "linktype". Values are URL-encoded, and so are
+// names: the store keeps a name as it was sent, so a "%XX" in it is kept as
+// it is and a space (a '+' as sent) is written as '+' again, which gives the
+// same name back on the next request; every other byte that a URL cannot
+// carry is encoded. Both are also HTML-escaped (only an apostrophe is left
+// to escape), so that nothing can leave the attribute they are written into.
+//
+// The query is at most kNoLinkQueryLimit bytes: a pair that would make it
+// longer is left out, and the pairs after it still go in when they fit. So
+// the line that holds it (a language link) stays far below the line cut of
+// the template engine, and a long request cannot cut its links short.
 #pragma once
+
+#include <cstddef>
 
 #include <cstdint>
 
@@ -13,6 +22,8 @@
 #include "base/text_string.h"
 
 namespace hodomex {
+
+inline constexpr size_t kNoLinkQueryLimit = 4096;
 
 String NoLinkQuery(const FormFields& fields);
 

@@ -261,8 +261,8 @@ TEST_F(ResultVariablesTest, NoLinkUrl) {
         {__LINE__, "a=1&link=x&b=two+words", "a=1&b=two%20words"},
         {__LINE__, "LINKTYPE=route&Link=trip", ""},
         {__LINE__, "z=%3C%24GEO_X%3E&a=it%27s", "a=it&#39;s&z=%3c%24GEO_X%3e"},
-        {__LINE__, "x%3Cy=1", "x%3cy=1"},  // a name is written as stored (lower case, undecoded)
-        {__LINE__, "n<b>=1", "n&lt;b&gt;=1"},
+        {__LINE__, "x%3Cy=1", "x%3cy=1"},  // a name as stored (lower case, undecoded) keeps its escapes
+        {__LINE__, "n<b>=1", "n%3cb%3e=1"},  // and has the rest encoded
     };
     for (const Case& c : cases) {
         Request(c.query);
