@@ -37,6 +37,21 @@ public:
         records_ += record;
     }
 
+    // The file with `gap` junk bytes after each record, and its index.
+    std::pair<std::string, std::string> WithGaps(size_t gap) const {
+        std::string bytes = Bytes().substr(0, 100);
+        std::string index = bytes;
+        for (size_t at = 0; at < records_.size();) {
+            const size_t length = 8 + 2 * ((uint8_t(records_[at + 4]) << 24) | (uint8_t(records_[at + 5]) << 16) |
+                                           (uint8_t(records_[at + 6]) << 8) | uint8_t(records_[at + 7]));
+            BigInt(index, bytes.size() / 2);
+            BigInt(index, (length - 8) / 2);
+            bytes += records_.substr(at, length) + std::string(gap, '\x7f');
+            at += length;
+        }
+        return {bytes, index};
+    }
+
     std::string Bytes() const {
         std::string header;
         BigInt(header, 9994);
@@ -76,7 +91,7 @@ Shapefile IslandWithLake() {
     file.Add({{{4.5, 4.5}, {4.5, 5.5}, {5.5, 5.5}, {5.5, 4.5}, {4.5, 4.5}}});
     Shapefile shapes;
     std::string error;
-    EXPECT_TRUE(ParseShapefile(file.Bytes(), shapes, error)) << error;
+    EXPECT_TRUE(ParseShapefile(file.Bytes(), "", shapes, error)) << error;
     return shapes;
 }
 
@@ -88,6 +103,19 @@ TEST(ShapefileReader, ReadsEachRecordsRings) {
     EXPECT_EQ(shapes.shapes[0].parts[1].size(), 5u);
     EXPECT_DOUBLE_EQ(shapes.shapes[0].parts[1][1].lng, 7);
     EXPECT_DOUBLE_EQ(shapes.shapes[1].parts[0][2].lat, 5.5);
+}
+
+TEST(ShapefileReader, FollowsTheIndexOverGapsBetweenRecords) {
+    ShapefileBytes file;
+    file.Add({{{0, 0}, {0, 1}, {1, 1}, {0, 0}}});
+    file.Add({{{5, 5}, {5, 6}, {6, 6}, {5, 5}}});
+    const auto [bytes, index] = file.WithGaps(12);
+    Shapefile shapes;
+    std::string error;
+    EXPECT_FALSE(ParseShapefile(bytes, "", shapes, error));
+    ASSERT_TRUE(ParseShapefile(bytes, index, shapes, error)) << error;
+    ASSERT_EQ(shapes.shapes.size(), 2u);
+    EXPECT_DOUBLE_EQ(shapes.shapes[1].parts[0][0].lng, 5);
 }
 
 TEST(ShapefileReader, RefusesWhatItCannotRead) {
@@ -107,7 +135,7 @@ TEST(ShapefileReader, RefusesWhatItCannotRead) {
     for (const Case& c : cases) {
         Shapefile shapes;
         std::string error;
-        EXPECT_FALSE(ParseShapefile(c.bytes, shapes, error)) << c.what;
+        EXPECT_FALSE(ParseShapefile(c.bytes, "", shapes, error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
 }

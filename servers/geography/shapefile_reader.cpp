@@ -89,7 +89,7 @@ bool ReadParts(ByteCursor& record, Shape& shape, std::string& error) {
 
 }  // namespace
 
-bool ParseShapefile(const std::string& bytes, Shapefile& out, std::string& error) {
+bool ParseShapefile(const std::string& bytes, const std::string& index, Shapefile& out, std::string& error) {
     ByteCursor header(bytes, 0, bytes.size());
     if (!header.Has(kHeaderSize) || header.BigInt32() != kFileCode) {
         error = "not a shapefile";
@@ -105,8 +105,29 @@ bool ParseShapefile(const std::string& bytes, Shapefile& out, std::string& error
     out.type = static_cast<ShapeType>(type);
     out.box = fields.Box();
 
+    // Records follow one another, unless an index gives where each starts
+    // (some published files hold gaps between records).
+    std::vector<size_t> starts;
+    if (!index.empty()) {
+        ByteCursor entries(index, 0, index.size());
+        if (!entries.Has(kHeaderSize) || entries.BigInt32() != kFileCode) {
+            error = "the index is not a shapefile index";
+            return false;
+        }
+        ByteCursor offsets(index, kHeaderSize, index.size());
+        while (offsets.Has(8)) {
+            starts.push_back(size_t(offsets.BigInt32()) * 2);
+            offsets.BigInt32();  // content length, which the record repeats
+        }
+    }
+    size_t next = 0;
     size_t at = kHeaderSize;
-    while (at < bytes.size()) {
+    while (starts.empty() ? at < bytes.size() : next < starts.size()) {
+        if (!starts.empty()) at = starts[next++];
+        if (at > bytes.size()) {
+            error = "the index points past the end of the file";
+            return false;
+        }
         ByteCursor recordHeader(bytes, at, bytes.size());
         if (!recordHeader.Has(8)) {
             error = "a record header is cut short";
@@ -143,7 +164,17 @@ bool ReadShapefile(const std::string& fileName, Shapefile& out, std::string& err
     }
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    if (!ParseShapefile(bytes.str(), out, error)) {
+    std::string index;
+    const size_t dot = fileName.rfind('.');
+    if (dot != std::string::npos) {
+        std::ifstream indexIn(fileName.substr(0, dot) + ".shx", std::ios::binary);
+        if (indexIn) {
+            std::ostringstream indexBytes;
+            indexBytes << indexIn.rdbuf();
+            index = indexBytes.str();
+        }
+    }
+    if (!ParseShapefile(bytes.str(), index, out, error)) {
         error = fileName + ": " + error;
         return false;
     }

@@ -38,9 +38,11 @@ struct Shapefile {
 
 // False, with a reason in `error`, when the file cannot be read, is not a
 // shapefile, holds shapes other than polylines or polygons, or is cut short.
+// The index beside it (NAME.shx), when there is one, gives where each record
+// starts: some published files hold gaps between their records.
 bool ReadShapefile(const std::string& fileName, Shapefile& out, std::string& error);
 
-// The same, from the file's bytes.
-bool ParseShapefile(const std::string& bytes, Shapefile& out, std::string& error);
+// The same, from the file's bytes and its index's (empty: none).
+bool ParseShapefile(const std::string& bytes, const std::string& index, Shapefile& out, std::string& error);
 
 }  // namespace hodomex::geography

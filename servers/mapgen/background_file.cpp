@@ -15,6 +15,8 @@ constexpr size_t kDirectoryEntrySize = 24;
 constexpr size_t kFeatureSize = 28;
 constexpr size_t kPointSize = 8;
 constexpr uint32_t kMaxLevels = 16;
+// Reading a few points more costs less than another seek and read.
+constexpr uint64_t kPointsWorthSkipping = 512;
 
 template <typename T>
 void Put(std::string& out, T value) {
@@ -168,12 +170,17 @@ std::unique_ptr<BackgroundFile> BackgroundFile::Open(const std::string& fileName
 }
 
 bool BackgroundFile::ReadBlock(const Block& block, std::vector<char>& bytes) const {
-    if (block.offset > fileSize_ || block.size > fileSize_ - block.offset) {
+    return ReadBytes(block, 0, block.size, bytes);
+}
+
+bool BackgroundFile::ReadBytes(const Block& block, uint64_t at, uint64_t size, std::vector<char>& bytes) const {
+    if (block.offset > fileSize_ || block.size > fileSize_ - block.offset || at > block.size ||
+        size > block.size - at) {
         LogError("background file: %s has a block outside the file", name_.c_str());
         return false;
     }
-    bytes.resize(block.size);
-    if (fseek(file_.get(), static_cast<long>(block.offset), SEEK_SET) != 0 ||
+    bytes.resize(size);
+    if (fseek(file_.get(), static_cast<long>(block.offset + at), SEEK_SET) != 0 ||
         fread(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
         LogError("background file: cannot read %s", name_.c_str());
         return false;
@@ -181,22 +188,26 @@ bool BackgroundFile::ReadBlock(const Block& block, std::vector<char>& bytes) con
     return true;
 }
 
-bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out) const {
+bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out, const FeatureWindow* window) const {
     out = GeoLevel{};
     if (level >= levels_.size()) return false;
+    const Block& block = levels_[level];
     std::vector<char> bytes;
-    if (!ReadBlock(levels_[level], bytes)) return false;
-    Cursor cursor(bytes.data(), bytes.size());
+    if (!ReadBytes(block, 0, std::min<uint64_t>(8, block.size), bytes)) return false;
+    Cursor counts(bytes.data(), bytes.size());
     uint32_t featureCount = 0;
     uint32_t pointCount = 0;
-    if (!cursor.Get(featureCount) || !cursor.Get(pointCount) ||
-        cursor.Left() != uint64_t{featureCount} * kFeatureSize + uint64_t{pointCount} * kPointSize) {
+    if (!counts.Get(featureCount) || !counts.Get(pointCount) ||
+        block.size - 8 != uint64_t{featureCount} * kFeatureSize + uint64_t{pointCount} * kPointSize) {
         LogError("background file: level %zu of %s is malformed", level, name_.c_str());
         return false;
     }
-    out.tolerance = levels_[level].tolerance;
-    out.features.resize(featureCount);
-    for (GeoFeature& f : out.features) {
+    if (!ReadBytes(block, 8, uint64_t{featureCount} * kFeatureSize, bytes)) return false;
+    Cursor cursor(bytes.data(), bytes.size());
+    out.tolerance = block.tolerance;
+    out.features.reserve(featureCount);
+    for (uint32_t i = 0; i < featureCount; ++i) {
+        GeoFeature f;
         uint8_t kind = 0;
         cursor.Get(kind);
         cursor.Skip(3);
@@ -211,11 +222,35 @@ bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out) const {
             LogError("background file: level %zu of %s has a feature outside its points", level, name_.c_str());
             return false;
         }
+        out.separateCoast = out.separateCoast || f.kind == FeatureKind::Coast;
+        if (window && !window->Overlaps(f)) continue;
+        out.features.push_back(f);
     }
-    out.points.resize(pointCount);
-    for (GeoVertex& p : out.points) {
-        cursor.Get(p.lng);
-        cursor.Get(p.lat);
+    // The points of the features kept, read in runs of neighbouring features
+    // and renumbered from 0.
+    const uint64_t pointsAt = 8 + uint64_t{featureCount} * kFeatureSize;
+    size_t i = 0;
+    while (i < out.features.size()) {
+        size_t j = i + 1;
+        uint64_t end = uint64_t{out.features[i].first} + out.features[i].count;
+        while (j < out.features.size() && out.features[j].first >= out.features[i].first &&
+               out.features[j].first <= end + kPointsWorthSkipping) {
+            end = std::max<uint64_t>(end, uint64_t{out.features[j].first} + out.features[j].count);
+            ++j;
+        }
+        const uint32_t runFirst = out.features[i].first;
+        if (!ReadBytes(block, pointsAt + uint64_t{runFirst} * kPointSize, (end - runFirst) * kPointSize, bytes)) {
+            return false;
+        }
+        const uint32_t base = static_cast<uint32_t>(out.points.size());
+        Cursor points(bytes.data(), bytes.size());
+        out.points.resize(base + (end - runFirst));
+        for (size_t p = base; p < out.points.size(); ++p) {
+            points.Get(out.points[p].lng);
+            points.Get(out.points[p].lat);
+        }
+        for (size_t k = i; k < j; ++k) out.features[k].first = out.features[k].first - runFirst + base;
+        i = j;
     }
     return true;
 }

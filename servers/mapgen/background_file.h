@@ -35,8 +35,17 @@ public:
     size_t LevelCount() const { return levels_.size(); }
     float LevelTolerance(size_t level) const { return levels_[level].tolerance; }
 
-    // Reads one level; false (logged) when its block is malformed.
-    bool ReadLevel(size_t level, GeoLevel& out) const;
+    // The area a map needs; a feature is read when its box meets it.
+    struct FeatureWindow {
+        float west = 0, south = 0, east = 0, north = 0;
+        bool Overlaps(const GeoFeature& f) const {
+            return f.west <= east && f.east >= west && f.south <= north && f.north >= south;
+        }
+    };
+
+    // Reads one level, or only its features in `window` (their points
+    // renumbered); false (logged) when its block is malformed.
+    bool ReadLevel(size_t level, GeoLevel& out, const FeatureWindow* window = nullptr) const;
     bool ReadLabels(std::vector<GeoLabel>& out) const;
 
 private:
@@ -49,6 +58,7 @@ private:
         void operator()(FILE* file) const { fclose(file); }
     };
     bool ReadBlock(const Block& block, std::vector<char>& bytes) const;
+    bool ReadBytes(const Block& block, uint64_t at, uint64_t size, std::vector<char>& bytes) const;
 
     std::unique_ptr<FILE, CloseFile> file_;
     uint64_t fileSize_ = 0;

@@ -52,6 +52,37 @@ TEST(BackgroundFile, WhatIsWrittenIsReadBackLevelByLevel) {
     EXPECT_FLOAT_EQ(labels[1].extent, 9);
 }
 
+TEST(BackgroundFile, AWindowReadsOnlyTheFeaturesItMeetsWithTheirOwnPoints) {
+    ScratchDir scratch;
+    const std::string name = (scratch.Path() / "bg.hmg").string();
+    Geography geography;
+    GeoLevel tiles;
+    for (int column = 0; column < 4; ++column) {
+        const float west = -120.0f + 4 * column;
+        AddFeature(tiles, FeatureKind::Land, {{west, 30}, {west + 4, 30}, {west + 4, 34}, {west, 30}});
+        AddFeature(tiles, FeatureKind::Coast, {{west, 30}, {west + 2, 31}});
+    }
+    geography.levels = {tiles};
+    ASSERT_TRUE(WriteBackgroundFile(name, geography));
+    const auto file = BackgroundFile::Open(name);
+    ASSERT_TRUE(file);
+
+    // Meets the third tile and its coast only; the fourth's coast starts at -108.
+    const BackgroundFile::FeatureWindow window{-111, 29, -109, 35};
+    GeoLevel level;
+    ASSERT_TRUE(file->ReadLevel(0, level, &window));
+    EXPECT_TRUE(level.separateCoast);
+    ASSERT_EQ(level.features.size(), 2u);
+    EXPECT_EQ(level.features[0].kind, FeatureKind::Land);
+    EXPECT_EQ(level.features[1].kind, FeatureKind::Coast);
+    ASSERT_EQ(level.points.size(), 6u);
+    for (const GeoFeature& f : level.features) {
+        ASSERT_LE(f.first + f.count, level.points.size());
+        EXPECT_FLOAT_EQ(level.points[f.first].lng, -112);
+    }
+    EXPECT_FLOAT_EQ(level.points[level.features[1].first + 1].lng, -110);
+}
+
 TEST(BackgroundFile, DamagedFilesAreRefusedAtEveryCut) {
     ScratchDir scratch;
     const std::string good = (scratch.Path() / "good.hmg").string();

@@ -19,6 +19,7 @@ void AddFeature(GeoLevel& level, FeatureKind kind, const std::vector<GeoVertex>&
         feature.north = std::max(feature.north, p.lat);
     }
     level.features.push_back(feature);
+    level.separateCoast = level.separateCoast || kind == FeatureKind::Coast;
     level.points.insert(level.points.end(), points.begin(), points.end());
 }
 

@@ -17,6 +17,9 @@ struct GeoVertex {
 enum class FeatureKind : uint8_t {
     Land = 1,         // a closed ring; filled (even-odd) and outlined as coast
     StateBorder = 2,  // an open line between two states
+    CountryBorder = 3,  // an open line between two countries
+    Coast = 4,        // an open run of a land ring's shore; where a level has
+                      // any, land rings are filled but not outlined
 };
 
 struct GeoFeature {
@@ -30,6 +33,9 @@ struct GeoFeature {
 // more than `tolerance` degrees off them.
 struct GeoLevel {
     float tolerance = 0;
+    // Whether the level keeps its shore as Coast lines (its land then lies
+    // in tiles, whose edges are not shore), even where none is in view.
+    bool separateCoast = false;
     std::vector<GeoFeature> features;
     std::vector<GeoVertex> points;
 };

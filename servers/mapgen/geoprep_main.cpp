@@ -1,19 +1,40 @@
-// mapgen_geoprep: turns a TopoJSON topology of the US states into the
-// prepared background file that the image service reads.
-//   mapgen_geoprep STATES.json OUTPUT.hmg
+// mapgen_geoprep: prepares the background file that the image service reads:
+// land, lakes and coast from Natural Earth's land polygons, country borders
+// from its boundary lines, and the US states' borders and names from a
+// TopoJSON topology of the states.
+//   mapgen_geoprep STATES.json LAND.shp BORDERS.shp OUTPUT.hmg
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "servers/geography/shapefile_reader.h"
 #include "servers/mapgen/background_file.h"
+#include "servers/mapgen/natural_earth_geography.h"
 #include "servers/mapgen/topology_geography.h"
+
+namespace {
+
+// What the maps can show: the US with Alaska (to 72 degrees north), Hawaii and the territories of
+// the Caribbean, and the lands around them.
+constexpr hodomex::geography::BoundingBox kRegion{-180, 5, -52, 72};
+
+bool ReadShapes(const char* fileName, hodomex::geography::Shapefile& out) {
+    std::string error;
+    if (hodomex::geography::ReadShapefile(fileName, out, error)) return true;
+    fprintf(stderr, "mapgen_geoprep: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace hodomex;
-    if (argc != 3) {
-        fprintf(stderr, "usage: mapgen_geoprep STATES.json OUTPUT.hmg\n");
+    if (argc != 5) {
+        fprintf(stderr, "usage: mapgen_geoprep STATES.json LAND.shp BORDERS.shp OUTPUT.hmg\n");
         return 2;
     }
+    const auto started = std::chrono::steady_clock::now();
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         fprintf(stderr, "mapgen_geoprep: cannot read %s\n", argv[1]);
@@ -21,24 +42,34 @@ int main(int argc, char** argv) {
     }
     std::ostringstream json;
     json << in.rdbuf();
+    geography::Shapefile land;
+    geography::Shapefile borders;
+    if (!ReadShapes(argv[2], land) || !ReadShapes(argv[3], borders)) return 1;
 
     // Finest first; the renderer picks the coarsest one that still looks
-    // exact at the map's scale.
-    const std::vector<float> tolerances = {0.0f, 0.01f, 0.04f, 0.15f};
+    // exact at the map's scale. Natural Earth's 10m land holds nothing finer
+    // than about 0.003 degrees.
+    const std::vector<float> tolerances = {0.003f, 0.01f, 0.03f, 0.07f, 0.15f};
     Geography geography;
     std::string error;
     if (!BuildGeographyFromTopology(json.str(), tolerances, geography, error)) {
         fprintf(stderr, "mapgen_geoprep: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    if (!WriteBackgroundFile(argv[2], geography)) {
-        fprintf(stderr, "mapgen_geoprep: cannot write %s\n", argv[2]);
+    const NaturalEarthSources sources{&land, &borders, kRegion};
+    for (GeoLevel& level : geography.levels) {
+        DropLand(level);
+        AddNaturalEarthFeatures(sources, level);
+    }
+    if (!WriteBackgroundFile(argv[4], geography)) {
+        fprintf(stderr, "mapgen_geoprep: cannot write %s\n", argv[4]);
         return 1;
     }
     for (const GeoLevel& level : geography.levels) {
-        printf("mapgen_geoprep: level %.2f degrees: %zu features, %zu points\n", level.tolerance,
+        printf("mapgen_geoprep: level %.3f degrees: %zu features, %zu points\n", level.tolerance,
                level.features.size(), level.points.size());
     }
-    printf("mapgen_geoprep: %zu labels -> %s\n", geography.labels.size(), argv[2]);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    printf("mapgen_geoprep: %zu labels -> %s in %.2f s\n", geography.labels.size(), argv[4], seconds);
     return 0;
 }

@@ -88,8 +88,6 @@ void MapRenderer::DrawBackground(cairo_t* cr, const MapScene& scene, const MapPr
     if (!background_) return;
 
     const double degreesPerPixel = DegreesPerPixel(scene, projection);
-    GeoLevel level;
-    if (!background_->ReadLevel(ChooseLevel(degreesPerPixel, scene.detail), level)) return;
     // Lines just outside the picture still reach into it.
     GeoBounds view = projection.Bounds();
     const double margin = 4 * degreesPerPixel;
@@ -97,25 +95,46 @@ void MapRenderer::DrawBackground(cairo_t* cr, const MapScene& scene, const MapPr
     view.east += margin;
     view.south -= margin;
     view.north += margin;
+    const BackgroundFile::FeatureWindow window{float(view.west), float(view.south), float(view.east),
+                                               float(view.north)};
+    GeoLevel level;
+    if (!background_->ReadLevel(ChooseLevel(degreesPerPixel, scene.detail), level, &window)) return;
 
-    cairo_new_path(cr);
-    for (const GeoFeature& f : level.features) {
-        if (f.kind != FeatureKind::Land || !view.Overlaps(f.west, f.south, f.east, f.north)) continue;
-        AddLine(cr, level, f, projection);
-        cairo_close_path(cr);
-    }
+    const auto addLines = [&](FeatureKind kind, bool closed) {
+        cairo_new_path(cr);
+        bool any = false;
+        for (const GeoFeature& f : level.features) {
+            if (f.kind != kind || !view.Overlaps(f.west, f.south, f.east, f.north)) continue;
+            AddLine(cr, level, f, projection);
+            if (closed) cairo_close_path(cr);
+            any = true;
+        }
+        return any;
+    };
+    // Land cut into tiles carries its shore as lines of its own; a level of
+    // whole rings is outlined along them.
+    const bool separateCoast = level.separateCoast;
+    const double coastWidth = scene.detail == MapDetail::Full ? 1.2 : 1.0;
+    addLines(FeatureKind::Land, true);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     SetColour(cr, palette::kLand);
-    cairo_fill_preserve(cr);
+    if (separateCoast) {
+        cairo_fill(cr);
+        addLines(FeatureKind::Coast, false);
+    } else {
+        cairo_fill_preserve(cr);
+    }
     SetColour(cr, palette::kCoast);
-    cairo_set_line_width(cr, scene.detail == MapDetail::Full ? 1.2 : 1.0);
+    cairo_set_line_width(cr, coastWidth);
     cairo_stroke(cr);
 
-    cairo_new_path(cr);
-    for (const GeoFeature& f : level.features) {
-        if (f.kind != FeatureKind::StateBorder || !view.Overlaps(f.west, f.south, f.east, f.north)) continue;
-        AddLine(cr, level, f, projection);
+    if (addLines(FeatureKind::CountryBorder, false)) {
+        SetColour(cr, palette::kCountryBorder);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
     }
+
+    addLines(FeatureKind::StateBorder, false);
     const double dash[] = {4, 2};
     cairo_set_dash(cr, dash, 2, 0);
     SetColour(cr, palette::kStateBorder);
