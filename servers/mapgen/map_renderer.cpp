@@ -49,6 +49,11 @@ void AddLine(cairo_t* cr, const GeoLevel& level, const GeoFeature& feature, cons
 
 constexpr double kMetresPerMile = 1609.344;
 
+// The background's shores (Natural Earth's 10m land) lie up to a mile or
+// two off; a map narrower than this many degrees (about 5 miles) could show
+// a town's streets on water, and draws no shore.
+constexpr double kNarrowestShoreView = 0.08;
+
 // A coarse map reads the next coarser road band.
 double BandScale(MapDetail detail) { return detail == MapDetail::Low ? 2.0 : 1.0; }
 
@@ -111,22 +116,32 @@ void MapRenderer::DrawBackground(cairo_t* cr, const MapScene& scene, const MapPr
         }
         return any;
     };
-    // Land cut into tiles carries its shore as lines of its own; a level of
-    // whole rings is outlined along them.
-    const bool separateCoast = level.separateCoast;
     const double coastWidth = scene.detail == MapDetail::Full ? 1.2 : 1.0;
-    addLines(FeatureKind::Land, true);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    SetColour(cr, palette::kLand);
-    if (separateCoast) {
+    if (!level.separateCoast) {
+        // A level of whole land rings is outlined along them.
+        addLines(FeatureKind::Land, true);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        SetColour(cr, palette::kLand);
+        cairo_fill_preserve(cr);
+        SetColour(cr, palette::kCoast);
+        cairo_set_line_width(cr, coastWidth);
+        cairo_stroke(cr);
+    } else if (projection.Bounds().east - projection.Bounds().west < kNarrowestShoreView) {
+        // Street scale: the shore could lie anywhere in the picture, and a
+        // town's streets drawn on water mislead more than a bay drawn as land.
+        SetColour(cr, palette::kLand);
+        cairo_paint(cr);
+    } else {
+        // Land cut into tiles carries its shore as lines of its own.
+        addLines(FeatureKind::Land, true);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        SetColour(cr, palette::kLand);
         cairo_fill(cr);
         addLines(FeatureKind::Coast, false);
-    } else {
-        cairo_fill_preserve(cr);
+        SetColour(cr, palette::kCoast);
+        cairo_set_line_width(cr, coastWidth);
+        cairo_stroke(cr);
     }
-    SetColour(cr, palette::kCoast);
-    cairo_set_line_width(cr, coastWidth);
-    cairo_stroke(cr);
 
     if (addLines(FeatureKind::CountryBorder, false)) {
         SetColour(cr, palette::kCountryBorder);

@@ -118,5 +118,26 @@ TEST_F(NaturalEarthBackground, PicturesShowLandAndWaterWhereTheyLie) {
     }
 }
 
+// Natural Earth's Detroit River covers downtown Detroit; an end map at
+// street scale shows the town on land, with no shore guessed into it.
+TEST_F(NaturalEarthBackground, StreetScaleMapsOfAShoreTownShowLand) {
+    geography::Shapefile land;
+    std::string error;
+    ASSERT_TRUE(geography::ReadShapefile(geography::kNaturalEarthLand, land, error)) << error;
+    ASSERT_FALSE(geography::LandMask(land, geography::BoundingBox{-84, 42, -82, 43}).IsLand(-83.0458, 42.3314));
+    const LabelFont font(kFont);
+    const MapRenderer renderer(background_.get(), font);
+    MapScene scene;
+    scene.width = 280;
+    scene.height = 210;
+    const MapFrame frame(42.3314, -83.0458, 280, 210, 10);
+    ASSERT_LT(frame.Bounds().east - frame.Bounds().west, 0.05);
+    const Surface picture = DecodePng(renderer.RenderPng(scene, frame));
+    ASSERT_TRUE(picture);
+    for (const auto& [x, y] : {std::pair{140, 105}, {10, 10}, {270, 200}}) {
+        EXPECT_TRUE(ColourNear(picture.get(), x, y, palette::kLand, 0)) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace hodomex
