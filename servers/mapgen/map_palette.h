@@ -17,6 +17,7 @@ constexpr Colour kCoast{127, 167, 201};
 constexpr Colour kStateBorder{158, 143, 168};
 constexpr Colour kCountryBorder{128, 100, 138};
 constexpr Colour kLabel{110, 100, 120};
+constexpr Colour kEndName{40, 40, 40};
 constexpr Colour kRouteCasing{255, 255, 255};
 constexpr Colour kRoute{34, 90, 220};
 constexpr Colour kOrigin{46, 158, 68};

@@ -293,6 +293,10 @@ Surface MapRenderer::Render(const MapScene& scene, const MapProjection& projecti
     for (const SceneMarker& marker : scene.markers) {
         DrawMarker(cr.get(), marker, projection.ToPixel(marker.position.lng, marker.position.lat), font_);
     }
+    // Names last, so that no marker covers them.
+    for (const SceneMarker& marker : scene.markers) {
+        DrawEndName(cr.get(), marker, projection.ToPixel(marker.position.lng, marker.position.lat), font_, scene.width);
+    }
     DrawScaleBar(cr.get(), scene, projection);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
         LogError("map renderer: %s", cairo_status_to_string(cairo_status(cr.get())));

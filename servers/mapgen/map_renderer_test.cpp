@@ -131,6 +131,43 @@ TEST_F(MapRendererTest, NumberedPoiMarkerIsDrawnAtItsPosition) {
     EXPECT_TRUE(ColourNear(picture.get(), at.x, at.y, palette::kMarkerText, 3));  // the number
 }
 
+// Whether some pixel of the box (x0..x1, y0..y1) has the colour.
+bool ColourInBox(cairo_surface_t* picture, int x0, int y0, int x1, int y1, Colour colour) {
+    for (int y = std::max(0, y0); y <= y1; ++y) {
+        for (int x = std::max(0, x0); x <= x1; ++x) {
+            if (ColourNear(picture, x, y, colour, 0, 20)) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(MapRendererTest, TheEndsAreNamedBesideTheirDiscsOnTheSideWithRoom) {
+    MapRenderer renderer(background_.get(), font_);
+    MapScene scene;
+    scene.width = 250;
+    scene.height = 200;
+    const MapFrame frame(40, -104.5, 250, 200, 8);
+    const GeoBounds view = frame.Bounds();
+    const double lat = 40, left = view.west + (view.east - view.west) * 0.1, right = view.east - (view.east - view.west) * 0.1;
+    scene.markers.push_back(SceneMarker{MarkerKind::Origin, ScenePoint{lat, left}, 0, 1, "DENVER"});
+    scene.markers.push_back(SceneMarker{MarkerKind::Destination, ScenePoint{lat, right}, 0, 2, "AURORA"});
+    scene.markers.push_back(SceneMarker{MarkerKind::Poi, ScenePoint{lat - 0.01, -104.5}, 3, 30, "Diner"});
+    const Surface picture = DecodePng(renderer.RenderPng(scene, frame));
+    ASSERT_TRUE(picture);
+    const PixelPoint origin = frame.ToPixel(left, lat);
+    const PixelPoint destination = frame.ToPixel(right, lat);
+    const int y0 = int(origin.y) - 6, y1 = int(origin.y) + 6;
+    // The origin's name to its right; the destination's to its left, as
+    // the right edge leaves no room.
+    EXPECT_TRUE(ColourInBox(picture.get(), int(origin.x) + 12, y0, int(origin.x) + 40, y1, palette::kEndName));
+    EXPECT_FALSE(ColourInBox(picture.get(), int(destination.x) + 12, y0, 249, y1, palette::kEndName));
+    EXPECT_TRUE(ColourInBox(picture.get(), int(destination.x) - 40, y0, int(destination.x) - 12, y1, palette::kEndName));
+    // A point of interest carries its number only.
+    const PixelPoint poi = frame.ToPixel(-104.5, lat - 0.01);
+    EXPECT_FALSE(ColourInBox(picture.get(), int(poi.x) + 12, int(poi.y) - 6, int(poi.x) + 40, int(poi.y) + 6,
+                             palette::kEndName));
+}
+
 TEST_F(MapRendererTest, DetailChoosesHowCoarseTheBackgroundMayBe) {
     MapRenderer renderer(background_.get(), font_);
     // Levels of 0 and 0.05 degrees: coarse only where 0.05 degrees is within

@@ -66,6 +66,30 @@ void PoiMarker(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const Labe
 
 }  // namespace
 
+void DrawEndName(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const LabelFont& font, int mapWidth) {
+    if (marker.name.empty() || (marker.kind != MarkerKind::Origin && marker.kind != MarkerKind::Destination)) return;
+    cairo_save(cr);
+    font.Select(cr, 12);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, marker.name.c_str(), &extents);
+    // Beside the disc, on the side where the name fits in the picture.
+    const double gap = kEndIconRadius + 4;
+    double x = at.x + gap;
+    if (x + extents.x_advance > mapWidth && at.x - gap - extents.x_advance >= 0) x = at.x - gap - extents.x_advance;
+    const double y = at.y - extents.y_bearing - extents.height / 2;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, marker.name.c_str());
+    // A light halo keeps the name readable over roads and the route.
+    SetColour(cr, palette::kRouteCasing);
+    cairo_set_line_width(cr, 3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    SetColour(cr, palette::kEndName);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 void DrawMarker(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const LabelFont& font) {
     cairo_save(cr);
     switch (marker.kind) {

@@ -16,4 +16,8 @@ constexpr double kEndIconRadius = 8;
 
 void DrawMarker(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const LabelFont& font);
 
+// The name of an origin or destination marker beside its disc (nothing for
+// other markers or an empty name).
+void DrawEndName(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const LabelFont& font, int mapWidth);
+
 }  // namespace hodomex
