@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test gazetteer-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols exchange-floor-bytes load clean
+.PHONY: all deps build test gazetteer-check water-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols exchange-floor-bytes load clean
 
 all: build
 
@@ -30,6 +30,7 @@ test: build
 	$(MAKE) --no-print-directory site-check
 	$(MAKE) --no-print-directory browser-test
 	$(MAKE) --no-print-directory gazetteer-check
+	$(MAKE) --no-print-directory water-check
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-replay
 	$(MAKE) --no-print-directory fuzz-smoke
@@ -81,6 +82,13 @@ browser-test: build
 # tests build) looked up through the route server's geocoder.
 gazetteer-check: build
 	$(BUILD)/bin/gazetteer_check $(BUILD)/data/demo.hrd
+
+# The open water that the generated roads of the demo's route data cross,
+# against Natural Earth's 10m land (Debian's libmagics++-data); fails on a
+# road over more than 5 km of water away from a fixed crossing.
+LAND_SHP ?= /usr/share/magics/10m/ne_10m_land.shp
+water-check: build
+	$(BUILD)/bin/water_check $(BUILD)/data/demo.hrd $(LAND_SHP)
 
 # The benchmark suite: whole-process and lighttpd figures against a trivial
 # static CGI, then the in-process benchmarks, as one table (not part of test).

@@ -103,7 +103,7 @@ build_demo_data() {
     for extract in "${extracts[@]}"; do osm+=(--osm "$sources/$extract"); done
     "$bin/build_route_data" -o "$data_file.part" "${osm[@]}" \
       --id-json "$sources/intro_graph.json" --postal-codes "$sources/US.txt" \
-      --cities "$sources/cities.pbf" --airports "$sources/airports.csv" ||
+      --cities "$sources/cities.pbf" --airports "$sources/airports.csv" --land "$land" ||
       die "building the route data failed (see above)"
     mv "$data_file.part" "$data_file"
     echo "$stamp" > "$data_file.sources"
@@ -113,6 +113,9 @@ build_demo_data() {
 }
 
 data_file=${DEMO_DATA:-$build/data/demo.hrd}
+# Natural Earth's 10m land (Debian's libmagics++-data): the generated roads
+# keep off open water.
+land=${LAND_SHP:-/usr/share/magics/10m/ne_10m_land.shp}
 if [ -n "${DEMO_DATA:-}" ]; then
   [ -s "$DEMO_DATA" ] || die "DEMO_DATA names $DEMO_DATA, which is missing or empty"
 elif [ -x "$bin/build_route_data" ] && [ -x "$bin/routed" ]; then

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -150,6 +151,42 @@ TEST(LandMask, LakesAreHolesAndIsletsInThemLand) {
         {-1, 5, false}, {11, 5, false}, {5, 10.5, false}, {0.0, 5, true},
     };
     for (const Case& c : cases) EXPECT_EQ(mask.IsLand(c.lng, c.lat), c.land) << c.lng << "," << c.lat;
+}
+
+// The cells' answers against the plain even-odd rule over every edge, for a
+// jagged ring with a hole whose edges cut cells at odd places, and points
+// near cell corners, centres and edges.
+TEST(LandMask, AgreesWithTheEvenOddRuleEverywhere) {
+    std::vector<LngLat> outer, hole;
+    for (int i = 0; i < 360; i += 3) {
+        const double angle = i * 3.14159265358979 / 180, radius = 2 + 0.37 * std::sin(i * 0.7) + 0.05 * (i % 7);
+        outer.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+        hole.push_back({0.3 + 0.8 * std::cos(-angle), 0.1 + 0.6 * std::sin(-angle)});
+    }
+    outer.push_back(outer.front());
+    hole.push_back(hole.front());
+    Shapefile shapes;
+    shapes.shapes.push_back(Shape{BoundingBox{-3, -3, 3, 3}, {outer, hole}});
+    const LandMask mask(shapes, BoundingBox{-5, -5, 5, 5});
+    auto even_odd = [&](double lng, double lat) {
+        bool inside = false;
+        for (const auto* ring : {&outer, &hole})
+            for (size_t i = 0; i + 1 < ring->size(); ++i) {
+                const LngLat& a = (*ring)[i];
+                const LngLat& b = (*ring)[i + 1];
+                if ((a.lat > lat) != (b.lat > lat) && a.lng + (lat - a.lat) * (b.lng - a.lng) / (b.lat - a.lat) > lng)
+                    inside = !inside;
+            }
+        return inside;
+    };
+    int disagreements = 0, land = 0;
+    for (double lat = -3.0137; lat < 3; lat += 0.0231)
+        for (double lng = -3.0071; lng < 3; lng += 0.0173) {
+            land += even_odd(lng, lat);
+            disagreements += mask.IsLand(lng, lat) != even_odd(lng, lat);
+        }
+    EXPECT_GT(land, 10000);
+    EXPECT_EQ(disagreements, 0);
 }
 
 TEST(LandMask, KeepsOnlyTheRingsOfItsRegion) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "servers/routing/contraction_hierarchy.h"
 #include "servers/routing/gazetteer_sources.h"
 #include "servers/routing/intercity_network.h"
+#include "servers/geography/land_mask.h"
 #include "servers/routing/map_sources.h"
 #include "servers/routing/parallel_for.h"
 #include "servers/routing/road_components.h"
@@ -82,9 +84,22 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
              std::to_string(data->cities.size()) + " cities");
     if (!sources.airports.empty() && !ReadAirports(sources.airports, data, error)) return false;
     if (sources.intercity && !data->cities.empty()) {
+        std::unique_ptr<geography::LandMask> land;
+        if (!sources.land.empty()) {
+            geography::Shapefile shapes;
+            if (!geography::ReadShapefile(sources.land, shapes, *error)) return false;
+            if (shapes.type != geography::ShapeType::Polygon) {
+                *error = sources.land + ": not a polygon shapefile";
+                return false;
+            }
+            land = std::make_unique<geography::LandMask>(shapes, geography::BoundingBox{-180, -90, 180, 90});
+            step("land outline: " + std::to_string(land->EdgeCount()) + " edges");
+        }
         size_t before = data->edges.size();
-        BuildIntercityNetwork(data);
-        step("intercity network: " + std::to_string(data->edges.size() - before) + " edges with joints");
+        const IntercityStats stats = BuildIntercityNetwork(data, land.get());
+        step("intercity network: " + std::to_string(data->edges.size() - before) + " edges with joints; " +
+             std::to_string(stats.roads) + " roads between towns, " + std::to_string(stats.dropped_for_water) +
+             " left out for open water, " + std::to_string(stats.rejoined) + " added on land to join cut-off towns");
     }
     BuildHierarchies(data);
     step("hierarchies: " + std::to_string(data->hierarchies.size()));

@@ -17,6 +17,7 @@ struct DataSetSources {
     std::string postal_codes;  // tab-separated GeoNames postal codes
     std::string cities;        // protobuf city list
     std::string airports;      // CSV of airports
+    std::string land;          // polygon shapefile of land; roads keep off open water
     bool intercity = true;
 };
 

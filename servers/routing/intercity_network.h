@@ -6,6 +6,12 @@
 // places (primary roads). Lengths are great-circle distances times a detour
 // factor. Each town near the real streets of a map source is tied to its
 // nearest main road there.
+//
+// Given a land outline, a road that crosses more open water than the
+// tolerance away from a fixed crossing is left out (water_runs.h); towns that
+// this cuts off are joined again by the shortest roads on land to their
+// nearest towns elsewhere, so the network stays connected where land allows.
+// Roads join only network towns of one road region (network_towns.h).
 #pragma once
 
 #include "servers/routing/route_data.h"
@@ -14,6 +20,18 @@ namespace hodomex::routing {
 
 inline constexpr double kIntercityDetourFactor = 1.2;
 
-void BuildIntercityNetwork(RouteData* data);
+}  // namespace hodomex::routing
+namespace hodomex::geography {
+class LandMask;
+}  // namespace hodomex::geography
+namespace hodomex::routing {
+
+struct IntercityStats {
+    size_t roads = 0;             // roads between towns, joints left out
+    size_t dropped_for_water = 0; // candidate roads left out for open water
+    size_t rejoined = 0;          // roads added to join cut-off towns again
+};
+
+IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask* land = nullptr);
 
 }  // namespace hodomex::routing

@@ -2,11 +2,13 @@
 //
 //   build_route_data -o OUT [--osm FILE]... [--id-json FILE]...
 //                    [--postal-codes US.txt] [--cities cities.pbf]
-//                    [--airports airports.csv] [--no-intercity]
+//                    [--airports airports.csv] [--land LAND.shp] [--no-intercity]
 //
 // Any OSM extract libosmium reads can be given with --osm. With a gazetteer,
 // the generated intercity highway network joins the towns and is tied to the
-// real streets of the map sources where they exist.
+// real streets of the map sources where they exist. With --land (a polygon
+// shapefile of land, such as Natural Earth's 10m land) no generated road
+// crosses open water away from a real bridge, causeway or tunnel.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +24,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: build_route_data -o OUT [--osm FILE]... [--id-json FILE]... [--postal-codes US.txt]\n"
-                 "                        [--cities cities.pbf] [--airports airports.csv] [--no-intercity]\n");
+                 "                        [--cities cities.pbf] [--airports airports.csv] [--land LAND.shp]\n"
+                 "                        [--no-intercity]\n");
     return 2;
 }
 
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
         else if (option == "--postal-codes") sources.postal_codes = argument;
         else if (option == "--cities") sources.cities = argument;
         else if (option == "--airports") sources.airports = argument;
+        else if (option == "--land") sources.land = argument;
         else return Usage();
     }
     if (output.empty()) return Usage();

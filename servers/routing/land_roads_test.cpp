@@ -1,0 +1,110 @@
+// The land outline, the water along a road and the roads the intercity
+// network leaves out for open water.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "servers/routing/fixed_crossings.h"
+#include "servers/routing/intercity_network.h"
+#include "servers/routing/network_towns.h"
+#include "servers/routing/water_runs.h"
+
+namespace hodomex::routing {
+namespace {
+
+using geography::BoundingBox;
+using geography::LngLat;
+using geography::Shape;
+using geography::Shapefile;
+
+std::vector<LngLat> Box(double west, double south, double east, double north) {
+    return {{west, south}, {east, south}, {east, north}, {west, north}, {west, south}};
+}
+
+// A land mask of the world over the given rings (each its own shape).
+LandMask LandOf(const std::vector<std::vector<LngLat>>& rings) {
+    Shapefile shapes;
+    for (const auto& ring : rings) shapes.shapes.push_back(Shape{BoundingBox{-180, -90, 180, 90}, {ring}});
+    return LandMask(shapes, BoundingBox{-180, -90, 180, 90});
+}
+
+TEST(WaterRuns, MeasuresEachStretchOfWater) {
+    // Two lakes 1 degree (111 km) and 0.03 degrees (3.3 km) wide on one parallel.
+    const LandMask land = LandOf({Box(-10, -10, 10, 10), Box(1, -1, 2, 1), Box(4, -1, 4.03, 1)});
+    const auto runs = WaterRunsAlong(land, Coord::FromDegrees(0, 0), Coord::FromDegrees(0, 5));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_NEAR(runs[0].metres, 111195, 1000);
+    EXPECT_NEAR(runs[1].metres, 3336, 600);
+    const RoadWater water = MeasureRoadWater(land, Coord::FromDegrees(0, 0), Coord::FromDegrees(0, 5));
+    EXPECT_FALSE(RoadOnLand(water));
+    EXPECT_TRUE(RoadOnLand(MeasureRoadWater(land, Coord::FromDegrees(0, 3), Coord::FromDegrees(0, 5))));
+}
+
+TEST(WaterRuns, WaterAlongAFixedCrossingIsAllowed) {
+    // The Straits of Mackinac as 0.07 degrees (7.8 km) of water, and the same
+    // strait a degree further west, where no bridge crosses it.
+    const LandMask land = LandOf({Box(-86.5, 45.0, -84.0, 45.78), Box(-86.5, 45.85, -84.0, 46.5)});
+    const RoadWater bridge = MeasureRoadWater(land, Coord::FromDegrees(45.70, -84.73), Coord::FromDegrees(45.95, -84.73));
+    EXPECT_GT(bridge.longest_metres, kWaterToleranceMetres);
+    EXPECT_TRUE(RoadOnLand(bridge));
+    ASSERT_NE(bridge.crossing, nullptr);
+    EXPECT_STREQ(bridge.crossing, "Mackinac Bridge");
+    EXPECT_FALSE(RoadOnLand(MeasureRoadWater(land, Coord::FromDegrees(45.70, -85.73), Coord::FromDegrees(45.95, -85.73))));
+}
+
+TEST(NetworkTowns, MilitaryPostsAreNotTownsAndTheFarStatesHaveTheirOwnRoads) {
+    EXPECT_TRUE(IsNetworkTown("Milwaukee", "WI"));
+    EXPECT_TRUE(IsNetworkTown("Apollo", "PA"));
+    EXPECT_FALSE(IsNetworkTown("APO AE", ""));
+    EXPECT_FALSE(IsNetworkTown("FPO", "AP"));
+    EXPECT_FALSE(IsNetworkTown("DPO AA", "AA"));
+    EXPECT_EQ(RoadRegionOf("AK"), "AK");
+    EXPECT_EQ(RoadRegionOf("HI"), "HI");
+    EXPECT_EQ(RoadRegionOf("WA"), "");
+    EXPECT_EQ(RoadRegionOf("DC"), "");
+}
+
+// Towns around a lake, an island town without a bridge, a far state's town on
+// the same land and a military post.
+TEST(IntercityNetwork, DrivesAroundTheLakeAndLeavesIslandsAlone) {
+    const LandMask land = LandOf({Box(-3, -3, 3, 3), Box(-0.6, -0.3, 0.6, 0.3), Box(5, -0.2, 5.4, 0.2)});
+    RouteData data;
+    auto add_city = [&](const char* name, const char* state, double lat, double lon) {
+        City city;
+        city.name = data.strings.Add(name);
+        city.key = city.name;
+        city.state = data.strings.Add(state);
+        city.pos = Coord::FromDegrees(lat, lon);
+        data.cities.push_back(city);
+    };
+    add_city("West Shore", "WI", 0, -1);
+    add_city("East Shore", "MI", 0, 1);
+    add_city("North End", "WI", 1.2, 0);
+    add_city("South End", "IL", -1.2, 0);
+    add_city("Island", "MI", 0, 5.2);
+    add_city("Far Town", "AK", 2.5, 2.5);
+    add_city("APO AE", "", -2.5, -2.5);
+    const IntercityStats stats = BuildIntercityNetwork(&data, &land);
+    EXPECT_GT(stats.dropped_for_water, 0u);
+
+    std::set<std::pair<std::string, std::string>> roads;
+    for (const Edge& edge : data.edges) {
+        ASSERT_TRUE(RoadOnLand(MeasureRoadWater(land, data.nodes[edge.from].pos, data.nodes[edge.to].pos)));
+        std::string a(data.Text(data.cities[size_t(-data.nodes[edge.from].source_id - 1)].name));
+        std::string b(data.Text(data.cities[size_t(-data.nodes[edge.to].source_id - 1)].name));
+        roads.insert({std::min(a, b), std::max(a, b)});
+    }
+    EXPECT_EQ(roads.count({"East Shore", "West Shore"}), 0u);
+    for (const char* end : {"North End", "South End"}) {
+        EXPECT_EQ(roads.count({"East Shore", end}), 1u) << end;
+        EXPECT_EQ(roads.count({end, "West Shore"}), 1u) << end;
+    }
+    for (const auto& [a, b] : roads)
+        for (const char* alone : {"Island", "Far Town", "APO AE"}) {
+            EXPECT_NE(a, alone);
+            EXPECT_NE(b, alone);
+        }
+}
+
+}  // namespace
+}  // namespace hodomex::routing
