@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     }
     // The neighbours are named like the states, at a place inside each
     // that reads well on maps of the border.
-    geography.labels.push_back(GeoLabel{-106.0f, 55.0f, 40.0f, "Canada"});
+    geography.labels.push_back(GeoLabel{-100.0f, 51.3f, 40.0f, "Canada"});
     geography.labels.push_back(GeoLabel{-102.5f, 24.5f, 14.0f, "Mexico"});
     if (!WriteBackgroundFile(argv[4], geography)) {
         fprintf(stderr, "mapgen_geoprep: cannot write %s\n", argv[4]);
