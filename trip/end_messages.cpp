@@ -13,12 +13,30 @@ namespace {
 constexpr int kServiceFailedMessage = 50;
 // Several postal codes match the origin / the destination.
 constexpr int kZipListMessages[] = {51, 52};
+// Our road data has no roads of Canada: Alaska's roads meet no other state's.
+constexpr int kNoRoadsFromAlaskaMessage = 53;
 
 // No end was looked up: the route server gave no answer, because no route
 // was asked (an end is missing, or the Alaska/Hawaii rule stopped the trip)
 // or the exchange failed. Then no end was "not found" and no route "could
 // not be found"; the page says what did happen.
 bool EndsWereNotLookedUp(const TripContext& context) { return !context.trip.hasResult; }
+
+// The state of an end as the route server located it, else as the form
+// gave it.
+String EndStateCode(const TripContext& context, int end) {
+    if (const TrekLocation* located = context.trip.ResultLocation(end)) {
+        if (!located->state.IsEmpty()) return located->state;
+    }
+    return context.End(end).place.state;
+}
+
+// One end in Alaska and the other in another state.
+bool TripLeavesAlaska(const TripContext& context) {
+    const String origin = EndStateCode(context, 0), destination = EndStateCode(context, 1);
+    if (origin.IsEmpty() || destination.IsEmpty()) return false;
+    return (origin == "AK") != (destination == "AK");
+}
 
 bool LinkIsTrip(const TripContext& context) {
     String link;
@@ -134,6 +152,9 @@ String TripGeneralMessage(const TripContext& context, const MessageDictionary& m
         // The end's own message says that its category gave nothing nearby.
         if (EndPoiSearchFoundNothing(context, end)) return text;
     }
+    // Between Alaska and the other states no route can exist in our data:
+    // the page says so instead of asking to check the places.
+    if (TripLeavesAlaska(context)) return text + messages.GetMessage(42) + messages.GetMessage(kNoRoadsFromAlaskaMessage);
     return text + messages.GetMessage(42) + messages.GetMessage(43);
 }
 

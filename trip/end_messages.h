@@ -33,7 +33,9 @@
 // "general_message": trip application: 41 + "\n" alone when both ends are
 // absent; else 50 + "\n" when the route server could not be asked; else 42
 // and 43 for a route that the route server answered as failed, on the
-// "trip" page, that no end's ambiguity explains. Application base: "<b>" 9
+// "trip" page, that no end's ambiguity explains; 42 and 53 in its place when
+// one end lies in Alaska and the other in another state (by the state the
+// route server located, else the form's), as our roads do not join them. Application base: "<b>" 9
 // "</b><br>\n" alone when both are absent, else "<B>" 50 "</B>" for a
 // failed exchange, else "<B>" 10 "</B>" for a route the server answered as
 // failed on the "trip" page.

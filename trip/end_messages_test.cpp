@@ -385,5 +385,36 @@ TEST_F(EndMessages, GeneralMessages) {
     EXPECT_EQ(BaseGeneralMessage(Context(), messages).str(), "");
 }
 
+// A failed route between Alaska and another state says that no roads join
+// them, by the state the route server located (a ZIP code alone gives none
+// in the form) or else the form's; within one side the usual advice stays.
+TEST_F(EndMessages, NoRoadsBetweenAlaskaAndTheOtherStates) {
+    struct Case {
+        const char* formStates[2];
+        const char* locatedStates[2];
+        const char* text;
+    } cases[] = {
+        {{"AK", "WA"}, {"", ""}, "m42m53"},
+        {{"WA", "AK"}, {"", ""}, "m42m53"},
+        {{"", ""}, {"AK", "WA"}, "m42m53"},
+        {{"", "WA"}, {"AK", ""}, "m42m53"},
+        {{"AK", "AK"}, {"", ""}, "m42m43"},
+        {{"MI", "WA"}, {"", ""}, "m42m43"},
+        {{"AK", ""}, {"", ""}, "m42m43"},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Request("link=trip");
+        flags.routeStatus = kRouteFailure;
+        for (int end = 0; end < 2; ++end) {
+            Context().End(end).place.state = c.formStates[end];
+            SetStatus(end, kLocationResolved);
+            trip.trek.GetLocations().At(end)->state = c.locatedStates[end];
+        }
+        EXPECT_EQ(TripGeneralMessage(Context(), messages).str(), c.text)
+            << c.formStates[0] << c.locatedStates[0] << " - " << c.formStates[1] << c.locatedStates[1];
+    }
+}
+
 }  // namespace
 }  // namespace hodomex

@@ -13,9 +13,10 @@ import { SHARED_WITH_ENGLISH } from './page_checks.mjs';
 
 const pages = path.join(top, 'site', 'pages');
 // The form-field writers use messages 0 to 49, 50 (the route service
-// failed), 51 and 52 (several ZIP codes match an end) and 55 (the question
-// over a list of near misses); 58 to 61 name hours and minutes for the trip
-// time, 62 to 64 places without a name of their own. The English text of a
+// failed), 51 and 52 (several ZIP codes match an end), 53 (no roads join
+// Alaska and the other states) and 55 (the question over a list of near
+// misses); 58 to 61 name hours and minutes for the trip time, 62 to 64
+// places without a name of their own. The English text of a
 // number held for messages to come is kReserved.
 const kMessages = 65;
 const kReserved = '(reserved)';
