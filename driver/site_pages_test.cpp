@@ -3,6 +3,8 @@
 // route server, and which page it answers with.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,12 +87,14 @@ protected:
 
     // One request with the route server at `port`; the program's log goes
     // to the file "error.log".
-    Answer RunWith(const std::string& request, uint16_t port, int timeout, bool post = true) {
+    Answer RunWith(const std::string& request, uint16_t port, int timeout, bool post = true,
+                   const std::string& moreRouteSettings = "") {
         WriteFile("kxhodomex.ini", "[GENERAL]\nErrorFile = " + (dir_ / "error.log").string() +
                                        "\n[PARSER]\nLanguagePath = " + sitePages_ +
                                        "\nPgmPath = /cgi-bin/hodomex\nVerboseLevel = 0\n[TREK_CLIENT]\n"
                                        "ServerIPName = 127.0.0.1\nClientTimeout = " +
-                                       std::to_string(timeout) + "\nServerPort = " + std::to_string(port) + "\n");
+                                       std::to_string(timeout) + "\nServerPort = " + std::to_string(port) + "\n" +
+                                       moreRouteSettings);
         if (post) {
             Post(request, std::to_string(request.size()).c_str());
         } else {
@@ -303,18 +307,31 @@ namespace {
 // the form, and the log says why.
 TEST_F(SitePages, AFailedRouteServerIsToldAsSuch) {
     for (const bool listens : {false, true}) {
-        // The hung server reads the request, then waits for the program to give up.
-        auto hung = listens ? std::make_unique<LoopbackServer>([](SocketStream& peer) {
-            char c;
-            while (peer.Read(&c, 1) == 1) {
-            }
-        })
+        // The hung server reads the request, then waits for the program to
+        // give up; it takes the retry's connection too.
+        auto hung = listens ? std::make_unique<LoopbackServer>(
+                                  [](SocketStream& peer) {
+                                      char c;
+                                      while (peer.Read(&c, 1) == 1) {
+                                      }
+                                  },
+                                  2)
                             : nullptr;
         const uint16_t port = hung ? hung->Port() : LoopbackServer::ClosedPort();
         const std::string peer = "127.0.0.1:" + std::to_string(port);
-        const Answer answer = RunWith(kTypedTrip, port, 1, false);
-        hung.reset();
+        const auto start = std::chrono::steady_clock::now();
+        const Answer answer = RunWith(kTypedTrip, port, 2, false, "RetryReceiveTimeout = 1\n");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::string what = listens ? "hung" : "down";
+        // One attempt cut short after 1 s, one retry with the full 2 s.
+        if (hung) {
+            EXPECT_EQ(hung->Accepted(), 2) << what;
+        }
+        hung.reset();
+        EXPECT_LT(seconds, 5.0) << what;
+        if (listens) {
+            EXPECT_GE(seconds, 3.0) << what;
+        }
         EXPECT_EQ(Count(answer.page, Message(50)), 1u) << what << "\n" << answer.page;
         for (int number : {30, 31, 42, 43}) {
             EXPECT_EQ(answer.page.find(Message(number)), std::string::npos) << what << ": message " << number;
@@ -328,9 +345,18 @@ TEST_F(SitePages, AFailedRouteServerIsToldAsSuch) {
         ASSERT_NE(form, nullptr) << what;
         EXPECT_EQ(form->Field("CITY_ORIGIN"), "Boston") << what;
         EXPECT_EQ(form->Field("CITY_DESTINATION"), "Providence") << what;
-        const std::string why = listens ? "Route exchange failed: no answer from " + peer + " within 1 second"
-                                        : "Route exchange failed: cannot connect to " + peer + ": Connection refused";
-        EXPECT_NE(Log().find(why + "\n"), std::string::npos) << what << ": " << Log();
+        const std::string first = listens ? "no answer from " + peer + " within 1 second"
+                                          : "cannot connect to " + peer + ": Connection refused";
+        const std::string why = listens ? "Route exchange failed: no answer from " + peer + " within 2 seconds"
+                                        : "Route exchange failed: " + first;
+        const std::string log = Log();
+        EXPECT_NE(log.find("TREK_CLIENT exchange tried again with a fresh ticket: " + first + "\n"), std::string::npos)
+            << what << ": " << log;
+        // The log holds both cases: one retry each.
+        size_t retries = 0;
+        for (size_t at = log.find("tried again"); at != std::string::npos; at = log.find("tried again", at + 1)) ++retries;
+        EXPECT_EQ(retries, listens ? 2u : 1u) << what << "\n" << log;
+        EXPECT_NE(log.find(why + "\n"), std::string::npos) << what << ": " << log;
     }
 }
 

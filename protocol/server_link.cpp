@@ -1,5 +1,7 @@
 #include "protocol/server_link.h"
 
+#include <algorithm>
+
 #include "base/configured_program.h"
 #include "base/log.h"
 
@@ -37,6 +39,9 @@ int ServerLink::Init() {
     if (configuration_.GetInt("ClientTimeout", timeout, section) && timeout != 0) {
         stream_.SetReceiveTimeout(timeout);
     }
+    int32_t retryTimeout = retryReceiveTimeout_;
+    configuration_.GetInt("RetryReceiveTimeout", retryTimeout, section);
+    retryReceiveTimeout_ = retryTimeout > 0 ? retryTimeout : 0;
     return result;
 }
 
@@ -57,7 +62,9 @@ int ServerLink::LocateServer() {
 
 SocketStream* ServerLink::OpenExchange(Request& request, bool withTicket) {
     request.SetClientId(clientId_);
+    ticketTaken_ = false;
     if (LocateServer()) return nullptr;
+    ticketTaken_ = true;
     if (stream_.OpenHost(ticket_.host.c_str(), ticket_.port)) return nullptr;
     {
         // The header and the ticket leave in one send.
@@ -75,6 +82,43 @@ SocketStream* ServerLink::OpenExchange(Request& request, bool withTicket) {
         }
     }
     return &stream_;
+}
+
+namespace {
+
+int AttemptExchange(ServerLink& link, Request& request, const std::string& body,
+                    const std::function<int(SocketStream&)>& readAnswer) {
+    SocketStream* stream = nullptr;
+    {
+        // Header, ticket and body leave in one send.
+        ScopedBuffering oneSend(link.GetStream());
+        stream = link.OpenExchange(request, true);
+        if (!stream) return 1;
+        if (stream->Write(body.data(), static_cast<int>(body.size())) != static_cast<int>(body.size())) {
+            stream->CloseStream();
+            return 1;
+        }
+    }
+    const int result = readAnswer(*stream);
+    stream->CloseStream();
+    return result;
+}
+
+}  // namespace
+
+int ServerLink::Exchange(Request& request, const std::string& body,
+                         const std::function<int(SocketStream&)>& readAnswer) {
+    const int fullTimeout = stream_.GetReceiveTimeout();
+    const bool mayRetry = retryReceiveTimeout_ > 0;
+    if (mayRetry) {
+        stream_.SetReceiveTimeout(fullTimeout > 0 ? std::min(retryReceiveTimeout_, fullTimeout) : retryReceiveTimeout_);
+    }
+    int result = AttemptExchange(*this, request, body, readAnswer);
+    stream_.SetReceiveTimeout(fullTimeout);
+    if (result == 0 || !mayRetry || !ServerConnectionFailed()) return result;
+
+    LogError("%s exchange tried again with a fresh ticket: %s", section_.c_str(), stream_.FailureText().c_str());
+    return AttemptExchange(*this, request, body, readAnswer);
 }
 
 }  // namespace hodomex

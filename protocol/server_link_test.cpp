@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <string>
 
 #include "base/configured_program.h"
@@ -287,7 +289,91 @@ TEST(Route, UnreachableServerFails) {
     EXPECT_EQ(trek.Route(), 1) << "no connection set";
     trek.SetServerLink(&link);
     EXPECT_EQ(trek.Route(), 1);
-    EXPECT_EQ(log.Messages().size(), 1u);
+    // A refused connection is tried once more, as the broker may not know
+    // yet that the server is gone.
+    ASSERT_EQ(log.Messages().size(), 3u);
+    EXPECT_NE(log.Messages()[1].find("TREK_CLIENT exchange tried again with a fresh ticket: cannot connect to"),
+              std::string::npos)
+        << log.Messages()[1];
+}
+
+// The route exchange is tried once more when the server gives no answer or
+// drops the connection, but not when it answered, even with a failed route.
+TEST(Route, TriedOnceMoreWhenTheServerGivesNoAnswerButNotWhenItAnswers) {
+    enum class First { NoAnswer, Closes, FailedRoute, Garbage };
+    const struct {
+        const char* what;
+        First first;
+        int connections;
+    } cases[] = {
+        {"no answer within the retry time-out", First::NoAnswer, 2},
+        {"closes before answering", First::Closes, 2},
+        {"answers a failed route", First::FailedRoute, 1},
+        {"answers garbage", First::Garbage, 1},
+    };
+    for (const auto& c : cases) {
+        int handled = 0;
+        LoopbackServer server(
+            [&](SocketStream& peer) {
+                const bool first = handled++ == 0;
+                Request request;
+                Ticket ticket;
+                CZLTrek asked;
+                if (request.LoadMe(peer) || ticket.LoadMe(peer) || asked.LoadMe(peer)) return;
+                // The second attempt carries the same request.
+                EXPECT_EQ(asked.GetLocations().Head()->city.str(), "Albany") << c.what;
+                CZLTrek answer = samples::Trek();
+                answer.SetResult(0);
+                if (first && c.first == First::NoAnswer) {
+                    char byte;
+                    peer.Read(&byte, 1);  // until the client gives up
+                    return;
+                }
+                if (first && c.first == First::Closes) return;
+                if (first && c.first == First::Garbage) {
+                    const std::string garbage(100, '\xff');
+                    peer.Write(garbage.data(), static_cast<int>(garbage.size()));
+                    peer.Flush();
+                    return;
+                }
+                if (first) answer.SetResult(1);
+                answer.SaveMe(peer);
+            },
+            2);
+        ConfiguredProgram config;
+        ConfigureDirect(config, "TREK_CLIENT", server.Port());
+        config.SetInt("ClientTimeout", 5, "TREK_CLIENT");
+        config.SetInt("RetryReceiveTimeout", 1, "TREK_CLIENT");
+        ServerLink link(config);
+        link.SetSectionName("TREK_CLIENT");
+        ASSERT_EQ(link.Init(), 0);
+        LogCapture log;
+        CZLTrek trek;
+        auto origin = std::make_unique<TrekLocation>();
+        origin->city = "Albany";
+        trek.AddLocation(std::move(origin));
+        trek.SetServerLink(&link);
+        const auto start = std::chrono::steady_clock::now();
+        const int routed = trek.Route();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(handled, c.connections) << c.what;
+        EXPECT_EQ(link.GetReceiveTimeout(), 5) << c.what << ": the full time-out is kept";
+        if (c.connections == 2) {
+            EXPECT_EQ(routed, 0) << c.what;
+            EXPECT_EQ(trek.GetResult(), 0) << c.what;
+            EXPECT_LT(seconds, 3.0) << c.what;
+            bool logged = false;
+            for (const std::string& message : log.Messages()) {
+                logged = logged || message.find("TREK_CLIENT exchange tried again with a fresh ticket") != std::string::npos;
+            }
+            EXPECT_TRUE(logged) << c.what;
+        } else if (c.first == First::FailedRoute) {
+            EXPECT_EQ(routed, 0) << c.what;
+            EXPECT_EQ(trek.GetResult(), 1) << c.what;
+        } else {
+            EXPECT_EQ(routed, 1) << c.what;
+        }
+    }
 }
 
 }  // namespace
