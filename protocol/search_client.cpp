@@ -1,6 +1,7 @@
 #include "protocol/search_client.h"
 
 #include "base/log.h"
+#include "base/memory_stream.h"
 #include "protocol/return_code_text.h"
 
 namespace hodomex {
@@ -42,20 +43,20 @@ int SearchClient::SendRequest(int32_t code, int32_t parameter) {
 
     ServerLink* link = (code & 0x4) || (code & 0x10) ? second_ : primary_;
     if (!link) return 1;
-    SocketStream* stream = nullptr;
-    int failed = 0;
-    {
-        // Header, ticket and records leave in as few sends as the output
-        // buffer allows.
-        ScopedBuffering fewSends(link->GetStream());
-        stream = link->OpenExchange(request_, true);
-        if (!stream) return 1;
-        failed = Trovanel::SaveMe(*stream);
-        if (!failed && (parameter & kExtraRecordBit) && GetExtraRecord()) failed = GetExtraRecord()->SaveMe(*stream);
+    // The search record, and the extra record when asked for, kept as bytes
+    // so that a second attempt (ServerLink::Exchange) sends them again. A
+    // spatial search only reads the server's data: sent again while the
+    // first server may still work on it, it changes nothing.
+    MemoryStream records;
+    Trovanel::SaveMe(records);
+    if ((parameter & kExtraRecordBit) && GetExtraRecord()) GetExtraRecord()->SaveMe(records);
+    records.Flush();
+    if (link->Exchange(request_, records.Sent(), [this](SocketStream& stream) {
+            response_.Reset();
+            return response_.LoadMe(stream);
+        })) {
+        return 1;
     }
-    if (!failed) failed = response_.LoadMe(*stream);
-    stream->CloseStream();
-    if (failed) return 1;
 
     int result = 0;
     if (response_.returnCode != 0) {

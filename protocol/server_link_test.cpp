@@ -207,16 +207,17 @@ struct Misbehaviour {
     std::function<void(SocketStream&)> answer;  // after the whole request was read
     int timeout;
     int result;
-    Messages messages;
+    Messages messages;  // of one attempt
+    const char* retriedFor = nullptr;  // why a second attempt is made, after the peer
 };
 
 TEST(SearchClient, MisbehavingServers) {
     const std::string response = Encode(Response());
     const std::vector<Misbehaviour> cases = {
         {"never answers", [](SocketStream& peer) { char c; peer.Read(&c, 1); }, 1, 1,
-         {"error reading.", "can't read Response header"}},
+         {"error reading.", "can't read Response header"}, " within 1 second"},
         {"closes half-way through the record",
-         [response](SocketStream& peer) { peer.Write(response.data(), 12); }, 5, 1, {"can't read Response data"}},
+         [response](SocketStream& peer) { peer.Write(response.data(), 12); }, 5, 1, {"can't read Response data"}, ""},
         {"sends more than asked",
          [response](SocketStream& peer) {
              const std::string more = response + std::string(100, 'x');
@@ -231,7 +232,7 @@ TEST(SearchClient, MisbehavingServers) {
             Trovanel search;
             if (request.LoadMe(peer) || ticket.LoadMe(peer) || search.LoadMe(peer)) return;
             c.answer(peer);
-        });
+        }, 2);
         SearchClient client;
         ConfigureDirect(client.GetConfiguration(), "MAPD_CLIENT", server.Port());
         ServerLink link(client.GetConfiguration());
@@ -241,7 +242,17 @@ TEST(SearchClient, MisbehavingServers) {
         client.SetServerLink(&link);
         LogCapture log;
         EXPECT_EQ(client.SendRequest(SearchClient::kSearchRequestCode, 8), c.result) << c.what;
-        EXPECT_EQ(log.Messages(), c.messages) << c.what;
+        // A search that timed out or lost its connection is tried once
+        // more, and fails the same way again.
+        Messages expected = c.messages;
+        if (c.retriedFor) {
+            const std::string peer = "127.0.0.1:" + std::to_string(server.Port());
+            const std::string why = c.retriedFor[0] ? "no answer from " : "the connection was closed by ";
+            expected.push_back("MAPD_CLIENT exchange tried again with a fresh ticket: " + why + peer + c.retriedFor);
+            expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        }
+        EXPECT_EQ(log.Messages(), expected) << c.what;
+        EXPECT_EQ(server.Accepted(), c.retriedFor ? 2 : 1) << c.what;
     }
 }
 

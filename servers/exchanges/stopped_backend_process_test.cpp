@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -81,7 +82,22 @@ TEST(StoppedBackend, GetsNoTicketsWhileStoppedAndItsTurnBackOnceItRuns) {
     EXPECT_EQ(servers.Searches(4), (std::vector<uint16_t>{first, second, first, second}));
 
     kill(servers.searchds[0]->Pid(), SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    const auto stopped = std::chrono::steady_clock::now();
+    // In the first seconds the broker may still name the stopped one: a
+    // search that got its ticket is tried again with a fresh one, so every
+    // search is answered by the running one, each within the 5 s it waits.
+    int early = 0;
+    std::chrono::steady_clock::duration slowest{};
+    while (std::chrono::steady_clock::now() - stopped < std::chrono::seconds(3)) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(servers.Search(), second) << "search " << early << " after the stop";
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+        ++early;
+    }
+    EXPECT_LT(slowest, std::chrono::seconds(5));
+    RecordProperty("searches_after_the_stop", early);
+    RecordProperty("slowest_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count()));
+    std::this_thread::sleep_until(stopped + std::chrono::seconds(5));
     EXPECT_EQ(servers.Searches(6), std::vector<uint16_t>(6, second));
 
     kill(servers.searchds[0]->Pid(), SIGCONT);
