@@ -230,6 +230,23 @@ test('English directions name the road of each keep left or right, as the other 
   for (const keep of keeps) assert.match(keep, /^Keep (left|right) (onto|to stay on) \S/, keep);
 });
 
+test('Milwaukee to Grand Rapids drives around Lake Michigan, and Alaska has no road to the other states', async (t) => {
+  if (withoutRoutes(t)) return;
+  const p = await newPage(t);
+  await planTrip(p, { CITY_ORIGIN: 'Milwaukee', STATE_ORIGIN: 'WI', CITY_DESTINATION: 'Grand Rapids', STATE_DESTINATION: 'MI' });
+  assert.equal((await p.textContent('h1')).trim(), 'Your directions');
+  // Straight across the lake it is 136 miles; by road about 265.
+  const miles = Number((await p.textContent('#total-distance')).match(/([\d.,]+)\s+mi/)[1].replace(',', ''));
+  assert.ok(miles > 250, `${miles} mi`);
+  const steps = (await p.locator('.maneuver-text').allTextContents()).join('\n');
+  assert.doesNotMatch(steps, /Milwaukee - Grand Rapids/);
+  await screenshot(p, 'milwaukee-grand-rapids');
+
+  await planTrip(p, { CITY_ORIGIN: 'Anchorage', STATE_ORIGIN: 'AK', ZO: '99501', CITY_DESTINATION: 'Seattle',
+    STATE_DESTINATION: 'WA' });
+  assert.match(await p.textContent('body'), /There are no roads between Alaska and the other states in our data\./);
+});
+
 test('a street address in Three Rivers, Michigan resolves', async (t) => {
   if (withoutRoutes(t)) return;
   const p = await newPage(t);
