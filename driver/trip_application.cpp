@@ -22,6 +22,8 @@
 #include "trip/poi_variables.h"
 #include "trip/route_options.h"
 #include "trip/route_poi_search.h"
+#include "trip/share_query.h"
+#include "trip/route_download.h"
 #include "trip/route_planner.h"
 #include "trip/trip_conditions.h"
 #include "trip/trip_map_variables.h"
@@ -227,6 +229,10 @@ int TripApplication::GetCheckedState(const String& name, const String& value) {
 }
 
 int TripApplication::EvaluateCondition(const String& key) {
+    // The site's own key: the trip has a share link (its query fits).
+    if (EqualsIgnoreCase(key.str(), "share_link")) {
+        return ShareQuery(fields_, origin_, destination_, flags_.displayMode).IsEmpty() ? 0 : 1;
+    }
     if (std::optional<bool> answer = EvaluateTripCondition(key, TripView(), descriptorChecked_)) {
         return *answer ? 1 : 0;
     }
@@ -525,7 +531,14 @@ void TripApplication::Run() {
             // A planned trip's route, maps, POIs and page take a few hundred
             // KiB of heap (about 160 KiB for 50 maneuvers and 10 POIs).
             PrefaultHeap(kTripHeapBytes);
-            if (PlanTrip()) CompleteTrip();
+            if (PlanTrip()) {
+                // A download needs the route alone: no maps, no POIs, no page.
+                if (const DownloadFormat format = RequestedDownload(fields_); format != DownloadFormat::kNone) {
+                    EmitRaw(RouteDownload(format, GatherRouteExport(trip_, origin_, destination_)));
+                    return;
+                }
+                CompleteTrip();
+            }
         }
     }
 

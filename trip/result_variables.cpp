@@ -12,6 +12,7 @@
 #include "trip/option_controls.h"
 #include "trip/poi_category_name.h"
 #include "trip/route_options.h"
+#include "trip/share_query.h"
 #include "trip/static_name_index.h"
 
 namespace hodomex {
@@ -247,6 +248,13 @@ constexpr ResultVariable kFormVariables[] = {
 // dictionary, answers it).
 constexpr ResultVariable kSiteVariables[] = {
     {"$GEO_TOTAL_TRIP_TIME_WORDS", nullptr},
+    // The query of the trip's share link and downloads (share_query.h); ""
+    // when it would be too long, and the page then offers neither.
+    {"$GEO_SHARE_QUERY",
+     [](const ResultVariables& v, TemplateValue& value) {
+         const ResultPageSources& sources = From(v);
+         value.SetOutsideText(ShareQuery(sources.fields, sources.origin, sources.destination, sources.flags.displayMode));
+     }},
 };
 
 // All of them in order: the trip's, the avoid boxes, the other form elements.

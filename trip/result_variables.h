@@ -39,7 +39,9 @@
 //   link back     $GEO_NOLINK_URL (nolink_url.h)
 //   the site's    $GEO_TOTAL_TRIP_TIME_WORDS: the trip time as
 //                 $GEO_TOTAL_TRIP_TIME has it, in the words of the page's
-//                 dictionary (trip_time_text.h; the driver answers it)
+//                 dictionary (trip_time_text.h; the driver answers it);
+//                 $GEO_SHARE_QUERY: the query of the trip's share link
+//                 (share_query.h)
 #pragma once
 
 #include <array>
@@ -58,7 +60,7 @@
 namespace hodomex {
 
 inline constexpr double kKilometresPerMile = 1.609;
-inline constexpr size_t kResultVariableCount = 76;
+inline constexpr size_t kResultVariableCount = 77;
 
 // The configured map sizes, as the application holds them.
 struct ResultMapSizes {

@@ -45,9 +45,10 @@ protected:
     VariableTable table;
 };
 
+// The program's seventy-five, then the site's own.
 TEST_F(ResultVariablesTest, SeventyFiveNamesInTableOrder) {
-    ASSERT_EQ(variables.Size(), 76u);
-    EXPECT_EQ(table.Size(), 76u);
+    ASSERT_EQ(variables.Size(), 77u);
+    EXPECT_EQ(table.Size(), 77u);
     EXPECT_EQ(variables.NameAt(0).str(), "$GEO_ORIGIN_ADDRESS");
     EXPECT_EQ(variables.NameAt(19).str(), "$GEO_OVERVIEW_MAP");
     EXPECT_EQ(variables.NameAt(29).str(), "$GEO_MANEUVER_NUM");
@@ -56,6 +57,7 @@ TEST_F(ResultVariablesTest, SeventyFiveNamesInTableOrder) {
     EXPECT_EQ(variables.NameAt(55).str(), "$GEO_AVOID_MJ_HWY");
     EXPECT_EQ(variables.NameAt(74).str(), "$GEO_NOLINK_URL");
     EXPECT_EQ(variables.NameAt(75).str(), "$GEO_TOTAL_TRIP_TIME_WORDS");
+    EXPECT_EQ(variables.NameAt(76).str(), "$GEO_SHARE_QUERY");
     // Every name is distinct and found again by the parser's table.
     for (size_t i = 0; i < variables.Size(); ++i) EXPECT_NE(table.Find(variables.NameAt(i)), nullptr) << i;
 }
