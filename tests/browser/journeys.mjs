@@ -148,6 +148,7 @@ export const journeys = [
         const stepMaps = await w.p.locator('.maneuver-map').count();
         assert.equal(stepMaps, mode === 'turns' ? steps : 0, `${mode}: maps beside the steps`);
         assert.equal(await w.p.locator('.map-origin').count(), mode === 'overview' ? 1 : 0, `${mode}: map of the start`);
+        assert.equal(await w.p.locator('.map-overview').count(), mode === 'text' ? 0 : 1, `${mode}: map of the route`);
       }
     },
   },
