@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <set>
 
 #include "servers/routing/contraction_hierarchy.h"
 #include "servers/routing/gazetteer_sources.h"
 #include "servers/routing/intercity_network.h"
 #include "servers/geography/land_mask.h"
 #include "servers/routing/map_sources.h"
+#include "servers/routing/osm_places.h"
 #include "servers/routing/parallel_for.h"
 #include "servers/routing/road_components.h"
 #include "servers/routing/road_graph.h"
@@ -56,10 +58,15 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
         progress(what + line);
     };
     std::vector<size_t> source_node_starts;
+    // The extracts' own places join the gazetteer after the intercity
+    // network is made, which joins the gazetteer's towns only: the
+    // extracts' roads already join their villages and suburbs.
+    std::vector<std::unique_ptr<OsmPlaces>> extract_places;
     for (const std::string& path : sources.osm_files) {
         GraphBuilder builder;
+        extract_places.push_back(std::make_unique<OsmPlaces>());
         source_node_starts.push_back(data->nodes.size());
-        if (!ReadOsmFile(path, &builder, error)) return false;
+        if (!ReadOsmFile(path, &builder, extract_places.back().get(), error)) return false;
         builder.Finish(data);
         step("read " + path);
     }
@@ -79,7 +86,7 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
     if (!sources.postal_codes.empty() && !ReadPostalCodes(sources.postal_codes, data, error)) return false;
     if (!sources.cities.empty() && !ReadCities(sources.cities, data, error)) return false;
     CompleteGazetteer(data);
-    if (!sources.postal_codes.empty() || !sources.cities.empty())
+    if (!data->cities.empty())
         step("gazetteer: " + std::to_string(data->postal_codes.size()) + " postal codes, " +
              std::to_string(data->cities.size()) + " cities");
     if (!sources.airports.empty() && !ReadAirports(sources.airports, data, error)) return false;
@@ -100,6 +107,31 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
         step("intercity network: " + std::to_string(data->edges.size() - before) + " edges with joints; " +
              std::to_string(stats.roads) + " roads between towns, " + std::to_string(stats.dropped_for_water) +
              " left out for open water, " + std::to_string(stats.rejoined) + " added on land to join cut-off towns");
+    }
+    if (!sources.osm_files.empty()) {
+        // A country the gazetteer sources cover is theirs alone (an extract
+        // without a country code counts as of the US, as their records do):
+        // an extract of a US town would only add doubles of its towns and
+        // postal codes without their states and counties.
+        std::set<std::string, std::less<>> covered;
+        for (const City& city : data->cities) covered.emplace(data->Text(city.country).empty() ? "US" : data->Text(city.country));
+        for (const PostalCode& code : data->postal_codes)
+            covered.emplace(data->Text(code.country).empty() ? "US" : data->Text(code.country));
+        const size_t cities = data->cities.size(), codes = data->postal_codes.size();
+        std::string countries;
+        for (const auto& places : extract_places) {
+            places->ResolveBoundaries();
+            const std::string country = places->Country().empty() ? "US" : places->Country();
+            if (covered.count(country)) {
+                countries += " " + country + " (in the gazetteer)";
+                continue;
+            }
+            places->Finish(data);
+            countries += " " + country;
+        }
+        CompleteGazetteer(data);
+        step("the extracts' own gazetteer: " + std::to_string(data->cities.size() - cities) + " places, " +
+             std::to_string(data->postal_codes.size() - codes) + " postal codes; countries" + countries);
     }
     BuildHierarchies(data);
     step("hierarchies: " + std::to_string(data->hierarchies.size()));

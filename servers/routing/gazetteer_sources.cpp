@@ -77,6 +77,7 @@ bool ReadPostalCodes(const std::string& path, RouteData* data, std::string* erro
         code.place = data->strings.Add(fields[2]);
         code.state = data->strings.Add(fields[4]);
         code.county = data->strings.Add(fields[5]);
+        code.country = data->strings.Add(fields[0]);
         code.pos = Coord::FromDegrees(lat, lon);
         data->postal_codes.push_back(code);
     }
@@ -120,6 +121,7 @@ bool ReadCities(const std::string& path, RouteData* data, std::string* error) {
             city.name = data->strings.Add(name);
             city.key = data->strings.Add(PlaceKey(name));
             city.state = data->strings.Add(state);
+            city.country = data->strings.Add(country);
             city.pos = Coord::FromDegrees(lat * 1e-5, lon * 1e-5);
             city.population = static_cast<uint32_t>(std::min<uint64_t>(population, UINT32_MAX));
             data->cities.push_back(city);
@@ -158,28 +160,34 @@ void CompleteGazetteer(RouteData* data) {
     std::sort(data->postal_codes.begin(), data->postal_codes.end(), [data](const PostalCode& a, const PostalCode& b) {
         return data->Text(a.code) < data->Text(b.code);
     });
-    // Places named by postal codes, keyed by state and name.
+    // Places named by postal codes, keyed by country and state, and name.
     struct Place {
         double lat = 0, lon = 0;
         int count = 0;
-        uint32_t name = 0, state = 0;
+        uint32_t name = 0, state = 0, country = 0;
+    };
+    auto region = [data](uint32_t country, uint32_t state) {
+        return std::string(data->Text(country)) + "/" + std::string(data->Text(state));
     };
     std::map<std::pair<std::string, std::string>, Place> places;
     for (const PostalCode& code : data->postal_codes) {
-        Place& place = places[{std::string(data->Text(code.state)), PlaceKey(data->Text(code.place))}];
+        if (data->Text(code.place).empty()) continue;
+        Place& place = places[{region(code.country, code.state), PlaceKey(data->Text(code.place))}];
         place.lat += code.pos.LatDegrees();
         place.lon += code.pos.LonDegrees();
         ++place.count;
         place.name = code.place;
         place.state = code.state;
+        place.country = code.country;
     }
     for (const City& city : data->cities)
-        places.erase({std::string(data->Text(city.state)), std::string(data->Text(city.key))});
+        places.erase({region(city.country, city.state), std::string(data->Text(city.key))});
     for (const auto& [key, place] : places) {
         City city;
         city.name = place.name;
         city.key = data->strings.Add(key.second);
         city.state = place.state;
+        city.country = place.country;
         city.pos = Coord::FromDegrees(place.lat / place.count, place.lon / place.count);
         data->cities.push_back(city);
     }
@@ -193,7 +201,7 @@ void CompleteGazetteer(RouteData* data) {
     };
     std::map<std::string, StateCodes, std::less<>> by_state;
     for (const PostalCode& code : data->postal_codes) {
-        StateCodes& state = by_state[std::string(data->Text(code.state))];
+        StateCodes& state = by_state[region(code.country, code.state)];
         state.codes.push_back(&code);
         state.keys.push_back(PlaceKey(data->Text(code.place)));
     }
@@ -207,7 +215,7 @@ void CompleteGazetteer(RouteData* data) {
     // a state: the real distance decides among a few nearest by the grid.
     constexpr size_t kNearestCandidates = 4;
     for (City& city : data->cities) {
-        auto found = by_state.find(data->Text(city.state));
+        auto found = by_state.find(region(city.country, city.state));
         if (found == by_state.end()) continue;
         const StateCodes& state = found->second;
         const PostalCode* best = nullptr;

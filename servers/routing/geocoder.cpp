@@ -9,15 +9,41 @@ namespace hodomex::routing {
 
 namespace {
 
+// Upper case of ASCII and of the Latin-1 letters written in UTF-8 (the
+// names of much of Europe: "Städtle" becomes "STÄDTLE", not "STäDTLE").
 std::string Upper(std::string_view text) {
     std::string result(text);
-    for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < result.size(); ++i) {
+        const auto c = static_cast<unsigned char>(result[i]);
+        if (c == 0xC3 && i + 1 < result.size()) {
+            const auto next = static_cast<unsigned char>(result[i + 1]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7) result[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        } else {
+            result[i] = static_cast<char>(std::toupper(c));
+        }
+    }
     return result;
 }
 
-bool IsUnitedStates(const std::string& country) {
+// The country asked for as its two-letter code; empty asks for any.
+std::string WantedCountry(const std::string& country) {
     std::string c = Upper(country);
-    return c.empty() || c == "US" || c == "USA" || c == "UNITED STATES";
+    if (c == "USA" || c == "UNITED STATES") return "US";
+    return c;
+}
+
+// A record without a country is of the US gazetteer, as before cities and
+// postal codes carried one.
+std::string RecordCountry(std::string_view country) { return country.empty() ? "US" : Upper(country); }
+
+bool CountryMatches(const std::string& wanted, std::string_view record) {
+    return wanted.empty() || RecordCountry(record) == wanted;
+}
+
+// The key of the cities of one state of one country.
+std::string RegionKey(std::string_view country, std::string_view state) {
+    return RecordCountry(country) + "/" + Upper(state);
 }
 
 // Whether the words of `part` appear together, as whole words, in `whole`.
@@ -66,7 +92,7 @@ Geocoder::Geocoder(const Router& router)
       streets_(StreetCentres(router.Data()), 0.1) {
     for (uint32_t i = 0; i < data_.cities.size(); ++i) {
         const std::string_view key = data_.Text(data_.cities[i].key);
-        cities_by_state_[Upper(data_.Text(data_.cities[i].state))].push_back(
+        cities_by_state_[RegionKey(data_.Text(data_.cities[i].country), data_.Text(data_.cities[i].state))].push_back(
             StateCity{i, CharacterKinds(key), static_cast<uint32_t>(key.size())});
     }
 }
@@ -75,7 +101,7 @@ GeocodeResult Geocoder::Locate(const GeocodeInput& input) const {
     if (input.using_word == kUsingPosition) return LocatePosition(input.pos);
     if (input.using_word == kUsingCity) return LocateCity(input);
     if (!input.address.empty()) return LocateAddress(input);
-    if (!input.postal.empty()) return LocatePostal(input.postal);
+    if (!input.postal.empty()) return LocatePostal(input.postal, input.country);
     if (!input.city.empty()) return LocateCity(input);
     return GeocodeResult{};
 }
@@ -92,6 +118,7 @@ GeoPlace Geocoder::CityPlace(const City& city) const {
     place.state = std::string(data_.Text(city.state));
     place.county = std::string(data_.Text(city.county));
     place.postal = std::string(data_.Text(city.postal));
+    place.country = RecordCountry(data_.Text(city.country));
     place.pos = city.pos;
     Finish(&place);
     return place;
@@ -119,6 +146,7 @@ GeoPlace Geocoder::PostalPlace(const PostalCode& code) const {
     place.city = Upper(data_.Text(code.place));
     place.state = std::string(data_.Text(code.state));
     place.county = std::string(data_.Text(code.county));
+    place.country = RecordCountry(data_.Text(code.country));
     place.pos = code.pos;
     Finish(&place);
     return place;
@@ -151,12 +179,14 @@ GeocodeResult Geocoder::LocatePosition(Coord pos) const {
         result.place.state = town.state;
         result.place.county = town.county;
         result.place.postal = town.postal;
+        result.place.country = town.country;
     }
     return result;
 }
 
-std::vector<const City*> Geocoder::MatchCities(const std::string& name, const std::string& state) const {
-    std::string key = PlaceKey(name), wanted_state = Upper(state);
+std::vector<const City*> Geocoder::MatchCities(const std::string& name, const std::string& state,
+                                               const std::string& country) const {
+    std::string key = PlaceKey(name), wanted_state = Upper(state), wanted_country = WantedCountry(country);
     // The names that begin with the key follow it in the sorted order; in
     // data order within each list, as a walk of every city would find them.
     auto begin = std::lower_bound(cities_by_key_.begin(), cities_by_key_.end(), key,
@@ -167,6 +197,7 @@ std::vector<const City*> Geocoder::MatchCities(const std::string& name, const st
         std::string_view city_key = data_.Text(city.key);
         if (city_key.substr(0, key.size()) != key) break;
         if (!wanted_state.empty() && Upper(data_.Text(city.state)) != wanted_state) continue;
+        if (!CountryMatches(wanted_country, data_.Text(city.country))) continue;
         (city_key == key ? exact : prefix).push_back(*it);
     }
     std::vector<uint32_t>& indexes = exact.empty() ? prefix : exact;
@@ -178,11 +209,14 @@ std::vector<const City*> Geocoder::MatchCities(const std::string& name, const st
     return chosen;
 }
 
-std::vector<const City*> Geocoder::NearMissCities(const std::string& name, const std::string& state) const {
-    const std::string key = PlaceKey(name), wanted_state = Upper(state);
+std::vector<const City*> Geocoder::NearMissCities(const std::string& name, const std::string& state,
+                                                  const std::string& country) const {
+    const std::string key = PlaceKey(name), wanted_country = RecordCountry(WantedCountry(country));
     const size_t limit = TypoLimit(key.size());
-    if (limit == 0 || wanted_state.empty()) return {};
-    const auto state_cities = cities_by_state_.find(wanted_state);
+    // In the US the near misses are looked for in the state given; elsewhere
+    // a state is not needed, and the cities without one are the country's.
+    if (limit == 0 || (wanted_country == "US" && state.empty())) return {};
+    const auto state_cities = cities_by_state_.find(RegionKey(wanted_country, state));
     if (state_cities == cities_by_state_.end()) return {};
     struct NearMiss {
         const City* city;
@@ -228,18 +262,20 @@ std::vector<const Street*> Geocoder::StreetsNear(Coord town) const {
 
 GeocodeResult Geocoder::LocateCity(const GeocodeInput& input) const {
     GeocodeResult result;
-    if (!IsUnitedStates(input.country) || input.city.empty()) return result;
-    std::vector<const City*> found = MatchCities(input.city, input.state);
+    if (input.city.empty()) return result;
+    std::vector<const City*> found = MatchCities(input.city, input.state, input.country);
     if (found.empty()) {
-        const std::vector<const City*> near = NearMissCities(input.city, input.state);
+        const std::vector<const City*> near = NearMissCities(input.city, input.state, input.country);
         if (near.empty()) return result;
         result.status = kStatusCityAmbiguous;
         result.near_miss = true;
         for (const City* city : near) result.candidates.push_back(CityCandidate(*city));
         return result;
     }
-    // Several entries of one name in one state close together are one town.
-    if (found.size() > 1 && !input.state.empty() &&
+    // Several entries of one name in one state (or, outside the US, one
+    // country) close together are one town.
+    const bool one_region = !input.state.empty() || (!input.country.empty() && WantedCountry(input.country) != "US");
+    if (found.size() > 1 && one_region &&
         std::all_of(found.begin(), found.end(),
                     [&](const City* c) { return DistanceMetres(c->pos, found[0]->pos) < kOneTownMetres; }))
         found.erase(found.begin() + 1, found.end());
@@ -254,14 +290,15 @@ GeocodeResult Geocoder::LocateCity(const GeocodeInput& input) const {
     return result;
 }
 
-GeocodeResult Geocoder::LocatePostal(const std::string& postal) const {
+GeocodeResult Geocoder::LocatePostal(const std::string& postal, const std::string& country) const {
+    const std::string wanted_country = WantedCountry(country);
     GeocodeResult result;
     std::string code = postal.substr(0, postal.find('-'));  // ZIP+4 counts by its ZIP
     auto begin = std::lower_bound(data_.postal_codes.begin(), data_.postal_codes.end(), code,
                                   [this](const PostalCode& p, const std::string& c) { return data_.Text(p.code) < c; });
     std::vector<const PostalCode*> matches;
     for (auto it = begin; it != data_.postal_codes.end() && data_.Text(it->code).substr(0, code.size()) == code; ++it)
-        matches.push_back(&*it);
+        if (CountryMatches(wanted_country, data_.Text(it->country))) matches.push_back(&*it);
     if (matches.empty() || code.empty()) return result;
     if (matches.size() == 1 || data_.Text(matches[0]->code) == code) {
         result.status = kStatusResolved;
@@ -278,13 +315,15 @@ GeocodeResult Geocoder::LocatePostal(const std::string& postal) const {
 GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
     // First the town: by postal code, else by city and state.
     GeocodeResult town;
-    if (!input.postal.empty()) town = LocatePostal(input.postal);
+    if (!input.postal.empty()) town = LocatePostal(input.postal, input.country);
     if (town.status != kStatusResolved && !input.city.empty()) town = LocateCity(input);
     if (town.status != kStatusResolved) return town;
 
     uint32_t number = 0;
     std::string street_text;
     SplitHouseNumber(input.address, &number, &street_text);
+    // Outside the US the number follows the street: "Städtle 1".
+    if (number == 0 && town.place.country != "US") SplitTrailingHouseNumber(input.address, &number, &street_text);
     std::string key = StreetKey(street_text);
     const std::vector<const Street*> near = StreetsNear(town.place.pos);
     std::vector<const Street*> exact, partial;
@@ -325,8 +364,10 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
         result.place.street = static_cast<uint32_t>(&street - data_.streets.data());
         return result;
     }
-    if (number < numbers[0].number || number > numbers[count - 1].number) {
-        // Outside the known numbers: offer the blocks the street has.
+    // A number outside the street's known blocks (hundreds) is offered the
+    // blocks it has; one in a known block but past its known numbers lies
+    // at the nearest of them.
+    if (number / 100 < numbers[0].number / 100 || number / 100 > numbers[count - 1].number / 100) {
         result.status = kStatusBlockAmbiguous;
         uint32_t last_block = UINT32_MAX;
         for (uint32_t i = 0; i < count; ++i) {
@@ -341,9 +382,9 @@ GeocodeResult Geocoder::LocateAddress(const GeocodeInput& input) const {
     }
     // Inside: between the two nearest known numbers, by number.
     uint32_t upper = 0;
-    while (upper < count && numbers[upper].number < number) ++upper;
+    while (upper + 1 < count && numbers[upper].number < number) ++upper;
     Coord pos = numbers[upper].pos;
-    if (numbers[upper].number != number && upper > 0) {
+    if (numbers[upper].number > number && upper > 0) {
         const HouseNumber& a = numbers[upper - 1];
         const HouseNumber& b = numbers[upper];
         double t = double(number - a.number) / double(b.number - a.number);

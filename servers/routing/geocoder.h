@@ -9,6 +9,9 @@
 // end: "A" address, "I" street without a usable house number, "5" postal
 // code, "C" city, "L" position.
 //
+// Cities and postal codes are looked for in the country given (a record
+// without one is of the US); outside the US the state may be left out.
+//
 // A city name with a state that matches no city there (not even as the
 // start of a name) is looked for among the near misses in that state: the
 // names a slip or two of typing away (typo_distance.h). They are answered
@@ -73,7 +76,7 @@ private:
     // Cities in the order of their normalised names (then of their index),
     // so that a name and every name it begins are one range.
     std::vector<uint32_t> cities_by_key_;
-    // The cities of each state (upper-cased code), in data order, with
+    // The cities of each state of each country (RegionKey), in data order, with
     // what the search for near misses of a name asks of each first.
     struct StateCity {
         uint32_t index;
@@ -87,16 +90,19 @@ private:
 
     GeocodeResult LocatePosition(Coord pos) const;
     GeocodeResult LocateCity(const GeocodeInput& input) const;
-    GeocodeResult LocatePostal(const std::string& postal) const;
+    // Postal codes of the country given (any when it is empty).
+    GeocodeResult LocatePostal(const std::string& postal, const std::string& country) const;
     GeocodeResult LocateAddress(const GeocodeInput& input) const;
     GeoPlace CityPlace(const City& city) const;
     GeoPlace CityCandidate(const City& city) const;
     GeoPlace PostalPlace(const PostalCode& code) const;
     void Finish(GeoPlace* place) const;
-    std::vector<const City*> MatchCities(const std::string& name, const std::string& state) const;
+    std::vector<const City*> MatchCities(const std::string& name, const std::string& state,
+                                         const std::string& country) const;
     // The cities of the state whose names are near misses of `name`, the
     // closest first, then the most populous; one entry for each town.
-    std::vector<const City*> NearMissCities(const std::string& name, const std::string& state) const;
+    std::vector<const City*> NearMissCities(const std::string& name, const std::string& state,
+                                            const std::string& country) const;
     // The streets whose centre lies within kTownRadiusMetres, in data order.
     std::vector<const Street*> StreetsNear(Coord town) const;
 };

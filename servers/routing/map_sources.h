@@ -9,7 +9,10 @@
 
 namespace hodomex::routing {
 
-bool ReadOsmFile(const std::string& path, GraphBuilder* builder, std::string* error);
+class OsmPlaces;
+
+// With `places`, also collects the extract's own gazetteer (osm_places.h).
+bool ReadOsmFile(const std::string& path, GraphBuilder* builder, OsmPlaces* places, std::string* error);
 
 bool ReadIdGraphJson(const std::string& path, GraphBuilder* builder, std::string* error);
 

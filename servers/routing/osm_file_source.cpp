@@ -5,6 +5,7 @@
 #include <osmium/visitor.hpp>
 
 #include "servers/routing/map_sources.h"
+#include "servers/routing/osm_places.h"
 #include "servers/routing/street_names.h"
 
 namespace hodomex::routing {
@@ -52,12 +53,14 @@ Coord ToCoord(const osmium::Location& location) {
 
 class RoadHandler : public osmium::handler::Handler {
 public:
-    explicit RoadHandler(GraphBuilder* builder) : builder_(builder) {}
+    RoadHandler(GraphBuilder* builder, OsmPlaces* places) : builder_(builder), places_(places) {}
 
     void node(const osmium::Node& node) {
         if (node.tags().empty() || !node.location().valid()) return;
         const osmium::TagList& tags = node.tags();
-        AddFeature([&tags](const char* key) { return tags[key]; }, ToCoord(node.location()), builder_);
+        TagLookup lookup = [&tags](const char* key) { return tags[key]; };
+        AddFeature(lookup, ToCoord(node.location()), builder_);
+        if (places_) places_->AddFeature(lookup, ToCoord(node.location()));
     }
 
     void way(const osmium::Way& way) {
@@ -73,29 +76,50 @@ public:
             lon += nodes.back().pos.lon;
         }
         if (nodes.empty()) return;
+        auto count = static_cast<int64_t>(nodes.size());
+        const Coord middle{static_cast<int32_t>(lat / count), static_cast<int32_t>(lon / count)};
+        if (places_ && places_->WantsWay(way.id())) places_->AddWayMiddle(way.id(), middle);
         if (auto attributes = RoadAttributesFromTags(lookup)) {
             builder_->AddWay(nodes, std::move(*attributes));
         } else {
             // Buildings and areas with addresses or POI tags count at their middle.
-            auto count = static_cast<int64_t>(nodes.size());
-            AddFeature(lookup, Coord{static_cast<int32_t>(lat / count), static_cast<int32_t>(lon / count)}, builder_);
+            AddFeature(lookup, middle, builder_);
+            if (places_ && !tags.empty()) places_->AddFeature(lookup, middle);
         }
     }
 
 private:
     GraphBuilder* builder_;
+    OsmPlaces* places_;
 };
 
 }  // namespace
 
-bool ReadOsmFile(const std::string& path, GraphBuilder* builder, std::string* error) {
+// The boundaries come first: their member ways are known only from them.
+static void ReadRelations(const std::string& path, OsmPlaces* places) {
+    osmium::io::Reader reader(path, osmium::osm_entity_bits::relation);
+    while (osmium::memory::Buffer buffer = reader.read()) {
+        for (const osmium::Relation& relation : buffer.select<osmium::Relation>()) {
+            const osmium::TagList& tags = relation.tags();
+            if (tags.empty()) continue;
+            std::vector<int64_t> ways;
+            for (const osmium::RelationMember& member : relation.members())
+                if (member.type() == osmium::item_type::way) ways.push_back(member.ref());
+            places->NoteRelation([&tags](const char* key) { return tags[key]; }, ways);
+        }
+    }
+    reader.close();
+}
+
+bool ReadOsmFile(const std::string& path, GraphBuilder* builder, OsmPlaces* places, std::string* error) {
     try {
+        if (places) ReadRelations(path, places);
         osmium::io::Reader reader(path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
         using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations(index);
         locations.ignore_errors();
-        RoadHandler handler(builder);
+        RoadHandler handler(builder, places);
         osmium::apply(reader, locations, handler);
         reader.close();
     } catch (const std::exception& failure) {

@@ -102,6 +102,7 @@ struct PostalCode {
     uint32_t state = kNoString;   // two-letter code
     uint32_t county = kNoString;
     Coord pos;
+    uint32_t country = kNoString;  // ISO 3166-1 two-letter code
 };
 
 struct City {
@@ -113,6 +114,7 @@ struct City {
     Coord pos;
     uint32_t population = 0;
     uint32_t node = kNone;        // its node in the intercity network
+    uint32_t country = kNoString; // ISO 3166-1 two-letter code
 };
 
 enum class PoiCategory : uint8_t {

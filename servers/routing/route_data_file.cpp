@@ -10,7 +10,7 @@ namespace hodomex::routing {
 namespace {
 
 constexpr char kMagic[8] = {'H', 'O', 'D', 'O', 'M', 'E', 'X', 'R'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // 2: cities and postal codes carry their country
 constexpr uint32_t kByteOrderMark = 0x01020304;
 constexpr uint64_t kMaxSectionBytes = uint64_t{1} << 34;
 

@@ -95,4 +95,22 @@ void SplitHouseNumber(std::string_view address, uint32_t* number, std::string* s
     *street = std::string(address.substr(i));
 }
 
+void SplitTrailingHouseNumber(std::string_view address, uint32_t* number, std::string* street) {
+    *number = 0;
+    *street = std::string(address);
+    size_t end = address.size();
+    while (end > 0 && address[end - 1] == ' ') --end;
+    if (end > 0 && std::isalpha(static_cast<unsigned char>(address[end - 1]))) --end;  // "12a"
+    size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(address[begin - 1])) && end - begin < 9) --begin;
+    if (begin == end || begin == 0 || (address[begin - 1] != ' ' && address[begin - 1] != ',')) return;
+    uint32_t value = 0;
+    for (size_t i = begin; i < end; ++i) value = value * 10 + static_cast<uint32_t>(address[i] - '0');
+    size_t street_end = begin;
+    while (street_end > 0 && (address[street_end - 1] == ' ' || address[street_end - 1] == ',')) --street_end;
+    if (street_end == 0) return;
+    *number = value;
+    *street = std::string(address.substr(0, street_end));
+}
+
 }  // namespace hodomex::routing

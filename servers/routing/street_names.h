@@ -18,4 +18,9 @@ std::string PlaceKey(std::string_view name);
 // a leading number gives number 0 and the whole text.
 void SplitHouseNumber(std::string_view address, uint32_t* number, std::string* street);
 
+// Splits "Städtle 1" (the number after the street, as written in much of
+// Europe) likewise; "Städtle 12a" keeps 12. A text without a trailing number
+// gives number 0 and the whole text.
+void SplitTrailingHouseNumber(std::string_view address, uint32_t* number, std::string* street);
+
 }  // namespace hodomex::routing
