@@ -80,6 +80,7 @@ fi
 site_ini() {  # KEY_PORT
   sed -e "s|@SITE_DIR@|$site|g" -e "s|@RUN_DIR@|$work|g" -e "s|@PORT@|$1|g" \
     -e "s|@ROUTE_BROKER_PORT@|$route_broker_port|g" -e "s|@SEARCH_BROKER_PORT@|$search_broker_port|g" \
+    -e "s|@DEFAULT_COUNTRY@|US|g" \
     "$top/site/kxhodomex.ini.in"
 }
 site_ini "$key_port" | sed -e 's/^UseBroker = 1/UseBroker = 0/' -e 's/^BrokerIPName/ServerIPName/' \

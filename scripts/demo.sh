@@ -11,7 +11,9 @@
 # Ports (all on 127.0.0.1): PORT (8080) for the web server; ROUTE_BROKER_PORT,
 # SEARCH_BROKER_PORT, ROUTED_PORT and SEARCHD_PORT default to PORT+1 to
 # PORT+4. A port in use refuses the start before anything is changed.
-# DEMO_DATA names the route data file to use instead of building one.
+# DEMO_DATA names the route data file to use instead of building one;
+# DEMO_COUNTRY the two-letter country sent for ends typed without one (the
+# site's DefaultCountry; US unless given), for a data set of another country.
 # DEMO_READY_FILE: a file written once everything answers (for test runners).
 #
 # Each run's programs, settings and logs are in BUILD/demo/PORT, made afresh
@@ -116,6 +118,11 @@ data_file=${DEMO_DATA:-$build/data/demo.hrd}
 # Natural Earth's 10m land (Debian's libmagics++-data): the generated roads
 # keep off open water.
 land=${LAND_SHP:-/usr/share/magics/10m/ne_10m_land.shp}
+default_country=${DEMO_COUNTRY:-US}
+case $default_country in
+  [A-Za-z][A-Za-z]) ;;
+  *) die "DEMO_COUNTRY is $default_country, not a two-letter country code" ;;
+esac
 if [ -n "${DEMO_DATA:-}" ]; then
   [ -s "$DEMO_DATA" ] || die "DEMO_DATA names $DEMO_DATA, which is missing or empty"
 elif [ -x "$bin/build_route_data" ] && [ -x "$bin/routed" ]; then
@@ -165,6 +172,7 @@ mkdir -p "$run/cgi-bin" "$run/mapgen" "$run/log"
 cp "$bin/hodomex" "$run/cgi-bin/hodomex"
 sed -e "s|@SITE_DIR@|$site|g" -e "s|@RUN_DIR@|$run|g" -e "s|@PORT@|$port|g" \
   -e "s|@ROUTE_BROKER_PORT@|$route_broker_port|g" -e "s|@SEARCH_BROKER_PORT@|$search_broker_port|g" \
+  -e "s|@DEFAULT_COUNTRY@|$default_country|g" \
   "$top/site/kxhodomex.ini.in" > "$run/cgi-bin/kxhodomex.ini"
 
 # The broker signs tickets with a secret made for this run only.

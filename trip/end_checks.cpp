@@ -1,5 +1,6 @@
 #include "trip/end_checks.h"
 
+#include "trip/end_country.h"
 #include "trip/geocode_quality.h"
 #include "trip/state_table.h"
 
@@ -41,14 +42,14 @@ bool EndNeedsInput(const TripContext& context, int end) {
 
     const int32_t status = context.trip.LocationStatusOf(end);
     if (status == kLocationNone || status == kLocationCounted || status == kLocationNotFound) return true;
-    if (!IsRoutableState(input.place.state)) return true;
+    if (StateBarsRouting(input, context.config)) return true;
 
     const String quality = EndQualityCode(context.trip, end);
     return !quality.IsEmpty() && !IsQualityAccepted(quality, context.config);
 }
 
 bool EndNeedsInputBase(const TripContext& context, int end) {
-    return !IsRoutableState(context.End(end).place.state) || context.trip.LocationStatusOf(end) == kLocationNone;
+    return StateBarsRouting(context.End(end), context.config) || context.trip.LocationStatusOf(end) == kLocationNone;
 }
 
 String EndQualityCode(const TripState& trip, int end) {

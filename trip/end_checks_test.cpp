@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "trip/end_country.h"
+#include "trip/end_resolution.h"
 #include "trip/geocode_quality.h"
 #include "trip/state_table.h"
 #include "trip/trip_conditions.h"
@@ -124,6 +126,50 @@ TEST_F(EndChecks, EndNeedsInput) {
     origin.poiSearch = 1;
     trip.ends[0].pois.Append(std::make_unique<Place>());
     EXPECT_FALSE(EndNeedsInput(Context(), 0));
+}
+
+// Outside the US (the form's country, else the site's DefaultCountry) an
+// end needs no state; a state given is still one of the table's, and in
+// the US the state stays required.
+TEST_F(EndChecks, StateIsOptionalOutsideTheUnitedStates) {
+    struct Case {
+        int line;
+        const char* defaultCountry;  // null: unset
+        const char* country;
+        const char* state;
+        bool needsInput;
+    };
+    const Case cases[] = {
+        {__LINE__, nullptr, "", "", true},     {__LINE__, "US", "", "", true},     {__LINE__, "LI", "", "", false},
+        {__LINE__, "LI", "US", "", true},      {__LINE__, nullptr, "LI", "", false}, {__LINE__, "us", "", "", true},
+        {__LINE__, "LI", "", "ZZ", true},      {__LINE__, "LI", "", "MA", false},  {__LINE__, nullptr, "USA", "", true},
+        {__LINE__, nullptr, "United States", "", true},
+    };
+    for (const Case& c : cases) {
+        ConfiguredProgram site;
+        if (c.defaultCountry) site.SetString("DefaultCountry", c.defaultCountry, "GLRD_OPTIONS");
+        Answer(0, "C", 0, "C");
+        origin.place.state = c.state;
+        origin.place.country = c.country;
+        const TripContext context{trip, origin, destination, flags, fields, site, errorText, 1, {}};
+        EXPECT_EQ(EndNeedsInput(context, 0), c.needsInput) << "line " << c.line;
+        EXPECT_EQ(EndNeedsInputBase(context, 0), c.needsInput) << "line " << c.line;
+    }
+}
+
+TEST(EndCountry, TheFormsElseTheSitesElseUS) {
+    ConfiguredProgram config;
+    LocationInput input;
+    EXPECT_EQ(EndCountry(input, config).str(), "US");
+    config.SetString("DefaultCountry", "LI", "GLRD_OPTIONS");
+    EXPECT_EQ(EndCountry(input, config).str(), "LI");
+    EXPECT_EQ(MakeRouteLocation(input, DefaultCountry(config))->country.str(), "LI");
+    input.place.country = "CH";
+    EXPECT_EQ(EndCountry(input, config).str(), "CH");
+    EXPECT_EQ(MakeRouteLocation(input, DefaultCountry(config))->country.str(), "CH");
+    ConfiguredProgram other;
+    other.SetString("DefaultCountry", "X", "GLRD_OPTIONS");
+    EXPECT_EQ(DefaultCountry(other).str(), "US");
 }
 
 TEST_F(EndChecks, AmbiguityTests) {

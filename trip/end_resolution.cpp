@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 
+#include "trip/end_country.h"
 #include "trip/geocode_quality.h"
 #include "trip/route_options.h"
 
@@ -26,7 +27,7 @@ void SendRequest(TripContext& context) {
     trek.GetLocations().Reset();
     trek.GetLegs().Reset();
     for (int end = 0; end < 2; ++end) {
-        std::unique_ptr<TrekLocation> location = MakeRouteLocation(context.End(end));
+        std::unique_ptr<TrekLocation> location = MakeRouteLocation(context.End(end), DefaultCountry(context.config));
         if (SinglePoiSearch(context) && context.End(end).poiSearch) location->address1 = "";
         trek.AddLocation(std::move(location));
     }
@@ -119,14 +120,14 @@ bool CheckRemoteStates(TripContext& context) {
     return false;
 }
 
-std::unique_ptr<TrekLocation> MakeRouteLocation(const LocationInput& input) {
+std::unique_ptr<TrekLocation> MakeRouteLocation(const LocationInput& input, const String& defaultCountry) {
     auto location = std::make_unique<TrekLocation>();
     location->name = input.poiName;
     location->address1 = input.place.address1;
     location->city = input.place.city;
     location->state = input.place.state;
     location->postalCode = input.place.postalCode;
-    location->country = input.place.country.Length() < 2 ? String("US") : input.place.country;
+    location->country = input.place.country.Length() < 2 ? defaultCountry : input.place.country;
     location->position = input.place.position;
     location->SetUsing(input.inputKind);
     return location;

@@ -9,7 +9,8 @@
 //     postal code or a given position; without, the step fails before any
 //     request, with the bad-state flags and the error text set.
 //  2. The ends become the request's locations (USING: the input kind;
-//     country "US" when none is given); a single POI search sends that end
+//     country: the site's DefaultCountry, "US" unless set, when none is
+//     given); a single POI search sends that end
 //     without street address and sets the single-end POI search option.
 //  3. The request leaves with the settled options; a failed exchange gives
 //     route status 1, else the answer's result.
@@ -38,8 +39,9 @@ inline constexpr const char* kBadStateText = "Bad origin or destination DCA.  Ch
 // position.
 bool CheckRemoteStates(TripContext& context);
 
-// The route location sent for one end.
-std::unique_ptr<TrekLocation> MakeRouteLocation(const LocationInput& input);
+// The route location sent for one end; `defaultCountry` stands for a
+// country the input lacks.
+std::unique_ptr<TrekLocation> MakeRouteLocation(const LocationInput& input, const String& defaultCountry);
 
 // The whole step; true only when the route succeeded with accepted ends.
 bool ResolveAndRoute(TripContext& context);
