@@ -49,12 +49,13 @@ export async function freePortRange(count = 5) {
   throw new Error('no free port range on 127.0.0.1');
 }
 
-export async function startDemo() {
+// `env` adds to demo.sh's environment (DEMO_DATA, DEMO_COUNTRY, ...).
+export async function startDemo(env = {}) {
   const port = await freePortRange();
   const ready = path.join(build, `browser-demo-${port}.ready`);
   fs.rmSync(ready, { force: true });
   const child = spawn('bash', [path.join(top, 'scripts', 'demo.sh'), build], {
-    env: { ...process.env, PORT: String(port), DEMO_READY_FILE: ready },
+    env: { ...process.env, ...env, PORT: String(port), DEMO_READY_FILE: ready },
     stdio: ['ignore', 'pipe', 'pipe'],
     detached: true,
   });

@@ -1,0 +1,51 @@
+// A region served by its OpenStreetMap extract alone, as a visitor meets
+// it: route data built from the Liechtenstein extract only (no US
+// gazetteer), the demo with DEMO_COUNTRY=LI, and a trip typed into the
+// entry form by town names with no state.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { top, build, startDemo, launchBrowser, screenshot } from './demo_stack.mjs';
+
+let demo;
+let browser;
+let scratch;
+
+before(async () => {
+  const lines = execFileSync('bash', [path.join(top, 'scripts', 'fetch-data.sh')]).toString().trim().split('\n');
+  const extract = path.join(lines[lines.length - 1], 'liechtenstein-2013-08-03.osm.pbf');
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'hodomex-region-'));
+  const data = path.join(scratch, 'li.hrd');
+  execFileSync(path.join(build, 'bin', 'build_route_data'), ['-o', data, '--osm', extract], { stdio: 'ignore' });
+  demo = await startDemo({ DEMO_DATA: data, DEMO_COUNTRY: 'LI' });
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await demo?.stop();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test('Vaduz to Schaan typed into the form, with no state, gives the route between them', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${demo.url}/cgi-bin/hodomex`);
+    await page.fill('input[name="CITY_ORIGIN"]', 'Vaduz');
+    await page.fill('input[name="CITY_DESTINATION"]', 'Schaan');
+    await Promise.all([page.waitForNavigation(), page.click('form.planner button[type=submit]')]);
+    await screenshot(page, 'region-alone-vaduz-schaan');
+    assert.match(await page.textContent('.place-origin'), /VADUZ/);
+    assert.match(await page.textContent('.place-dest'), /SCHAAN/);
+    const totals = await page.textContent('.totals');
+    // About 3.6 km by road between the two towns.
+    const km = Number(/\(([\d.]+)\s*km\)/.exec(totals)?.[1]);
+    assert.ok(km > 2 && km < 8, `a drive of a few km: ${totals}`);
+    assert.ok(await page.locator('.maneuver').count() >= 2, 'directions on the extract\'s roads');
+  } finally {
+    await page.close();
+  }
+});
