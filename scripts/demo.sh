@@ -319,7 +319,7 @@ stop() {
   [ -z "${DEMO_READY_FILE:-}" ] || rm -f "$DEMO_READY_FILE"
   exit "$status"
 }
-trap 'stop 130' INT
+trap 'stop 0' INT
 trap 'stop 143' TERM
 trap stop EXIT
 
