@@ -42,7 +42,19 @@ bool EndNeedsInput(const TripContext& context, int end) {
 
     const int32_t status = context.trip.LocationStatusOf(end);
     if (status == kLocationNone || status == kLocationCounted || status == kLocationNotFound) return true;
-    if (StateBarsRouting(input, context.config)) return true;
+    if (StateBarsRouting(input, context.config)) {
+        // An end typed without a state (a postal code alone) that the server
+        // located is judged by the state it was located in; otherwise a
+        // route that fails for another reason would also call this end
+        // not found.
+        const TrekLocation* located = context.trip.ResultLocation(end);
+        if (!input.place.state.IsEmpty() || status != kLocationResolved || !located || located->state.IsEmpty()) {
+            return true;
+        }
+        LocationInput asLocated = input;
+        asLocated.place.state = located->state;
+        if (StateBarsRouting(asLocated, context.config)) return true;
+    }
 
     const String quality = EndQualityCode(context.trip, end);
     return !quality.IsEmpty() && !IsQualityAccepted(quality, context.config);

@@ -109,6 +109,24 @@ TEST_F(EndChecks, EndNeedsInput) {
         EXPECT_EQ(EndNeedsInput(Context(), 0), c.needsInput) << "line " << c.line;
     }
 
+    // An end typed without a state is judged by the state the server
+    // located it in, once it was located.
+    const struct {
+        int line;
+        int32_t status;
+        const char* locatedState;
+        bool needsInput;
+    } located[] = {
+        {__LINE__, 0, "WA", false}, {__LINE__, 0, "AK", false}, {__LINE__, 0, "HI", true},
+        {__LINE__, 0, "", true},    {__LINE__, 4, "WA", true},
+    };
+    for (const auto& c : located) {
+        Answer(c.status, "C", 0, "A");
+        trip.trek.GetLocations().At(0)->state = c.locatedState;
+        origin.place.state = "";
+        EXPECT_EQ(EndNeedsInput(Context(), 0), c.needsInput) << "line " << c.line;
+    }
+
     // Without an answer the end has no location.
     trip.hasResult = false;
     origin.place.state = "MA";
