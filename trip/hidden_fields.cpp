@@ -7,6 +7,7 @@
 
 #include "base/html_escape.h"
 #include "base/poi_place_field.h"
+#include "trip/end_field_names.h"
 #include "trip/route_options.h"
 
 namespace hodomex {
@@ -33,21 +34,6 @@ void AppendSpacedHidden(std::string& text, const char* name, const String& value
 void AppendUpperHidden(std::string& text, const char* name, const String& value) {
     AppendHiddenInput(text, "<INPUT TYPE=\"HIDDEN\" NAME=\"", name, value);
 }
-
-struct EndFieldNames {
-    const char* category;
-    const char* poiPlace;
-    const char* address;
-    const char* city;
-    const char* state;
-    const char* postalCode;
-    const char* country;
-    const char* position;
-};
-constexpr EndFieldNames kOriginNames{"OPC", "OPL", "ADDR_ORIGIN", "CITY_ORIGIN",
-                                     "STATE_ORIGIN", "ZO", "OCC", "OLL"};
-constexpr EndFieldNames kDestinationNames{"DPC", "DPL", "ADDR_DESTINATION", "CITY_DESTINATION",
-                                          "STATE_DESTINATION", "ZD", "DCC", "DLL"};
 
 // ZO, OCC and OLL as the static-end fields write them. OLL carries only a
 // position that the request gave: a typed place has none (its position is
@@ -101,8 +87,8 @@ String TripHiddenFields(const FormFields& fields, const LocationInput& origin, c
     if (fields.GetField("LangOpt", value)) AppendSpacedHidden(text, "LangOpt", EscapeHtml(value));
     if (fields.HasField("DetailedNarr")) AppendSpacedHidden(text, "DetailedNarr", "1");
     if (fields.GetField("style", value)) AppendSpacedHidden(text, "style", EscapeHtml(value));
-    AppendStaticEndFields(text, kOriginNames, origin);
-    AppendStaticEndFields(text, kDestinationNames, destination);
+    AppendStaticEndFields(text, kOriginFieldNames, origin);
+    AppendStaticEndFields(text, kDestinationFieldNames, destination);
     return String(std::move(text));
 }
 
@@ -126,15 +112,15 @@ String BaseHiddenFields(const LocationInput& origin, const LocationInput& destin
 
 String HiddenEnds(const LocationInput& origin, const LocationInput& destination) {
     std::string text;
-    AppendHiddenEnd(text, kOriginNames, origin);
-    AppendHiddenEnd(text, kDestinationNames, destination);
+    AppendHiddenEnd(text, kOriginFieldNames, origin);
+    AppendHiddenEnd(text, kDestinationFieldNames, destination);
     return String(std::move(text));
 }
 
 String ReversedHiddenEnds(const LocationInput& origin, const LocationInput& destination) {
     std::string text;
-    AppendHiddenEnd(text, kOriginNames, destination);
-    AppendHiddenEnd(text, kDestinationNames, origin);
+    AppendHiddenEnd(text, kOriginFieldNames, destination);
+    AppendHiddenEnd(text, kDestinationFieldNames, origin);
     return String(std::move(text));
 }
 

@@ -4,28 +4,13 @@
 
 #include "base/poi_place_field.h"
 #include "base/url_encode.h"
+#include "trip/end_field_names.h"
 #include "trip/hidden_fields.h"
 #include "trip/route_options.h"
 
 namespace hodomex {
 
 namespace {
-
-struct EndNames {
-    const char* category;
-    const char* poiPlace;
-    const char* address;
-    const char* city;
-    const char* state;
-    const char* postalCode;
-    const char* country;
-    const char* position;
-    const char* isStatic;
-};
-constexpr EndNames kOrigin{"OPC", "OPL", "ADDR_ORIGIN", "CITY_ORIGIN", "STATE_ORIGIN", "ZO", "OCC", "OLL",
-                           "STATIC_ORIGIN"};
-constexpr EndNames kDestination{"DPC", "DPL", "ADDR_DESTINATION", "CITY_DESTINATION", "STATE_DESTINATION",
-                                "ZD", "DCC", "DLL", "STATIC_DESTINATION"};
 
 // The largest MPOICAT number a request can carry.
 constexpr int kMostPoiCategories = 64;
@@ -52,7 +37,7 @@ private:
     std::string query_;
 };
 
-void AddEnd(QueryBuilder& query, const EndNames& names, const LocationInput& end) {
+void AddEnd(QueryBuilder& query, const EndFieldNames& names, const LocationInput& end) {
     if (end.isStatic) query.Add(names.isStatic, "1");
     if (end.poiCategory != "null") {
         Place poi = end.place;
@@ -85,8 +70,8 @@ String ShareQuery(const FormFields& fields, const LocationInput& origin, const L
                   int displayMode) {
     QueryBuilder query;
     query.Add("link", "trip");
-    AddEnd(query, kOrigin, origin);
-    AddEnd(query, kDestination, destination);
+    AddEnd(query, kOriginFieldNames, origin);
+    AddEnd(query, kDestinationFieldNames, destination);
     query.CopyField(fields, "LangOpt");
     if (fields.HasField("DetailedNarr")) query.Add("DetailedNarr", "1");
     query.CopyField(fields, "style");
