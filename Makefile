@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test gazetteer-check water-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols exchange-floor-bytes load clean
+.PHONY: all deps build test gazetteer-check water-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols load clean
 
 all: build
 
@@ -101,13 +101,6 @@ bench: build
 # or static data on those paths.
 hot-symbols: build
 	@HOT_SYMBOLS=$(CURDIR)/driver/hot-symbols.txt bash scripts/bench.sh $(BUILD)
-
-# The trip page's three server exchanges that the exchange floor replays
-# (bench/exchange_floor_bytes.h), recorded from the page's own calls: run
-# after changes to the page's requests or to the stub servers' answers, then
-# build again. `make bench` reports a recording that no longer matches.
-exchange-floor-bytes: build
-	@EXCHANGE_BYTES=$(CURDIR)/bench/exchange_floor_bytes.h bash scripts/bench.sh $(BUILD)
 
 # Our daemons under LOAD_CLIENTS (200) concurrent clients for LOAD_SECONDS
 # (10) each on the demo's route data: throughput, latencies, wrong answers

@@ -1,6 +1,5 @@
 /* The floor's page: a CGI header and 2 KB of HTML, written through stdio
- * (one write as the process ends). The floor and the exchange floor write
- * the same page. */
+ * (one write as the process ends). */
 #pragma once
 
 void WriteFloorPage(void);

@@ -14,9 +14,6 @@
 #   form and the trip page (stub) execute and then the data they touch, in
 #   that order, for the linker to place side by side (driver/hot-symbols.txt;
 #   make hot-symbols)
-#   EXCHANGE_BYTES=FILE: instead of measuring, record the trip page's (stub)
-#   server exchanges for the exchange floor (strace; written to
-#   bench/exchange_floor_bytes.h by make exchange-floor-bytes)
 #
 # The pages:
 #   entry form    link=hodomex, no server contacted
@@ -29,8 +26,6 @@
 #                 which make demo builds) and the key exchange at our map key
 #                 service (kxmapgend, a CGI under the same lighttpd). Without
 #                 a data file the broker hands out the stub servers instead.
-#   floor+exchanges  the floor's page plus the trip page's (stub) three server
-#                 exchanges alone, same calls and bytes (bench/exchange_floor.c)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=lighttpd-conf.sh
@@ -41,8 +36,6 @@ build=$(cd "${1:-$top/build}" && pwd)
 bin="$build/bin"
 port=${PORT:-18181}
 route_port=$((port + 1)) search_port=$((port + 2)) key_port=$((port + 3))
-# The exchange floor finds the stub servers here.
-export STUB_PORTS="$route_port $search_port $key_port"
 route_broker_port=$((port + 4)) search_broker_port=$((port + 5))
 routed_port=$((port + 6)) searchd_port=$((port + 7))
 route_data=${ROUTE_DATA:-$build/data/demo.hrd}
@@ -58,7 +51,7 @@ for tool in hyperfine valgrind wrk curl python3; do
 done
 lighttpd=$(lighttpd_program) || exit 1
 [ -x /usr/bin/time ] || { echo "bench: GNU time is missing"; exit 1; }
-for program in hodomex floor_cgi exchange_floor alternating_runs bench_stub_servers brokerd kxmapgend; do
+for program in hodomex floor_cgi alternating_runs bench_stub_servers brokerd kxmapgend; do
   [ -x "$bin/$program" ] || { echo "bench: $bin/$program is not built"; exit 1; }
 done
 
@@ -67,7 +60,7 @@ done
 # cgi-ours: the program with the broker and our key service.
 chmod 755 "$work"
 mkdir -p "$work/cgi-bin" "$work/cgi-ours" "$work/log" "$work/mapgen"
-cp "$bin/hodomex" "$bin/floor_cgi" "$bin/exchange_floor" "$work/cgi-bin/"
+cp "$bin/hodomex" "$bin/floor_cgi" "$work/cgi-bin/"
 cp "$bin/hodomex" "$bin/kxmapgend" "$work/cgi-ours/"
 # As root, lighttpd runs the programs as nobody, who may not be able to
 # enter the clone (one in root's home): they read a copy of the site.
@@ -182,32 +175,8 @@ cases=(
   "entry form|cgi-bin|hodomex|link=hodomex"
   "trip (stub)|cgi-bin|hodomex|$trip_query"
   "trip (ours)|cgi-ours|hodomex|$ours_query"
-  "floor+exchanges|cgi-bin|exchange_floor|"
   "floor|cgi-bin|floor_cgi|"
 )
-
-# The trip page's exchanges as the exchange floor replays them, recorded from
-# the page's own calls. A recording that no longer matches the program or the
-# stub servers is reported: the exchange floor would replay other exchanges
-# (or fail, where an answer changed).
-record_exchanges() {  # FILE
-  (cd "$work/cgi-bin" && REQUEST_METHOD=GET QUERY_STRING="$trip_query" strace -xx -s 1000000 \
-    -e trace=socket,setsockopt,connect,sendto,recvfrom,close -o "$work/exchanges.trace" ./hodomex >/dev/null) &&
-    python3 "$top/scripts/exchange-bytes.py" "$work/exchanges.trace" "$route_port" "$search_port" "$key_port" \
-      > "$work/exchange_floor_bytes.h" &&
-    mv "$work/exchange_floor_bytes.h" "$1"
-}
-if [ -n "${EXCHANGE_BYTES:-}" ]; then
-  command -v strace >/dev/null || { echo "bench: strace is missing (make deps installs it)"; exit 1; }
-  record_exchanges "$EXCHANGE_BYTES"
-  echo "bench: the trip page's exchanges written to $EXCHANGE_BYTES (build again to replay them)"
-  exit 0
-fi
-if ! command -v strace >/dev/null; then
-  echo "bench: strace is missing, the exchange floor's recording is not checked"
-elif ! record_exchanges "$work/recorded.h" || ! cmp -s "$work/recorded.h" "$top/bench/exchange_floor_bytes.h"; then
-  echo "bench: the trip page's exchanges differ from bench/exchange_floor_bytes.h (make exchange-floor-bytes)"
-fi
 
 # Every case must answer a page before it is timed.
 for entry in "${cases[@]}"; do
@@ -292,8 +261,6 @@ declare -A rps
 rows=()
 for entry in "${cases[@]}"; do
   IFS='|' read -r name folder program query <<<"$entry"
-  # A whole-process reference only: the exchange floor is not a page to serve.
-  [ "$name" = floor+exchanges ] && continue
   url="http://127.0.0.1:$port/$folder/$program?$query"
   wrk -t2 -c8 -d"${wrk_seconds}s" --latency "$url" > "$work/wrk.txt"
   if grep -q 'Non-2xx' "$work/wrk.txt"; then echo "bench: $name answered errors through lighttpd"; exit 1; fi
