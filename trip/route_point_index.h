@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/lat_lng.h"
+#include "map_geometry/map_geometry.h"
 #include "maps/number_form.h"
 #include "maps/shared_shape.h"
-#include "trip/map_geometry.h"
 
 namespace hodomex {
 

@@ -6,10 +6,10 @@
 #include "base/configured_program.h"
 #include "base/html_escape.h"
 #include "base/log.h"
+#include "map_geometry/map_geometry.h"
 #include "maps/map_key_client.h"
 #include "maps/map_url_settings.h"
 #include "services/enterprise_exception.h"
-#include "trip/map_geometry.h"
 
 namespace hodomex {
 

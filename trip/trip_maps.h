@@ -27,9 +27,9 @@
 #include "base/place.h"
 #include "base/request_flags.h"
 #include "base/text_string.h"
+#include "map_geometry/map_geometry.h"
 #include "maps/map_gen_request.h"
 #include "maps/number_form.h"
-#include "trip/map_geometry.h"
 #include "trip/route_point_index.h"
 #include "trip/trip_state.h"
 

@@ -8,12 +8,12 @@
 #include "base/configured_program.h"
 #include "base/log_capture.h"
 #include "base/url_encode.h"
+#include "map_geometry/map_geometry.h"
 #include "maps/map_key_client.h"
 #include "maps/map_request_registry.h"
 #include "maps/map_url_settings.h"
 #include "maps/scramble.h"
 #include "services/http_server_for_tests.h"
-#include "trip/map_geometry.h"
 
 namespace hodomex {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "trip/map_geometry.h"
+#include "map_geometry/map_geometry.h"
 
 namespace hodomex {
 

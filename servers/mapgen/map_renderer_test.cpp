@@ -11,7 +11,7 @@
 #include "servers/mapgen/testing/png_probe.h"
 #include "servers/mapgen/testing/road_fixture.h"
 #include "servers/mapgen/testing/scratch_dir.h"
-#include "trip/map_geometry.h"
+#include "map_geometry/map_geometry.h"
 
 namespace hodomex {
 namespace {

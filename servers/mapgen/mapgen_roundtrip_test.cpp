@@ -24,7 +24,7 @@
 #include "servers/mapgen/testing/png_probe.h"
 #include "servers/mapgen/testing/road_fixture.h"
 #include "servers/mapgen/draw_slots.h"
-#include "trip/map_geometry.h"
+#include "map_geometry/map_geometry.h"
 
 namespace hodomex {
 namespace {

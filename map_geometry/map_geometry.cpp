@@ -1,4 +1,4 @@
-#include "trip/map_geometry.h"
+#include "map_geometry/map_geometry.h"
 
 #include <algorithm>
 #include <array>

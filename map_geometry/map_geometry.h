@@ -1,6 +1,7 @@
-// Map geometry: the map server's projection and tile grid, predicted here so
-// that the program can choose the zoom level at which a set of positions fits
-// a map of a given pixel size, and tell which positions a map covers.
+// Map geometry: the map server's projection and tile grid. The map server
+// draws its maps on it; the program uses the same arithmetic to choose the
+// zoom level at which a set of positions fits a map of a given pixel size,
+// and to tell which positions a map covers.
 //
 // Projection: a cylindrical equal-spacing projection with standard parallel
 // 37.5 degrees and central meridian 0, 500,000,000 grid units per radian;
