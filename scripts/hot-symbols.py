@@ -54,8 +54,8 @@ def functions(path):
 
 # The C library picks its string and memory functions by what the processor
 # offers, and callgrind's virtual processor lacks AVX-512: next to each AVX
-# variant it ran go the variants a real processor may pick instead (names
-# the program lacks are passed over by the linker).
+# variant it ran go the variants a real processor may pick instead (those
+# the program has).
 AVX = re.compile(r"_avx2?(?=_|$)")
 
 
@@ -64,6 +64,12 @@ def variants(symbol):
     if symbol.startswith("__") and AVX.search(symbol):
         for other in ("_evex", "_avx512"):
             yield AVX.sub(other, symbol, count=1)
+
+
+def defined_names(program):
+    listing = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True,
+                             check=True).stdout
+    return {line.split()[-1] for line in listing.splitlines() if line.strip()}
 
 
 class DataSymbols:
@@ -120,9 +126,14 @@ def main():
     split = rest.index("--") if "--" in rest else len(rest)
     profiles, traces = rest[:split], rest[split + 1:]
     seen = set()
+    # Only names the program defines: the order file then lists nothing the
+    # linker would pass over, such as callgrind's "(below main)" or variants
+    # this C library does not have, and the build's check of it
+    # (scripts/check-hot-symbols.sh) reports only names that went stale.
+    defined = defined_names(program)
 
     def emit(name):
-        if name not in seen:
+        if name in defined and name not in seen:
             seen.add(name)
             print(name)
 
