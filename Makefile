@@ -100,7 +100,7 @@ bench: build
 # (driver/hot-symbols.txt): run after changes that rename or add functions
 # or static data on those paths.
 hot-symbols: build
-	@HOT_SYMBOLS=$(CURDIR)/driver/hot-symbols.txt bash scripts/bench.sh $(BUILD)
+	@bash scripts/hot-symbols.sh $(BUILD)
 
 # Our daemons under LOAD_CLIENTS (200) concurrent clients for LOAD_SECONDS
 # (10) each on the demo's route data: throughput, latencies, wrong answers

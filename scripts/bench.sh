@@ -10,10 +10,6 @@
 #   RUNS=... (300) hyperfine runs per case; TURNS=... (500) rounds of each
 #   page by turns with the floor; WRK_SECONDS=... (5)
 #   (page faults are counted with perf when it is allowed to count)
-#   HOT_SYMBOLS=FILE: instead of measuring, write the functions the entry
-#   form and the trip page (stub) execute and then the data they touch, in
-#   that order, for the linker to place side by side (driver/hot-symbols.txt;
-#   make hot-symbols)
 #
 # The pages:
 #   entry form    link=hodomex, no server contacted
@@ -32,6 +28,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/lighttpd-conf.sh"
 # shellcheck source=run-folder.sh
 source "$top/scripts/run-folder.sh"
+# shellcheck source=stub-trip.sh
+source "$top/scripts/stub-trip.sh"
 build=$(cd "${1:-$top/build}" && pwd)
 bin="$build/bin"
 port=${PORT:-18181}
@@ -76,9 +74,7 @@ site_ini() {  # KEY_PORT
     -e "s|@DEFAULT_COUNTRY@|US|g" \
     "$top/site/kxhodomex.ini.in"
 }
-site_ini "$key_port" | sed -e 's/^UseBroker = 1/UseBroker = 0/' -e 's/^BrokerIPName/ServerIPName/' \
-  -e "s/^BrokerPort = $route_broker_port\$/ServerPort = $route_port/" \
-  -e "s/^BrokerPort = $search_broker_port\$/ServerPort = $search_port/" > "$work/cgi-bin/kxhodomex.ini"
+write_stub_ini "$site" "$work" "$route_port" "$search_port" "$key_port" > "$work/cgi-bin/kxhodomex.ini"
 site_ini "$port" > "$work/cgi-ours/kxhodomex.ini"
 cat > "$work/cgi-ours/kxmapgen.ini" <<INI
 [GENERAL]
@@ -162,8 +158,7 @@ wait_port "$route_broker_port" brokerd
 wait_port "$port" lighttpd
 
 # name|folder|program|query string
-trip_query="link=trip&ADDR_ORIGIN=1+Main+St&CITY_ORIGIN=Denver&STATE_ORIGIN=CO&ADDR_DESTINATION=2+Elm+St"
-trip_query+="&CITY_DESTINATION=Boulder&STATE_DESTINATION=CO&MPOICAT2=1&MPOICAT3=1"
+trip_query=$stub_trip_query
 ours_query=$trip_query
 if [ $ours_backends = servers ]; then
   # Streets the demo data knows, a turn-by-turn page with a map per maneuver.
@@ -191,21 +186,6 @@ for entry in "${cases[@]}"; do
     echo "bench: $name has no maps"; exit 1
   fi
 done
-
-if [ -n "${HOT_SYMBOLS:-}" ]; then
-  profiles=() traces=()
-  for entry in "${cases[@]:0:2}"; do
-    IFS='|' read -r name folder program query <<<"$entry"
-    profiles+=("$work/${#profiles[@]}.callgrind")
-    traces+=("$work/${#traces[@]}.lackey")
-    (cd "$work/$folder" && export REQUEST_METHOD=GET QUERY_STRING="$query" &&
-      valgrind --tool=callgrind --demangle=no --callgrind-out-file="${profiles[-1]}" "./$program" >/dev/null 2>&1 &&
-      valgrind --tool=lackey --trace-mem=yes --log-file="${traces[-1]}" "./$program" >/dev/null 2>&1)
-  done
-  python3 "$top/scripts/hot-symbols.py" "$work/cgi-bin/hodomex" "${profiles[@]}" -- "${traces[@]}" > "$HOT_SYMBOLS"
-  echo "bench: $(wc -l < "$HOT_SYMBOLS") symbols written to $HOT_SYMBOLS"
-  exit 0
-fi
 
 machine=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1)
 echo "machine: ${machine:-unknown}, $(nproc) CPUs, $(uname -sr), load $(cut -d' ' -f1-3 /proc/loadavg)"
