@@ -52,6 +52,12 @@ public:
     DaemonProcess(const char* program, std::vector<std::string> arguments, const std::string& log) {
         pid_ = fork();
         if (pid_ == 0) {
+            // A test may stop a daemon (SIGSTOP) to play a hung server. The
+            // kernel sends SIGHUP, then SIGCONT, to a stopped process whose
+            // process group is left orphaned when some other process exits,
+            // which some test runners' process layouts allow; the daemon
+            // would die of it mid-test (seen as exit status 129).
+            signal(SIGHUP, SIG_IGN);
             freopen(log.c_str(), "w", stderr);
             std::vector<char*> argv{const_cast<char*>(program)};
             for (std::string& argument : arguments) argv.push_back(argument.data());
