@@ -30,10 +30,12 @@
 #include "bench/canned_trip.h"
 #include "protocol/lat_lng_array.h"
 #include "protocol/request.h"
+#include "protocol/response.h"
 #include "protocol/search_client.h"
 #include "protocol/socket_stream.h"
 #include "protocol/ticket.h"
 #include "protocol/trovanel.h"
+#include "servers/daemon/status_request.h"
 
 namespace hodomex {
 namespace {
@@ -77,13 +79,26 @@ void AcceptLoop(int listener, const std::function<void(int)>& serve) {
     }
 }
 
+// The broker asks each back-end for its status (a request without a
+// ticket) and names only those that answer in its tickets.
+bool AnsweredStatus(const Request& request, SocketStream& stream, const char* kind) {
+    if (request.GetCode() != kStatusRequestCode) return false;
+    Response response;
+    response.text1 = String(kind);
+    const std::string answer = Encode(response);
+    stream.Write(answer.data(), static_cast<int>(answer.size()));
+    stream.Flush();
+    return true;
+}
+
 void ServeRoute(int connection, const std::string& answer) {
     SocketStream stream;
     stream.AttachSocket(connection);
     Request request;
     Ticket ticket;
     CZLTrek asked;
-    if (request.LoadMe(stream) || ticket.LoadMe(stream) || asked.LoadMe(stream)) return;
+    if (request.LoadMe(stream) || AnsweredStatus(request, stream, "route")) return;
+    if (ticket.LoadMe(stream) || asked.LoadMe(stream)) return;
     stream.Write(answer.data(), static_cast<int>(answer.size()));
     stream.Flush();
 }
@@ -94,7 +109,8 @@ void ServeSearch(int connection, const std::string& answer) {
     Request request;
     Ticket ticket;
     Trovanel search;
-    if (request.LoadMe(stream) || ticket.LoadMe(stream) || search.LoadMe(stream)) return;
+    if (request.LoadMe(stream) || AnsweredStatus(request, stream, "search")) return;
+    if (ticket.LoadMe(stream) || search.LoadMe(stream)) return;
     if (request.GetParameter() & SearchClient::kExtraRecordBit) {
         CZLLatLngArray points;
         if (points.LoadMe(stream)) return;

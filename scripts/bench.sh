@@ -138,7 +138,7 @@ fi
 wait_port() {  # PORT NAME
   listening "$1" 10 || { echo "bench: $2 did not start on port $1"; exit 1; }
 }
-# The broker's probes connect and close without a word; the stubs log that.
+# The stubs answer the broker's status requests, so its tickets name them.
 "$bin/bench_stub_servers" "$route_port" "$search_port" "$key_port" 2>>"$work/log/stub.out" &
 pids+=($!)
 if [ $ours_backends = servers ]; then
