@@ -203,11 +203,14 @@ check "the running demo still serves the entry form" serves_entry_form "$url"
 check "the running demo's web server still writes its error log" holds_open "$run_folder/log/lighttpd-error.log"
 
 # --- 3. A part that does not start stops the demo loudly. -----------------
-run_demo broken 30 PORT="$other" DEMO_DATA="$scratch/garbage.hrd"
+# Ports drawn afresh: other tests running beside this one may have taken
+# some of the earlier ones meanwhile, and a port in use is refused first.
+broken_port=$(free_ports 5)
+run_demo broken 30 PORT="$broken_port" DEMO_DATA="$scratch/garbage.hrd"
 check "a demo whose route server cannot start exits non-zero" refused_by_itself
 check "... and prints no address" no_address broken
 check "... and names the part and its log" grep -q "routed.*log" "$scratch/broken.out"
-check "... and leaves nothing running on its ports" ports_free "$other"
+check "... and leaves nothing running on its ports" ports_free "$broken_port"
 
 # --- 4. Ctrl-C stops everything the first demo started. -------------------
 kill -INT "$first_pid"
