@@ -60,7 +60,8 @@ for program in hodomex routed searchd brokerd; do ln -s "$bin/$program" "$clone/
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 port=
 for _ in $(seq 100); do
-  base=$((20000 + RANDOM % 10000)) ok=1
+  # Below the start-up test's range (20000 on), which may run beside this.
+  base=$((10000 + RANDOM % 10000)) ok=1
   for ((p = base; p < base + 5; p++)); do port_free "$p" || { ok=0; break; }; done
   [ $ok -eq 1 ] && { port=$base; break; }
 done
