@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/saturating_int.h"
 #include "maps/number_form.h"
 
 namespace hodomex {
@@ -45,14 +46,6 @@ const Origin& ProjectionOrigin() {
     return origin;
 }
 
-// Truncation toward zero that saturates; not-a-number counts as 0.
-int32_t Truncate(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 int32_t Saturate(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
@@ -69,9 +62,9 @@ double WrapLongitude(double longitude) {
 
 // One axis of ToGrid: tile index and position inside the tile.
 int32_t GridAxis(double units) {
-    const int64_t tile = Truncate(units * kTilesPerUnit);
+    const int64_t tile = TruncateToInt32(units * kTilesPerUnit);
     const double inside = (units - kTileUnits * static_cast<double>(tile)) * kTilesPerUnit * kMapTenthsPerTile + 0.5;
-    return Saturate(kTileWidthTenths * tile + Truncate(inside));
+    return Saturate(kTileWidthTenths * tile + TruncateToInt32(inside));
 }
 
 // One axis of FromGrid.
@@ -175,8 +168,8 @@ GridWindow PixelWindow(const WindowSize& size, GridPoint centre) {
 }
 
 void BestFitBox::AddPosition(const LatLng& position) {
-    const int32_t latitude = Truncate(static_cast<float>(position.Latitude() * 10000.0f));
-    const int32_t longitude = Truncate(static_cast<float>(position.Longitude() * 10000.0f));
+    const int32_t latitude = TruncateToInt32(static_cast<float>(position.Latitude() * 10000.0f));
+    const int32_t longitude = TruncateToInt32(static_cast<float>(position.Longitude() * 10000.0f));
     largestLatitude_ = std::max(largestLatitude_, latitude);
     smallestLatitude_ = std::min(smallestLatitude_, latitude);
     smallestLongitude_ = std::min(smallestLongitude_, longitude);
@@ -216,10 +209,10 @@ MapArea::MapArea(const LatLng& centre, const WindowSize& size) {
     const GridWindow window = PixelWindow(size, grid);
     const GeoPoint northWest = FromGrid(window.left, window.top);
     const GeoPoint southEast = FromGrid(window.right, window.bottom);
-    northWestLatitude_ = Truncate(northWest.latitude * 10000.0);
-    northWestLongitude_ = Truncate(northWest.longitude * 10000.0);
-    southEastLatitude_ = Truncate(southEast.latitude * 10000.0);
-    southEastLongitude_ = Truncate(southEast.longitude * 10000.0);
+    northWestLatitude_ = TruncateToInt32(northWest.latitude * 10000.0);
+    northWestLongitude_ = TruncateToInt32(northWest.longitude * 10000.0);
+    southEastLatitude_ = TruncateToInt32(southEast.latitude * 10000.0);
+    southEastLongitude_ = TruncateToInt32(southEast.longitude * 10000.0);
 }
 
 std::vector<Place*> PlacesInArea(const std::vector<Place*>& places, const MapArea& area) {
