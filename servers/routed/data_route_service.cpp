@@ -83,12 +83,12 @@ void DataRouteService::Answer(CZLTrek& trek, RouteBudget& budget) const {
     }
 
     // Each part runs from the point of the road nearest one stop (for a
-    // street address: of its street) to the point nearest the next; the
-    // parts are told as one drive, so that a stop on the way starts no new
-    // "start out" maneuver. Between the parts the budget is asked whether
+    // street address: of its street) to the point nearest the next, and is
+    // answered as a leg of its own, so that the page can show each part's
+    // totals and maneuvers. Between the parts the budget is asked whether
     // time is left and whether the shape so far would still fit the answer.
-    std::vector<routing::ArcPiece> pieces;
-    routing::Coord start;
+    std::vector<std::vector<routing::ArcPiece>> parts;
+    std::vector<routing::Coord> starts;
     int64_t shapePoints = 0;
     {
         RouteQueryPool::Lease query = queries_.Borrow();
@@ -99,25 +99,33 @@ void DataRouteService::Answer(CZLTrek& trek, RouteBudget& budget) const {
                 if (query->TimedOut()) budget.WithinTime();  // keeps the reason
                 return;
             }
-            if (i == 0) start = part.start;
+            starts.push_back(part.start);
             shapePoints += ShapePointsOf(router_.Data(), part.pieces);
             if (!budget.WithinTime() || !budget.WithinAnswerBytes(kShapePointBytes * shapePoints)) return;
-            pieces.insert(pieces.end(), part.pieces.begin(), part.pieces.end());
+            parts.push_back(std::move(part.pieces));
         }
     }
-    std::vector<routing::Maneuver> maneuvers = routing::ExtractManeuvers(router_.Graph(), pieces);
-    pieces = {};
-    if (!budget.WithinAnswerBytes(LeastAnswerBytes(maneuvers))) return;
-    if (maneuvers.empty()) {
-        // Both ends on one point of the road: a trip of no length that
-        // starts there, the one maneuver the program needs to show it.
-        routing::Maneuver only;
-        only.turn_type = 8;
-        only.street_changed = true;
-        only.shape.push_back(start);
-        maneuvers.push_back(only);
+    int64_t answerBytes = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::vector<routing::Maneuver> maneuvers = routing::ExtractManeuvers(router_.Graph(), parts[i]);
+        parts[i] = {};
+        answerBytes += LeastAnswerBytes(maneuvers);
+        if (!budget.WithinAnswerBytes(answerBytes)) {
+            trek.GetLegs().Reset();
+            return;
+        }
+        if (maneuvers.empty()) {
+            // Both stops of the part on one point of the road: a part of no
+            // length that starts there, the one maneuver the program needs
+            // to show it.
+            routing::Maneuver only;
+            only.turn_type = 8;
+            only.street_changed = true;
+            only.shape.push_back(starts[i]);
+            maneuvers.push_back(only);
+        }
+        trek.GetLegs().Append(MakeRouteLeg(maneuvers, trek.GetFlags()));
     }
-    trek.GetLegs().Append(MakeRouteLeg(maneuvers, trek.GetFlags()));
     trek.SetResult(kResultRouted);
 }
 

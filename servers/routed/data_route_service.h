@@ -3,7 +3,8 @@
 // every one resolved within reach of a road, the route runs through them in
 // order, from the point of the road nearest each to the next, with the
 // option word's metric and avoided classes, and is answered as one leg
-// (route_leg_answer.h) whose shape starts and ends at those points.
+// (route_leg_answer.h) per part between two consecutive locations, whose
+// shape starts and ends at their points.
 //
 // Result of the request: 0 routed; 10 when an end is ambiguous (its STATUS
 // and candidates say how); 1 when an end was not found, no route joins the

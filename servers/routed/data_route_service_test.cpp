@@ -86,6 +86,16 @@ public:
         EXPECT_EQ(trek.Route(), 0) << "the exchange failed";
         return trek;
     }
+    // A trip through stops: the locations in the order given.
+    CZLTrek Trip(std::vector<std::unique_ptr<TrekLocation>> locations, uint32_t flags = kBriefEnglish | kTrekFastest) {
+        CZLTrek trek;
+        for (auto& location : locations) trek.AddLocation(std::move(location));
+        trek.SetFlags(flags);
+        trek.SetRegion("NavTech");
+        trek.SetServerLink(link_.get());
+        EXPECT_EQ(trek.Route(), 0) << "the exchange failed";
+        return trek;
+    }
     ServerLink& Link() { return *link_; }
 
 private:
@@ -242,6 +252,63 @@ TEST(DataRouteService, BothEndsOnOneEdgeDriveAlongItAlone) {
     EXPECT_EQ(Maneuvers(still).Head()->GetTurnType(), 8);
     EXPECT_EQ(Maneuvers(still).Head()->GetDistance(), 0.0f);
     EXPECT_EQ(Maneuvers(still).Head()->GetShape().Count(), 1);
+}
+
+double LegMiles(const TrekLeg& leg) {
+    double miles = 0;
+    for (const CZLManeuver& maneuver : leg.GetManeuvers()) miles += maneuver.GetDistance();
+    return miles;
+}
+
+// A trip through stops is answered as one leg per part, each told as a
+// drive of its own (a start maneuver, its own time in its first maneuver),
+// the same legs as the parts asked alone; a stop that is not found fails
+// the trip and says which stop it was.
+TEST(DataRouteService, StopsOnTheWayAnswerOneLegPerPart) {
+    TownServer server;
+    const routing::Coord motorway = routing::Coord::FromDegrees(41.9258, -85.5800);
+    const routing::Coord besideClark = routing::Coord::FromDegrees(41.9236, -85.5275);
+    std::vector<std::unique_ptr<TrekLocation>> locations;
+    locations.push_back(Address("180 Portage Ave", "Three Rivers", "MI"));
+    locations.push_back(At(motorway));
+    locations.push_back(At(besideClark));
+    const CZLTrek trek = server.Trip(std::move(locations));
+    ASSERT_EQ(trek.GetResult(), 0);
+    ASSERT_EQ(trek.GetLocations().Count(), 3);
+    for (const TrekLocation& location : trek.GetLocations()) EXPECT_EQ(location.GetStatus(), 0);
+    ASSERT_EQ(trek.GetLegs().Count(), 2);
+
+    const CZLTrek first = server.Trip(Address("180 Portage Ave", "Three Rivers", "MI"), At(motorway));
+    const CZLTrek second = server.Trip(At(motorway), At(besideClark));
+    ASSERT_EQ(first.GetResult(), 0);
+    ASSERT_EQ(second.GetResult(), 0);
+    const TrekLeg* legs[] = {trek.GetLegs().At(0), trek.GetLegs().At(1)};
+    const TrekLeg* alone[] = {first.GetLegs().Head(), second.GetLegs().Head()};
+    for (int i = 0; i < 2; ++i) {
+        const ManeuverList& maneuvers = legs[i]->GetManeuvers();
+        ASSERT_GT(maneuvers.Count(), 0) << "leg " << i;
+        EXPECT_EQ(maneuvers.Head()->GetTurnType(), 8) << "leg " << i << " starts out";
+        EXPECT_EQ(maneuvers.Count(), alone[i]->GetManeuvers().Count()) << "leg " << i;
+        EXPECT_NEAR(LegMiles(*legs[i]), LegMiles(*alone[i]), 0.01) << "leg " << i;
+        EXPECT_EQ(maneuvers.Head()->GetSeconds(), alone[i]->GetManeuvers().Head()->GetSeconds()) << "leg " << i;
+    }
+    // The second leg starts where the first ended: at the stop.
+    const CZLManeuver& firstEnd = *legs[0]->GetManeuvers().At(legs[0]->GetManeuvers().Count() - 1);
+    const LatLng arrived = firstEnd.GetShape().GetPosition(firstEnd.GetShape().Count() - 1);
+    EXPECT_LT(arrived.Distance(legs[1]->GetManeuvers().Head()->GetShape().GetPosition(0)), 0.005);
+    EXPECT_LT(arrived.Distance(LatLng(41.9255, -85.5800)), 0.005) << "where the stop meets US 131";
+
+    std::vector<std::unique_ptr<TrekLocation>> lost;
+    lost.push_back(City("Three Rivers", "MI"));
+    lost.push_back(City("Nowhereville", "MI"));
+    lost.push_back(City("Centreville", "MI"));
+    const CZLTrek failed = server.Trip(std::move(lost));
+    EXPECT_EQ(failed.GetResult(), 1);
+    EXPECT_EQ(failed.GetLegs().Count(), 0);
+    ASSERT_EQ(failed.GetLocations().Count(), 3);
+    EXPECT_EQ(failed.GetLocations().At(0)->GetStatus(), 0);
+    EXPECT_EQ(failed.GetLocations().At(1)->GetStatus(), 4);
+    EXPECT_EQ(failed.GetLocations().At(2)->GetStatus(), 0);
 }
 
 TEST(DataRouteService, EveryLocationStatusAndItsCandidatesReachTheClient) {

@@ -6,11 +6,10 @@
 // ("Keep left"), which the server's name it in. An unnamed ramp or exit is
 // called after the road it leads to ("Take the US 131 ramp").
 //
-// The client takes the trip's total time from the first maneuver of the
-// last leg, so a trip is answered as one leg whose first maneuver carries
-// the whole trip's seconds (at least half a minute for a trip of any
-// length, which the client shows as one minute); the other maneuvers carry
-// their own.
+// The client takes a leg's time from its first maneuver, so the first
+// maneuver of a leg carries the whole leg's seconds (at least half a minute
+// for a leg of any length, which the client shows as one minute); the other
+// maneuvers carry their own.
 #pragma once
 
 #include <cstdint>
