@@ -23,6 +23,7 @@
 #include "trip/route_options.h"
 #include "trip/route_poi_search.h"
 #include "trip/share_query.h"
+#include "trip/stop_fields.h"
 #include "trip/route_download.h"
 #include "trip/route_planner.h"
 #include "trip/trip_conditions.h"
@@ -296,6 +297,10 @@ int TripApplication::InitFromConfig() {
     InitPoiRoutingClient();
     if (origin_.poiSearch) SearchPOIsNearOrigin();
     if (destination_.poiSearch) SearchPOIsNearDestination();
+    TripContext trip = TripView();
+    for (int point = kFirstStopPoint; point < trip.PointCount(); ++point) {
+        if (trip.End(point).poiSearch) SearchPOIsNearEnd(trip, point);
+    }
     return result;
 }
 
@@ -343,6 +348,7 @@ void TripApplication::ReadRequestParameters() {
 
     ReadEndTripFields(origin_, "OPC", "OPL", "ADDR_ORIGIN", "OSAL", "ZO", "OCC");
     ReadEndTripFields(destination_, "DPC", "DPL", "ADDR_DESTINATION", "DSAL", "ZD", "DCC");
+    trip_.stops = ReadStops(fields_);
     if (flags_.cityToCity) return;
 
     ReadChosenPoi(origin_, "OPL");
@@ -426,7 +432,9 @@ void TripApplication::ReadRoutePOICategories() { trip_.routePoiCategories = hodo
 // The client serves only the searches around the ends, so a request without
 // one neither reads its settings nor logs their absence.
 void TripApplication::InitPoiRoutingClient() {
-    if (origin_.poiSearch || destination_.poiSearch) trip_.poiRouting->InitFromConfig(config_);
+    bool anyStopSearch = false;
+    for (const auto& stop : trip_.stops) anyStopSearch = anyStopSearch || stop->input.poiSearch;
+    if (origin_.poiSearch || destination_.poiSearch || anyStopSearch) trip_.poiRouting->InitFromConfig(config_);
 }
 
 bool TripApplication::SearchPOIsNearOrigin() {
@@ -448,6 +456,7 @@ void TripApplication::LoadDictionary(const String& fileName) {
     dictionary_.Load(fileName.c_str());
     // The places found around the ends before the dictionary was there.
     for (TripEndState& end : trip_.ends) NameUnnamedPlaces(end.pois, dictionary_);
+    for (auto& stop : trip_.stops) NameUnnamedPlaces(stop->state.pois, dictionary_);
 }
 
 void TripApplication::LoadPoiChoices() {

@@ -26,9 +26,13 @@ void SendRequest(TripContext& context) {
     CZLTrek& trek = trip.trek;
     trek.GetLocations().Reset();
     trek.GetLegs().Reset();
-    for (int end = 0; end < 2; ++end) {
-        std::unique_ptr<TrekLocation> location = MakeRouteLocation(context.End(end), DefaultCountry(context.config));
-        if (SinglePoiSearch(context) && context.End(end).poiSearch) location->address1 = "";
+    // In trip order: the origin, the stops, the destination. A stop whose
+    // POIs are still to be chosen goes as the place searched around.
+    const String defaultCountry = DefaultCountry(context.config);
+    for (int index = 0; index < trip.StopCount() + 2; ++index) {
+        const int point = PointAtRequestIndex(index, trip.StopCount());
+        std::unique_ptr<TrekLocation> location = MakeRouteLocation(context.End(point), defaultCountry);
+        if (!IsStopPoint(point) && SinglePoiSearch(context) && context.End(point).poiSearch) location->address1 = "";
         trek.AddLocation(std::move(location));
     }
     if (SinglePoiSearch(context)) trek.SetFlag(kTrekSingleEndPoiSearch);
@@ -59,13 +63,16 @@ void SendRequest(TripContext& context) {
     context.flags.routeStatus = trek.GetResult();
 }
 
-// Status 0: both ends' qualities accepted, origin first.
+// Status 0: every point's quality accepted, origin first, then the
+// destination and the stops.
 bool AcceptLocatedEnds(TripContext& context) {
     TripState& trip = context.trip;
-    for (int end = 0; end < 2; ++end) {
-        if (!IsQualityAccepted(trip.ResultLocation(end)->var2, context.config)) return false;
+    for (int point = 0; point < context.PointCount(); ++point) {
+        if (!IsQualityAccepted(trip.ResultLocation(point)->var2, context.config)) return false;
     }
-    for (int end = 0; end < 2; ++end) trip.ends[end].kept = *trip.ResultLocation(end);
+    for (int point = 0; point < context.PointCount(); ++point) {
+        context.EndState(point).kept = *trip.ResultLocation(point);
+    }
     if (!(trip.dataSet == "Voyager")) {
         CollectRouteShapePoints(trip.trek.GetLegs(), trip.routeShapePoints);
         if (context.prepareManeuverMaps) context.prepareManeuverMaps();
@@ -76,7 +83,7 @@ bool AcceptLocatedEnds(TripContext& context) {
 void DeriveAmbiguityFlags(TripContext& context) {
     RequestFlags& flags = context.flags;
     bool anySet = false;
-    for (int end = 0; end < 2; ++end) {
+    for (int end = 0; end < context.PointCount(); ++end) {
         TripEndState& state = context.EndState(end);
         const int32_t status = context.trip.LocationStatusOf(end);
         state.blockAmbiguous = status == kLocationBlockAmbiguous;
@@ -95,7 +102,7 @@ void DeriveAmbiguityFlags(TripContext& context) {
 // An end chosen by POI category shows the located name and street when the
 // request gave none.
 void CompletePoiEnds(TripContext& context) {
-    for (int end = 0; end < 2; ++end) {
+    for (int end = 0; end < context.PointCount(); ++end) {
         LocationInput& input = context.End(end);
         if (input.poiCategory == "null") continue;
         const Place& kept = context.EndState(end).kept;
@@ -104,11 +111,33 @@ void CompletePoiEnds(TripContext& context) {
     }
 }
 
+bool AnyPointNotFound(const TripContext& context) {
+    for (int point = 0; point < context.PointCount(); ++point) {
+        if (context.trip.LocationStatusOf(point) == kLocationNotFound) return true;
+    }
+    return false;
+}
+
+bool AnswerHasEveryPoint(const TripContext& context) {
+    for (int point = 0; point < context.PointCount(); ++point) {
+        if (!context.trip.ResultLocation(point)) return false;
+    }
+    return true;
+}
+
+bool AnyStopSearchesPois(const TripContext& context) {
+    for (const auto& stop : context.trip.stops) {
+        if (stop->input.poiSearch) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool CheckRemoteStates(TripContext& context) {
     context.origin.place.state.ToUpper();
     context.destination.place.state.ToUpper();
+    for (auto& stop : context.trip.stops) stop->input.place.state.ToUpper();
     const bool originRemote = IsRemoteState(context.origin.place.state);
     const bool destinationRemote = IsRemoteState(context.destination.place.state);
     if (!(destinationRemote && LacksPlacing(context.destination)) && !(originRemote && LacksPlacing(context.origin))) {
@@ -137,14 +166,13 @@ bool ResolveAndRoute(TripContext& context) {
     if (!CheckRemoteStates(context)) return false;
     SendRequest(context);
 
-    TripState& trip = context.trip;
     int32_t& status = context.flags.routeStatus;
     if (SinglePoiSearch(context)) status = kRouteFailure;
-    if (status == kRouteAmbiguous &&
-        (trip.LocationStatusOf(0) == kLocationNotFound || trip.LocationStatusOf(1) == kLocationNotFound)) {
-        status = kRouteFailure;
-    }
-    if (status != kRouteFailure && (!trip.ResultLocation(0) || !trip.ResultLocation(1))) status = kRouteFailure;
+    if (status == kRouteAmbiguous && AnyPointNotFound(context)) status = kRouteFailure;
+    if (status != kRouteFailure && !AnswerHasEveryPoint(context)) status = kRouteFailure;
+    // A stop whose POIs are to be chosen first gets no route yet: the page
+    // lists them (or says none was found) with the other places as located.
+    if (status == kRouteSuccess && AnyStopSearchesPois(context)) status = kRouteAmbiguous;
 
     if (status == kRouteSuccess) {
         if (!AcceptLocatedEnds(context)) {

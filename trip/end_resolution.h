@@ -8,18 +8,20 @@
 //  1. An end in Alaska or Hawaii ("AK", "HI", "ALASKA", "HAWAII") needs a
 //     postal code or a given position; without, the step fails before any
 //     request, with the bad-state flags and the error text set.
-//  2. The ends become the request's locations (USING: the input kind;
+//  2. The ends and the stops between them (trip_stops.h) become the
+//     request's locations, in trip order (USING: the input kind;
 //     country: the site's DefaultCountry, "US" unless set, when none is
 //     given); a single POI search sends that end
 //     without street address and sets the single-end POI search option.
 //  3. The request leaves with the settled options; a failed exchange gives
 //     route status 1, else the answer's result.
-//  4. One POI search makes the status 1; status 10 with an end not found
-//     makes it 1; an answer without both ends makes it 1.
-//  5. Status 0: both quality codes must be accepted (else status 1); the
+//  4. One POI search makes the status 1; status 10 with an end or stop not
+//     found makes it 1; an answer without every end and stop makes it 1; a
+//     stop whose POIs are still to be chosen makes a status 0 into 10.
+//  5. Status 0: every quality code must be accepted (else status 1); the
 //     located ends are kept, and the route's shape points collected.
 //     Status 1 or 10: the block, street and postal-code flags come from the
-//     ends' statuses; status 1 with any of them becomes 10.
+//     ends' and stops' statuses; status 1 with any of them becomes 10.
 //  6. Status 0 or 10: an end chosen by POI category gets the located name
 //     and street when it has none.
 #pragma once

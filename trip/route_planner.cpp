@@ -26,8 +26,10 @@ void DropRouteResult(TripState& trip) {
     trip.hasResult = false;
     trip.maneuvers.Reset();
     trip.maneuverCursor = -1;
+    trip.legTotals.clear();
     trip.routeShapePoints.clear();
     for (TripEndState& end : trip.ends) end.kept.Reset();
+    for (auto& stop : trip.stops) stop->state.kept.Reset();
 }
 
 }  // namespace
@@ -97,10 +99,18 @@ int CollectManeuvers(TripState& trip, String& errorText) {
         errorText = kRouteFailedText;
         return 0;
     }
+    trip.legTotals.clear();
+    trip.totalTime = 0;
     for (TrekLeg& leg : legs) {
         ManeuverList& maneuvers = leg.GetManeuvers();
         if (maneuvers.Count() == 0) continue;
-        trip.totalTime = maneuvers.Head()->GetMinutes();
+        TripState::LegTotals totals;
+        totals.firstManeuver = trip.maneuvers.Count();
+        totals.maneuverCount = maneuvers.Count();
+        // A leg's first maneuver carries the leg's time; a trip through
+        // stops takes the time of all its legs.
+        totals.minutes = maneuvers.Head()->GetMinutes();
+        trip.totalTime += totals.minutes;
         // Each maneuver's narrative becomes its sentence as BuildNarrative
         // gives it: a missing one is built while the maneuver still sits in
         // its leg and so knows the next one (whose street it may name).
@@ -110,8 +120,10 @@ int CollectManeuvers(TripState& trip, String& errorText) {
                 BuildNarrative(maneuver, sentence);
                 maneuver.SetNarrative(std::move(sentence));
             }
-            trip.totalDistance += maneuver.GetDistance();
+            totals.distance += maneuver.GetDistance();
         }
+        trip.totalDistance += totals.distance;
+        trip.legTotals.push_back(totals);
         // Nothing reads the legs' maneuvers again: the page's list takes
         // them over rather than copies.
         trip.maneuvers.AppendAllOf(maneuvers);
@@ -145,6 +157,7 @@ void ResetTripRoute(TripContext& context) {
     DropRouteResult(trip);
     flags.routeStatus = kRouteFailure;
     for (TripEndState& end : trip.ends) end.ClearAmbiguity();
+    for (auto& stop : trip.stops) stop->state.ClearAmbiguity();
     flags.doorToDoor = 1;
     flags.routeFailed = 0;
     flags.routeExchangeFailed = 0;

@@ -40,8 +40,9 @@ bool ApplyRouteServerOptions(TripContext& context);
 String ChooseDataSet(const FormFields& fields, const LocationInput& origin, const LocationInput& destination);
 
 // Copies the answer's maneuvers of every leg into the trip's list, each
-// with its sentence and distance, and adds up the distance; the total time
-// is the first maneuver's time of the last leg that has maneuvers. 0 (with
+// with its sentence and distance, noting where each leg's maneuvers lie and
+// the leg's distance and time (its first maneuver's); the totals are the
+// sums over the legs. 0 (with
 // "Route failed" when there are no legs) unless the route succeeded.
 int CollectManeuvers(TripState& trip, String& errorText);
 

@@ -187,9 +187,18 @@ TEST_F(Planning, ResolvedRouteSendsTheRequestAndCollectsTheManeuvers) {
                                                    "Turn right onto Elm St", "Arrive at Elm St", "Turn left onto Oak Ave"}));
     EXPECT_FLOAT_EQ(trip.totalDistance, 4.375f);
     EXPECT_FLOAT_EQ(trip.pageDistance, 4.375f);
-    // The first maneuver of the last leg with maneuvers gives the time.
-    EXPECT_EQ(trip.totalTime, 1);
-    EXPECT_EQ(trip.totalTimeText.str(), "1 minute");
+    // Each leg's first maneuver gives the leg's time; the trip takes them all.
+    EXPECT_EQ(trip.totalTime, 62);
+    EXPECT_EQ(trip.totalTimeText.str(), "1 hour, 2 minutes");
+    ASSERT_EQ(trip.legTotals.size(), 2u);
+    EXPECT_EQ(trip.legTotals[0].firstManeuver, 0);
+    EXPECT_EQ(trip.legTotals[0].maneuverCount, 3);
+    EXPECT_FLOAT_EQ(trip.legTotals[0].distance, 3.875f);
+    EXPECT_EQ(trip.legTotals[0].minutes, 61);
+    EXPECT_EQ(trip.legTotals[1].firstManeuver, 3);
+    EXPECT_EQ(trip.legTotals[1].maneuverCount, 1);
+    EXPECT_FLOAT_EQ(trip.legTotals[1].distance, 0.5f);
+    EXPECT_EQ(trip.legTotals[1].minutes, 1);
     EXPECT_EQ(trip.ends[0].kept.var2.str(), "A");
     EXPECT_EQ(trip.routeShapePoints.size(), 6u);
     // Origin on the route's first point; destination about 6.9 miles off its last.
@@ -199,6 +208,68 @@ TEST_F(Planning, ResolvedRouteSendsTheRequestAndCollectsTheManeuvers) {
     EXPECT_TRUE(Condition("dest_error_maxed"));
     EXPECT_TRUE(Condition("origin_address_quality"));
     EXPECT_FALSE(EndNeedsInput(Context(), 0));
+}
+
+// Stops go between the ends in trip order, each as an end goes; the answer's
+// locations are read back in the same order, and a stop's status counts
+// as an end's does.
+TEST_F(Planning, StopsTravelBetweenTheEndsAndTheirStatusesCount) {
+    auto addStop = [this](const char* city, const char* state) {
+        auto stop = std::make_unique<TripStop>();
+        stop->input.place.city = city;
+        stop->input.place.state = state;
+        stop->input.inputKind = kInputCityState;
+        trip.stops.push_back(std::move(stop));
+    };
+    addStop("WORCESTER", "ma");
+    addStop("HARTFORD", "CT");
+    const LocationSpec resolved{0, "C", 42.0, -71.0, 0};
+    const std::vector<ManeuverSpec> leg = {{8, "Main St", true, 1, "", 1.0f, 120, {{42.0, -71.0}}}};
+    EXPECT_EQ(PlanAgainst(Answer(0, {resolved, resolved, resolved, resolved}, {leg, leg, leg})), 1);
+    ASSERT_EQ(sent_.GetLocations().Count(), 4);
+    const char* sentCities[] = {"BOSTON", "WORCESTER", "HARTFORD", "PROVIDENCE"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(sent_.GetLocations().At(i)->city.str(), sentCities[i]) << i;
+    EXPECT_EQ(sent_.GetLocations().At(1)->state.str(), "MA");
+    EXPECT_EQ(sent_.GetLocations().At(1)->country.str(), "US");
+    EXPECT_EQ(sent_.GetLocations().At(1)->GetUsing(), kInputCityState);
+    EXPECT_EQ(trip.legTotals.size(), 3u);
+    EXPECT_EQ(trip.totalTime, 6);
+    EXPECT_EQ(trip.stops[1]->state.kept.var2.str(), "C");
+
+    struct Case {
+        int line;
+        int32_t result;
+        std::vector<LocationSpec> locations;  // origin, the two stops, destination
+        int32_t status;
+        int32_t firstStopBlock, secondStopStreet;
+    };
+    const Case cases[] = {
+        {__LINE__, 10, {resolved, {3, "", 0, 0, 2}, {2, "", 0, 0, 2}, resolved}, 10, 1, 1},
+        // A stop not found fails the route, which another stop's list makes
+        // an ambiguity again, as for the ends.
+        {__LINE__, 10, {resolved, {4, "", 0, 0, 0}, {2, "", 0, 0, 2}, resolved}, 10, 0, 1},
+        {__LINE__, 10, {resolved, {4, "", 0, 0, 0}, resolved, resolved}, 1, 0, 0},
+        {__LINE__, 1, {resolved, resolved, {7, "", 0, 0, 1}, resolved}, 10, 0, 1},
+        // A stop's quality is judged as an end's.
+        {__LINE__, 0, {resolved, resolved, {0, "5", 0, 0, 0}, resolved}, 1, 0, 0},
+        // An answer that lost a stop is no route.
+        {__LINE__, 0, {resolved, resolved, resolved}, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlanAgainst(Answer(c.result, c.locations, {leg, leg, leg})), c.status == 0 ? 1 : 0) << c.line;
+        EXPECT_EQ(flags.routeStatus, c.status) << c.line;
+        EXPECT_EQ(trip.stops[0]->state.blockAmbiguous, c.firstStopBlock) << c.line;
+        EXPECT_EQ(trip.stops[1]->state.streetAmbiguous, c.secondStopStreet) << c.line;
+        EXPECT_EQ(trip.stops[0]->state.streetAmbiguous, 0) << c.line;
+    }
+
+    // A stop whose POIs are still to be chosen: located, but no route yet.
+    trip.stops[1]->input.poiCategory = "Fuel";
+    trip.stops[1]->input.poiSearch = 1;
+    flags = RequestFlags{};
+    EXPECT_EQ(PlanAgainst(Answer(0, {resolved, resolved, resolved, resolved}, {leg, leg, leg})), 0);
+    EXPECT_EQ(flags.routeStatus, 10);
+    EXPECT_EQ(flags.routeSucceeded, 0);
 }
 
 TEST_F(Planning, OneLegTimeAndDetailedNarrative) {

@@ -28,8 +28,17 @@ struct TripContext {
     // the "Voyager" data set); the maps layer sets it.
     std::function<void()> prepareManeuverMaps;
 
-    LocationInput& End(int end) const { return end == 0 ? origin : destination; }
-    TripEndState& EndState(int end) const { return trip.ends[end == 0 ? 0 : 1]; }
+    // A point of the trip (trip_stops.h): 0 the origin, 1 the destination,
+    // from kFirstStopPoint on the stops.
+    LocationInput& End(int point) const {
+        if (IsStopPoint(point)) return trip.stops[StopIndexOfPoint(point)]->input;
+        return point == 0 ? origin : destination;
+    }
+    TripEndState& EndState(int point) const {
+        if (IsStopPoint(point)) return trip.stops[StopIndexOfPoint(point)]->state;
+        return trip.ends[point == 0 ? 0 : 1];
+    }
+    int PointCount() const { return kFirstStopPoint + trip.StopCount(); }
 };
 
 }  // namespace hodomex

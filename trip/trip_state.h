@@ -20,26 +20,10 @@
 #include "trip/poi_category_set.h"
 #include "trip/poi_routing_categories.h"
 #include "trip/poi_routing_client.h"
+#include "trip/trip_stops.h"
 #include "trip/trip_time_text.h"
 
 namespace hodomex {
-
-// What the resolution step learned about one end.
-struct TripEndState {
-    // Derived from the end's location status after an unsuccessful request.
-    int32_t blockAmbiguous = 0;
-    int32_t streetAmbiguous = 0;
-    int32_t zipAmbiguous = 0;
-    // Alaska or Hawaii given without a postal code or a position.
-    int32_t badState = 0;
-    // A copy of the end's accepted result location (empty until a route
-    // was accepted).
-    Place kept;
-    // POIs of the end's category found around it (points-of-interest layer).
-    PlaceList pois;
-
-    void ClearAmbiguity() { blockAmbiguous = streetAmbiguous = zipAmbiguous = 0; }
-};
 
 // Location status values the route server gives an end, and the program's
 // own for an end without a location.
@@ -68,6 +52,8 @@ struct TripState {
     bool hasResult = false;
 
     TripEndState ends[2];  // origin, destination
+    // The stops on the way, in trip order (at most kMaxStops).
+    std::vector<std::unique_ptr<TripStop>> stops;
 
     // The maneuvers of all legs as the page lists them, with their sentences
     // as narratives: CollectManeuvers moves them here from the legs, which
@@ -75,9 +61,20 @@ struct TripState {
     ManeuverList maneuvers;
     int32_t maneuverCursor = -1;
 
+    // Where each leg of the answer (one per part of the trip: origin to the
+    // first stop, ..., last stop to the destination) lies in `maneuvers`,
+    // with its own totals.
+    struct LegTotals {
+        int32_t firstManeuver = 0;  // 0-based place in `maneuvers`
+        int32_t maneuverCount = 0;
+        float distance = 0;         // miles
+        int32_t minutes = 0;
+    };
+    std::vector<LegTotals> legTotals;
+
     float totalDistance = 0;   // miles, the sum of the maneuver distances
     float pageDistance = 0;    // the total as the page shows it
-    int32_t totalTime = 0;     // minutes, as the route reports it
+    int32_t totalTime = 0;     // minutes, the sum of the legs' times
     String totalTimeText = kNoTripTimeText;
 
     // Position in the candidate iteration, shared by both ends.
@@ -110,9 +107,12 @@ struct TripState {
     // The answer's locations and legs, or null without an answer.
     const TrekLocationList* ResultLocations() const { return hasResult ? &trek.GetLocations() : nullptr; }
     const TrekLegList* ResultLegs() const { return hasResult ? &trek.GetLegs() : nullptr; }
-    // The end's entry of the answer (0 origin, 1 destination), or null.
-    const TrekLocation* ResultLocation(int end) const {
-        return hasResult && (end == 0 || end == 1) ? trek.GetLocations().At(end) : nullptr;
+    int StopCount() const { return static_cast<int>(stops.size()); }
+    // The point's entry of the answer (0 origin, 1 destination, a stop from
+    // kFirstStopPoint on), or null.
+    const TrekLocation* ResultLocation(int point) const {
+        if (!hasResult || point < 0 || point >= kFirstStopPoint + StopCount()) return nullptr;
+        return trek.GetLocations().At(RequestIndexOfPoint(point, StopCount()));
     }
     // The end's STATUS in the answer; kLocationNone without one.
     int32_t LocationStatusOf(int end) const {
