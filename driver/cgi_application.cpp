@@ -122,7 +122,7 @@ String CgiApplication::ReadCgiInput() {
 
 void CgiApplication::ReadRequestParameters() {
     fields_.ParseInput(ReadCgiInput());
-    languageNumber_ = 0;
+    view_.languageNumber = 0;
     String value;
     if (fields_.GetField("STATIC_DESTINATION", value) && value == "1") destination_.isStatic = 1;
     if (fields_.GetField("STATIC_ORIGIN", value) && value == "1") origin_.isStatic = 1;
@@ -176,16 +176,12 @@ bool CgiApplication::ReadEndParameters(LocationInput& end, const char* countyFie
     return found;
 }
 
-void CgiApplication::ResetRoute() {
-    TripContext trip = TripView();
-    ResetBaseRoute(trip);
-}
+void CgiApplication::ResetRoute() { ResetBaseRoute(TripView()); }
 
-TripContext CgiApplication::TripView() {
-    // The page's conditions and items take a view each: the language is
-    // looked up once per reading of the request.
-    if (languageNumber_ == 0) languageNumber_ = paths_.GetLanguageNumber();
-    return TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, languageNumber_, {}};
+TripContext& CgiApplication::TripView() {
+    // The language is looked up once per reading of the request.
+    if (view_.languageNumber == 0) view_.languageNumber = paths_.GetLanguageNumber();
+    return view_;
 }
 
 }  // namespace hodomex

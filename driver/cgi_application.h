@@ -74,8 +74,9 @@ protected:
     // Trimmed, upper-cased value of a field into `out` when present.
     bool ReadUpper(const char* field, String& out);
 
-    // The request state the trip operations work on.
-    TripContext TripView();
+    // The request state the trip operations work on, one view for the
+    // request (the page language's number looked up on first use).
+    TripContext& TripView();
 
     String configFileName_;
     ConfiguredProgram config_;
@@ -98,8 +99,9 @@ protected:
     int32_t destinationIcon_ = 0;
 
 private:
-    // The page language's number (never 0 once known), kept by TripView.
-    int languageNumber_ = 0;
+    // Refers to the members above; its language number is 0 until TripView
+    // looks it up (never 0 once known).
+    TripContext view_{trip_, origin_, destination_, flags_, fields_, config_, errorText_};
 
     bool ReadEndParameters(LocationInput& end, const char* countyField, const char* serializedField,
                            const char* cityField, const char* stateField, const char* countryField,

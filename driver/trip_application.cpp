@@ -90,10 +90,10 @@ TripApplication::Entries& TripApplication::PageEntries() {
     entries_ = std::make_unique<Entries>(
         ResultPageSources{trip_, origin_, destination_, fields_, flags_, directions_,
                           {bestFitWidth_, bestFitHeight_, placeWidth_, placeHeight_}},
-        FormFieldSources{*this, TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, 0, {}},
+        FormFieldSources{*this, TripContext{trip_, origin_, destination_, flags_, fields_, config_, errorText_, 0},
                          dictionary_,
                          [this](int end) { return EndAnswers{IsEndAmbiguous(end), EndNeedsInput(end)}; }},
-        MapVariableSources{[this]() -> const TripMaps& { return Maps(); }, trip_});
+        MapVariableSources{maps_, trip_});
     ResultVariables& resultVariables = entries_->resultVariables;
     // The maps and points-of-interest layers' variables take their places
     // among the result variables, which GetVariable asks directly (the
@@ -118,7 +118,7 @@ TripApplication::Entries& TripApplication::PageEntries() {
                                      std::pair<const char*, LinkOf>{"hidden_origin_map", &TripMaps::OriginLink},
                                      std::pair<const char*, LinkOf>{"hidden_dest_map", &TripMaps::DestinationLink}}) {
         outputItems.Provide(item, [this, link = link] {
-            const String field = Maps().ClickThroughField((Maps().*link)());
+            const String field = maps_.ClickThroughField((maps_.*link)());
             if (!field.IsEmpty()) OutputLine(field.str());
         });
     }
@@ -291,6 +291,7 @@ String TripApplication::GetVersionText() { return String("Hodomex ") + "4.6"; }
 
 int TripApplication::InitFromConfig() {
     const int result = CgiApplication::InitFromConfig();
+    maps_.Configure(MapSettings());
     // Whatever the base answered: the POI routing set-up and the searches
     // around the ends run here, before the dictionary and the trip.
     ReadRoutePOICategories();
@@ -304,28 +305,34 @@ int TripApplication::InitFromConfig() {
     return result;
 }
 
+// The steps of the route's planning in order, each of this application's own
+// operations called as such, so that a layer above may replace one.
 int TripApplication::PlanTrip() {
-    TripContext trip = TripView();
-    trip.prepareManeuverMaps = [this] { Maps().BuildManeuverMapsOnRoutePoints(trip_, flags_); };
-    return hodomex::PlanTrip(trip, {[this] { ResetRoute(); }, [this] { return ApplyRouteServerOptions(); },
-                                    [this] { return CollectManeuvers(); }});
+    ResetRoute();
+    if (!ReadyToRoute(TripView())) return 0;
+    if (!ApplyRouteServerOptions()) {
+        // The route server's settings are missing (each is logged): the
+        // service cannot be asked.
+        flags_.routeExchangeFailed = 1;
+        return 0;
+    }
+    const int routed = RouteTrip(TripView());
+    if (flags_.routeSucceeded) {
+        CollectManeuvers();
+        SetTripTotals(trip_);
+    }
+    return routed;
 }
 
 bool TripApplication::IsEndAmbiguous(int end) { return hodomex::IsEndAmbiguous(TripView(), end); }
 
 bool TripApplication::EndNeedsInput(int end) { return hodomex::EndNeedsInput(TripView(), end); }
 
-void TripApplication::ResetRoute() {
-    TripContext trip = TripView();
-    ResetTripRoute(trip);
-}
+void TripApplication::ResetRoute() { ResetTripRoute(TripView()); }
 
 void TripApplication::BeginRun() {}
 
-bool TripApplication::ApplyRouteServerOptions() {
-    TripContext trip = TripView();
-    return hodomex::ApplyRouteServerOptions(trip);
-}
+bool TripApplication::ApplyRouteServerOptions() { return hodomex::ApplyRouteServerOptions(TripView()); }
 
 void TripApplication::ReadRequestParameters() {
     CgiApplication::ReadRequestParameters();
@@ -437,15 +444,9 @@ void TripApplication::InitPoiRoutingClient() {
     if (origin_.poiSearch || destination_.poiSearch || anyStopSearch) trip_.poiRouting->InitFromConfig(config_);
 }
 
-bool TripApplication::SearchPOIsNearOrigin() {
-    TripContext trip = TripView();
-    return hodomex::SearchPOIsNearOrigin(trip);
-}
+bool TripApplication::SearchPOIsNearOrigin() { return hodomex::SearchPOIsNearOrigin(TripView()); }
 
-bool TripApplication::SearchPOIsNearDestination() {
-    TripContext trip = TripView();
-    return hodomex::SearchPOIsNearDestination(trip);
-}
+bool TripApplication::SearchPOIsNearDestination() { return hodomex::SearchPOIsNearDestination(TripView()); }
 
 bool TripApplication::CreatePoiCategorySet() {
     trip_.poiCategories.reset(new (std::nothrow) PoiCategorySet());
@@ -464,40 +465,36 @@ void TripApplication::LoadPoiChoices() {
     ReadPOIRequest(fields_, trip_);
 }
 
-TripMaps& TripApplication::Maps() {
-    if (!maps_) {
-        TripMapSettings settings;
-        settings.bestFitWidth = bestFitWidth_;
-        settings.bestFitHeight = bestFitHeight_;
-        settings.placeWidth = placeWidth_;
-        settings.placeHeight = placeHeight_;
-        settings.originIcon = originIcon_;
-        settings.destinationIcon = destinationIcon_;
-        settings.clientId = ReadClientId(config_);
-        maps_ = std::make_unique<TripMaps>(config_, settings);
-    }
-    return *maps_;
+TripMapSettings TripApplication::MapSettings() {
+    TripMapSettings settings;
+    settings.bestFitWidth = bestFitWidth_;
+    settings.bestFitHeight = bestFitHeight_;
+    settings.placeWidth = placeWidth_;
+    settings.placeHeight = placeHeight_;
+    settings.originIcon = originIcon_;
+    settings.destinationIcon = destinationIcon_;
+    settings.clientId = ReadClientId(config_);
+    return settings;
 }
 
 Place* TripApplication::FirstManeuverMapPOI(int maneuver) {
-    CKXMapGenRequest* map = Maps().ManeuverMap(maneuver);
+    CKXMapGenRequest* map = maps_.ManeuverMap(maneuver);
     return map ? map->FirstPOI() : nullptr;
 }
 
 Place* TripApplication::NextManeuverMapPOI(int maneuver) {
-    CKXMapGenRequest* map = Maps().ManeuverMap(maneuver);
+    CKXMapGenRequest* map = maps_.ManeuverMap(maneuver);
     return map ? map->NextPOI() : nullptr;
 }
 
-// The success path of a planned trip: the POIs along the route, in route
-// order and numbered from 1, then the maps that show them and the maps' URLs.
+// The POIs along the route come in route order, numbered from 1.
 void TripApplication::CompleteTrip() {
     FindAndNumberRoutePOIs(trip_, config_);
     NameUnnamedPlaces(trip_.routePOIs, dictionary_);
-    Maps().SetRoutePOIs(RoutePoiPointers(trip_));
-    Maps().SetDisplayTypes(SelectedMapDisplayTypes(trip_));
-    Maps().BuildAll(trip_, flags_);
-    Maps().GenerateMaps(true);
+    maps_.SetRoutePOIs(RoutePoiPointers(trip_));
+    maps_.SetDisplayTypes(SelectedMapDisplayTypes(trip_));
+    maps_.BuildAll(trip_, flags_);
+    maps_.GenerateMaps(true);
 }
 
 void TripApplication::WritePageHeader(String& buffer) {

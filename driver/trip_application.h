@@ -60,8 +60,8 @@ public:
     void Run();
 
     const String& ConfigFileName() const { return configFileName_; }
-    // The request's maps, made on first use with the configured sizes.
-    TripMaps& Maps();
+    // The request's maps, with the sizes InitFromConfig read.
+    const TripMaps& Maps() const { return maps_; }
 
     // The result page's variables, output items and loops, made on first
     // use. The maps and points-of-interest layers fill the entries they own
@@ -95,6 +95,9 @@ private:
     bool CreatePoiCategorySet();
     void LoadDictionary(const String& fileName);
     void LoadPoiChoices();
+    // The maps' settings from the configuration InitFromConfig read.
+    TripMapSettings MapSettings();
+    // After a planned trip: the POIs along the route, the maps and their URLs.
     void CompleteTrip();
     // Run's own messages, written after the page.
     void WritePageHeader(String& buffer);
@@ -105,7 +108,7 @@ private:
     void ReadChosenPoi(LocationInput& end, const char* poiPlaceField);
     void ReadGivenPosition(LocationInput& end, const char* positionField);
 
-    std::unique_ptr<TripMaps> maps_;
+    TripMaps maps_{config_, {}};
     PoiLoops poiLoops_;
     DirectionsLoop directions_;
     // The "isCurrentPOIDescChecked" condition's answer, made once rather

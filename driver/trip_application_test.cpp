@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/request_fixture_for_tests.h"
+#include "trip/end_resolution.h"
 #include "maps/map_key_client.h"
 #include "maps/map_url_settings.h"
 
@@ -444,8 +445,9 @@ TEST_F(TripRun, APlannedTripGetsItsMapsOnThePage) {
             trip_.trek.GetLegs().Append(std::move(leg));
             trip_.hasResult = true;
             flags_.routeStatus = 0;
-            Maps().BuildManeuverMaps(trip_, flags_, trip_.routeShapePoints);
-            return 1;
+            // What the route's acceptance and CollectManeuvers leave.
+            CollectRouteShapePoints(trip_.trek.GetLegs(), trip_.routeShapePoints);
+            return CollectManeuvers();
         }
     };
     ResetMapUrlSettings();

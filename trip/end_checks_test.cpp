@@ -37,7 +37,7 @@ protected:
         trip.hasResult = true;
     }
 
-    TripContext Context() { return TripContext{trip, origin, destination, flags, fields, config, errorText, 1, {}}; }
+    TripContext Context() { return TripContext{trip, origin, destination, flags, fields, config, errorText, 1}; }
     bool Condition(const char* key) { return EvaluateTripCondition(key, Context()).value_or(false); }
 
     TripState trip;
@@ -169,7 +169,7 @@ TEST_F(EndChecks, StateIsOptionalOutsideTheUnitedStates) {
         Answer(0, "C", 0, "C");
         origin.place.state = c.state;
         origin.place.country = c.country;
-        const TripContext context{trip, origin, destination, flags, fields, site, errorText, 1, {}};
+        const TripContext context{trip, origin, destination, flags, fields, site, errorText, 1};
         EXPECT_EQ(EndNeedsInput(context, 0), c.needsInput) << "line " << c.line;
         EXPECT_EQ(EndNeedsInputBase(context, 0), c.needsInput) << "line " << c.line;
     }

@@ -73,10 +73,7 @@ bool AcceptLocatedEnds(TripContext& context) {
     for (int point = 0; point < context.PointCount(); ++point) {
         context.EndState(point).kept = *trip.ResultLocation(point);
     }
-    if (!(trip.dataSet == "Voyager")) {
-        CollectRouteShapePoints(trip.trek.GetLegs(), trip.routeShapePoints);
-        if (context.prepareManeuverMaps) context.prepareManeuverMaps();
-    }
+    if (!(trip.dataSet == "Voyager")) CollectRouteShapePoints(trip.trek.GetLegs(), trip.routeShapePoints);
     return true;
 }
 

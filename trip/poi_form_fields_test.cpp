@@ -32,7 +32,7 @@ protected:
     }
 
     std::string Write(const char* item) {
-        TripContext context{trip, origin, destination, flags, fields, config, errorText, 1, {}};
+        TripContext context{trip, origin, destination, flags, fields, config, errorText, 1};
         const std::optional<String> text = WritePoiFormField(item, context, messages);
         return text ? text->str() : "(none)";
     }

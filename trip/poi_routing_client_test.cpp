@@ -157,7 +157,7 @@ protected:
         destination.poiCategory = "hotels";
         destination.poiSearch = 1;
     }
-    TripContext Context() { return TripContext{trip, origin, destination, flags, fields, config, errorText, 1, {}}; }
+    TripContext Context() { return TripContext{trip, origin, destination, flags, fields, config, errorText, 1}; }
 
     TripState trip;
     LocationInput origin, destination;

@@ -38,7 +38,7 @@ public:
     }
 
     TripContext Context() {
-        return TripContext{trip, origin, destination, flags, fields, config, errorText, 0, {}};
+        return TripContext{trip, origin, destination, flags, fields, config, errorText, 0};
     }
 
     void Request(const char* query) { fields.ParseInput(query); }

@@ -34,30 +34,23 @@ void DropRouteResult(TripState& trip) {
 
 }  // namespace
 
-int PlanTrip(TripContext& context, const TripPlanningSteps& steps) {
-    RequestFlags& flags = context.flags;
-    steps.resetRoute();
-    if (context.origin.poiSearch && context.destination.poiSearch) {
-        flags.resolutionAttempted = 0;
-        return 0;
-    }
-    if (!steps.applyRouteServerOptions()) {
-        // The route server's settings are missing (each is logged): the
-        // service cannot be asked.
-        flags.routeExchangeFailed = 1;
-        return 0;
-    }
+bool ReadyToRoute(TripContext& context) {
+    if (!(context.origin.poiSearch && context.destination.poiSearch)) return true;
+    context.flags.resolutionAttempted = 0;
+    return false;
+}
 
+int RouteTrip(TripContext& context) {
+    RequestFlags& flags = context.flags;
     const bool routed = ResolveAndRoute(context);
     if (routed) flags.routeSucceeded = 1;
     if (!flags.doorToDoor && flags.displayMode == 2) flags.displayMode = 1;
-    if (flags.routeSucceeded) {
-        steps.collectManeuvers();
-        TripState& trip = context.trip;
-        trip.pageDistance = trip.totalDistance;
-        trip.totalTimeText = FormatTripTime(trip.totalTime);
-    }
     return routed ? 1 : 0;
+}
+
+void SetTripTotals(TripState& trip) {
+    trip.pageDistance = trip.totalDistance;
+    trip.totalTimeText = FormatTripTime(trip.totalTime);
 }
 
 bool ApplyRouteServerOptions(TripContext& context) {

@@ -1,10 +1,10 @@
-// Planning the requested trip: the route server connection, the one route
-// exchange (resolution and routing, end_resolution.h), the maneuver list
-// with its sentences, and the totals. Also the route's reset and the
-// maneuver iteration the page uses.
+// Planning the requested trip, step by step: the route's reset, the route
+// server connection, the one route exchange (resolution and routing,
+// end_resolution.h), the maneuver list with its sentences, and the totals;
+// also the maneuver iteration the page uses. The application's PlanTrip runs
+// the steps in that order, through its own operations where a layer above
+// may replace one (ResetRoute, ApplyRouteServerOptions, CollectManeuvers).
 #pragma once
-
-#include <functional>
 
 #include "base/form_fields.h"
 #include "base/location_input.h"
@@ -17,17 +17,18 @@ namespace hodomex {
 inline constexpr const char* kRouteFailedText = "Route failed";
 inline constexpr int kDefaultRouteTimeout = 60;
 
-// The application operations PlanTrip runs, so that an application layer
-// can replace them.
-struct TripPlanningSteps {
-    std::function<void()> resetRoute;
-    std::function<bool()> applyRouteServerOptions;
-    std::function<int()> collectManeuvers;
-};
+// False, with the resolution-attempted flag cleared, when both ends search
+// POIs of their category: the page lists POIs, no route is asked for.
+bool ReadyToRoute(TripContext& context);
 
-// Resets, connects, resolves and routes; on success collects the maneuvers
-// and formats the totals. Non-zero when a route was computed.
-int PlanTrip(TripContext& context, const TripPlanningSteps& steps);
+// The exchange once the connection is set up: resolves and routes, sets the
+// route-succeeded flag, and in a city-to-city dialogue turns turn-by-turn
+// display into the default. Non-zero when a route was computed.
+int RouteTrip(TripContext& context);
+
+// After CollectManeuvers: the page's copy of the total distance and the
+// total time text.
+void SetTripTotals(TripState& trip);
 
 // Makes (on first use) and configures the route server connection from
 // section TREK_CLIENT, with the client id "<ClientId>,0.0.0.0" (ClientId of

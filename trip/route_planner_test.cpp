@@ -1,4 +1,4 @@
-// PlanTrip against a route server on the loopback: what the program sends,
+// Planning against a route server on the loopback: what the program sends,
 // and how each kind of answer sets the route status, the ends' flags, the
 // maneuvers and the totals.
 #include "trip/route_planner.h"
@@ -101,17 +101,25 @@ protected:
     }
 
     TripContext Context() {
-        return TripContext{trip, origin, destination, flags, fields, *config, errorText, 1, {}};
+        return TripContext{trip, origin, destination, flags, fields, *config, errorText, 1};
     }
 
-    // The form's route options, then PlanTrip with the trip layer's steps.
+    // The form's route options, then the planning steps in the order the
+    // application's PlanTrip takes them.
     int Plan(const char* form = "") {
         fields.ParseInput(form);
         ReadRouteOptions(fields, trip.trek);
         context_ = std::make_unique<TripContext>(Context());
         TripContext& context = *context_;
-        return PlanTrip(context, {[&] { ResetTripRoute(context); }, [&] { return ApplyRouteServerOptions(context); },
-                                  [&] { return CollectManeuvers(trip, errorText); }});
+        ResetTripRoute(context);
+        if (!ReadyToRoute(context)) return 0;
+        if (!ApplyRouteServerOptions(context)) return 0;
+        const int routed = RouteTrip(context);
+        if (flags.routeSucceeded) {
+            CollectManeuvers(trip, errorText);
+            SetTripTotals(trip);
+        }
+        return routed;
     }
 
     // Plans against a new server that answers `answer`, with a
@@ -365,7 +373,7 @@ TEST_F(Planning, UnreachableOrUnconfiguredServerPlansNothing) {
     EXPECT_EQ(flags.routeStatus, 1);
 
     ConfiguredProgram empty;
-    TripContext context{trip, origin, destination, flags, fields, empty, errorText, 1, {}};
+    TripContext context{trip, origin, destination, flags, fields, empty, errorText, 1};
     ResetTripRoute(context);
     EXPECT_FALSE(ApplyRouteServerOptions(context));
 }

@@ -1,9 +1,7 @@
 // TripContext: the parts of the application object that the trip
 // operations read and change, handed to them in one piece. The application
-// builds it on demand; it holds references only and owns nothing.
+// keeps one for the request; it holds references only and owns nothing.
 #pragma once
-
-#include <functional>
 
 #include "base/configured_program.h"
 #include "base/form_fields.h"
@@ -24,9 +22,6 @@ struct TripContext {
     String& errorText;
     // The page language's number, sent as the narrative language.
     int languageNumber = 0;
-    // Called when an accepted route is to get its maneuver maps (not for
-    // the "Voyager" data set); the maps layer sets it.
-    std::function<void()> prepareManeuverMaps;
 
     // A point of the trip (trip_stops.h): 0 the origin, 1 the destination,
     // from kFirstStopPoint on the stops.

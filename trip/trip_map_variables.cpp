@@ -41,16 +41,11 @@ constexpr std::pair<const char*, MapValue> kMapVariables[] = {
 
 }  // namespace
 
-void RegisterMapVariables(VariableTable& table, const MapVariableSources& sources) {
-    ForEachMapVariable(sources,
-                       [&table](const char* name, VariableTable::Handler handler) { table.Register(name, std::move(handler)); });
-}
-
 void ForEachMapVariable(const MapVariableSources& sources,
                         const std::function<void(const char* name, VariableTable::Handler handler)>& take) {
     for (const auto& [name, value] : kMapVariables) {
         take(name, [&sources, value = value](const String&, TemplateValue& out) {
-            out.SetText(value(sources.maps(), sources.trip));
+            out.SetText(value(sources.maps, sources.trip));
         });
     }
 }

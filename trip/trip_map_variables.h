@@ -17,18 +17,16 @@
 
 namespace hodomex {
 
-// What the map variables read: `maps` hands out the request's maps when a
-// variable is read.
+// What the map variables read, as it stands when a variable is read.
 struct MapVariableSources {
-    std::function<const TripMaps&()> maps;
+    const TripMaps& maps;
     const TripState& trip;
 };
 
-// The handlers read `sources`, which must outlive them (each holds only a
+// Each name with its handler, handed to `take` in the order above. The
+// handlers read `sources`, which must outlive them (each holds only a
 // reference to it and the function that makes its value, so that making
 // them allocates nothing).
-void RegisterMapVariables(VariableTable& table, const MapVariableSources& sources);
-// The same names and handlers, each handed to `take` in that order.
 void ForEachMapVariable(const MapVariableSources& sources,
                         const std::function<void(const char* name, VariableTable::Handler handler)>& take);
 

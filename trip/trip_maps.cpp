@@ -46,74 +46,62 @@ CKXMapGenRequest* TripMaps::ManeuverMap(int index) const {
     return maneuverMaps_[static_cast<size_t>(index)];
 }
 
-void TripMaps::BuildManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>& shapePoints) {
-    if (flags.routeStatus != kRouteSuccess) return;
-    shapePoints.clear();
-    LayOutManeuverMaps(trip, flags, &shapePoints);
-}
-
-void TripMaps::BuildManeuverMapsOnRoutePoints(const TripState& trip, const RequestFlags& flags) {
-    if (flags.routeStatus != kRouteSuccess) return;
-    LayOutManeuverMaps(trip, flags, nullptr);
-}
-
-// With `collect`, each maneuver's points are appended to it and read from
-// there; without, trip.routeShapePoints holds them already.
-void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>* collect) {
+void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags) {
     maneuverMaps_.clear();
     maneuverMapRoom_.reset();
     maneuverShapes_.clear();
-    const TrekLegList* legs = trip.ResultLegs();
-    if (!legs) return;
-    size_t maneuvers = 0;
+    if (flags.routeStatus != kRouteSuccess || trip.dataSet == "Voyager") return;
+    const auto maneuvers = static_cast<size_t>(trip.maneuvers.Count());
     size_t points = 0;
-    for (const TrekLeg& leg : *legs) {
-        for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
-            ++maneuvers;
-            points += static_cast<size_t>(maneuver.GetShape().Count());
-        }
-    }
+    for (const CZLManeuver& maneuver : trip.maneuvers) points += static_cast<size_t>(maneuver.GetShape().Count());
     maneuverMapRoom_ = std::make_unique<std::optional<CKXMapGenRequest>[]>(maneuvers);
     maneuverMaps_.reserve(maneuvers);
     maneuverShapes_.reserve(maneuvers);
-    // Points that are not those of the legs are not relied on.
+    // The route's shape points are the maneuvers' in order; a list that is
+    // not (one of another route) is not relied on.
     std::vector<LatLng> ownPoints;
-    if (!collect && trip.routeShapePoints.size() != points) collect = &ownPoints;
-    if (collect) collect->reserve(points);
-    const std::vector<LatLng>& shapePoints = collect ? *collect : trip.routeShapePoints;
+    const bool collect = trip.routeShapePoints.size() != points;
+    if (collect) ownPoints.reserve(points);
+    const std::vector<LatLng>& shapePoints = collect ? ownPoints : trip.routeShapePoints;
 
+    // n counts the maneuvers of a leg from 1; a list that CollectManeuvers
+    // did not divide into legs is one leg.
+    const std::vector<TripState::LegTotals>& legs = trip.legTotals;
+    size_t leg = 0;
+    int32_t index = 0;
     size_t routed = 0;  // points of the maneuvers so far
-    for (const TrekLeg& leg : *legs) {
-        const int legManeuvers = leg.GetManeuvers().Count();
-        int n = 0;
-        for (const CZLManeuver& maneuver : leg.GetManeuvers()) {
-            ++n;
-            const CZLLatLngArray& shape = maneuver.GetShape();
-            const size_t first = routed;
-            const auto count = static_cast<size_t>(shape.Count());
-            if (collect) shape.AppendPositionsTo(*collect);
-            routed += count;
-            maneuverShapes_.emplace_back(first, count);
-            // A maneuver without shape points keeps its map, at the point
-            // where the route stands.
-            const LatLng start = count > 0 ? shapePoints[first] : first == 0 ? LatLng() : shapePoints[first - 1];
-            const LatLng end = count > 0 ? shapePoints[routed - 1] : start;
+    for (const CZLManeuver& maneuver : trip.maneuvers) {
+        while (leg < legs.size() && index >= legs[leg].firstManeuver + legs[leg].maneuverCount) ++leg;
+        const bool inLeg = leg < legs.size() && index >= legs[leg].firstManeuver;
+        const int32_t n = index - (inLeg ? legs[leg].firstManeuver : 0) + 1;
+        const int32_t legManeuvers = inLeg ? legs[leg].maneuverCount : trip.maneuvers.Count();
+        ++index;
+        const CZLLatLngArray& shape = maneuver.GetShape();
+        const size_t first = routed;
+        const auto count = static_cast<size_t>(shape.Count());
+        if (collect) shape.AppendPositionsTo(ownPoints);
+        routed += count;
+        maneuverShapes_.emplace_back(first, count);
+        // A maneuver without shape points keeps its map, at the point
+        // where the route stands.
+        const LatLng start = count > 0 ? shapePoints[first] : first == 0 ? LatLng() : shapePoints[first - 1];
+        const LatLng end = count > 0 ? shapePoints[routed - 1] : start;
 
-            CKXMapGenRequest* map = &maneuverMapRoom_[maneuverMaps_.size()].emplace(
-                settings_.clientId, settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
-            // Maneuver maps are only shown in turn-by-turn display.
-            if (flags.displayMode != 2) map->wantMap = false;
-            // The leg's first start and last end are its origin and destination.
-            const int32_t startIcon = kFirstManeuverIcon + n % 100;
-            map->AddIconAt(start, n == 1 ? settings_.originIcon : startIcon);
-            map->AddIconAt(end, n == legManeuvers ? settings_.destinationIcon : startIcon + 1);
-            map->quality = flags.mapStyle;
-            maneuverMaps_.push_back(map);
-        }
+        CKXMapGenRequest* map = &maneuverMapRoom_[maneuverMaps_.size()].emplace(
+            settings_.clientId, settings_.placeWidth, settings_.placeHeight, start, kManeuverMapZoom);
+        // Maneuver maps are only shown in turn-by-turn display.
+        if (flags.displayMode != 2) map->wantMap = false;
+        // The leg's first start and last end are its origin and destination.
+        const int32_t startIcon = kFirstManeuverIcon + n % 100;
+        map->AddIconAt(start, n == 1 ? settings_.originIcon : startIcon);
+        map->AddIconAt(end, n == legManeuvers ? settings_.destinationIcon : startIcon + 1);
+        map->quality = flags.mapStyle;
+        maneuverMaps_.push_back(map);
     }
 }
 
 void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
+    LayOutManeuverMaps(trip, flags);
     if (trip.hasResult) {
         if (TrekLocation* origin = trip.trek.GetLocations().At(0)) origin->iconId = settings_.originIcon;
         if (TrekLocation* destination = trip.trek.GetLocations().At(1)) {
@@ -135,11 +123,6 @@ void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
 void TripMaps::AddEndIcons(const TripState& trip, CKXMapRequest& map) const {
     map.AddIcon(PlaceCopy(*trip.ResultLocation(0)));
     map.AddIcon(PlaceCopy(*trip.ResultLocation(1)));
-}
-
-CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags) {
-    if (overview_) return overview_.get();
-    return BuildOverviewMap(trip, flags, IndexedRoute(trip.routeShapePoints));
 }
 
 CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags,
@@ -170,16 +153,6 @@ CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const Reques
     ShareShapePointsInArea(route, *overview_, AreaOf(*overview_, -1), runs);
     overview_->quality = flags.mapStyle;
     return overview_.get();
-}
-
-CKXMapGenRequest* TripMaps::BuildOriginMap(const TripState& trip, const RequestFlags& flags) {
-    if (origin_) return origin_.get();
-    return BuildEndMap(trip, flags, 0, origin_, IndexedRoute(trip.routeShapePoints));
-}
-
-CKXMapGenRequest* TripMaps::BuildDestinationMap(const TripState& trip, const RequestFlags& flags) {
-    if (destination_) return destination_.get();
-    return BuildEndMap(trip, flags, 1, destination_, IndexedRoute(trip.routeShapePoints));
 }
 
 // The map around one end: the end itself and the route's point next to it.
@@ -238,29 +211,8 @@ void TripMaps::AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequ
         map.AddShapePoints(points);
         return;
     }
-    AddShapePointsInArea(points, RoutePointIndex(points), map, zoom);
-}
-
-void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
-                                    CKXMapRequest& map, int zoom) {
-    AddShapePointsInArea(points, index, map, AreaOf(map, zoom));
-}
-
-void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
-                                    CKXMapRequest& map, const MapArea& area) {
     std::vector<RoutePointIndex::Run> runs;
-    AddShapePointsInArea(points, index, map, area, runs);
-}
-
-void TripMaps::AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
-                                    CKXMapRequest& map, const MapArea& area, std::vector<RoutePointIndex::Run>& runs) {
-    index.ClippedRuns(area, runs);
-    size_t count = 0;
-    for (const auto& run : runs) count += static_cast<size_t>(run.end - run.first);
-    std::vector<LatLng> taken;
-    taken.reserve(count);
-    for (const auto& run : runs) taken.insert(taken.end(), points.begin() + run.first, points.begin() + run.end);
-    map.AddShapePoints(std::move(taken));
+    ShareShapePointsInArea(IndexedRoute(points), map, AreaOf(map, zoom), runs);
 }
 
 void TripMaps::ShareShapePointsInArea(const IndexedRoute& route, CKXMapRequest& map, const MapArea& area,
@@ -343,11 +295,6 @@ int TripMaps::NearestManeuver(const Place& poi, const std::vector<LatLng>& shape
         }
     }
     return nearest;
-}
-
-void TripMaps::AttachToManeuverMaps(const TripState& trip) {
-    if (maneuverMaps_.empty()) return;
-    AttachToManeuverMaps(trip, std::make_shared<const IndexedRoute>(trip.routeShapePoints));
 }
 
 void TripMaps::AttachToManeuverMaps(const TripState& trip, const std::shared_ptr<const IndexedRoute>& route) {

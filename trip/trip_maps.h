@@ -13,9 +13,9 @@
 // Maneuver n of a leg (from 1) has the icons 600 + (n mod 100) at its start
 // and the next id at its end; the leg's first start and last end carry the
 // origin and destination icons instead. Every map's quality is the request's
-// map style. The order of a run: BuildManeuverMaps while the route is
-// accepted, then BuildAll (overview, origin and destination, click-through,
-// the maneuver maps' POIs and shapes) and GenerateMaps.
+// map style. A request lays out all its maps in one BuildAll, once the trip
+// is planned (its maneuvers collected) and its route POIs found, then has
+// them fetched with GenerateMaps.
 #pragma once
 
 #include <cstdint>
@@ -70,41 +70,30 @@ public:
     TripMaps(const TripMaps&) = delete;
     TripMaps& operator=(const TripMaps&) = delete;
 
+    // The sizes, icons and client number, read with the configuration;
+    // before any map is built.
+    void Configure(const TripMapSettings& settings) { settings_ = settings; }
     // The POIs found along the route, not owned; the overview, origin,
     // destination and maneuver maps draw those inside their area.
     void SetRoutePOIs(std::vector<Place*> pois) { routePOIs_ = std::move(pois); }
     // Appended to the click-through POI text, in order.
     void SetDisplayTypes(std::vector<MapDisplayType> types) { displayTypes_ = std::move(types); }
 
-    // One map per maneuver of every leg, in route order, while `shapePoints`
-    // is refilled with every shape point of the route. Only for route status 0.
-    void BuildManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>& shapePoints);
-    // The same maps on the points that CollectRouteShapePoints has put into
-    // trip.routeShapePoints from the same legs, which are not converted again.
-    void BuildManeuverMapsOnRoutePoints(const TripState& trip, const RequestFlags& flags);
-
-    // The result locations' icons, the overview map, in display mode 1 the
-    // origin and destination maps, click-through, and the maneuver maps'
-    // POIs and shape points.
+    // Every map of the trip, in this order: one map per maneuver of the
+    // planned trip (route status 0, data sets other than "Voyager"), the
+    // result locations' icons, the overview map, in display mode 1 the
+    // origin and destination maps (each null when the route result lacks a
+    // location it needs), click-through, and last the maneuver maps' POIs
+    // and shape points: each takes the route POIs inside its area, a POI
+    // that none takes goes to the maneuver that lists it (trip.maneuverPOIs)
+    // or else to the one whose shape points pass nearest, and every
+    // maneuver map orders its POIs by distance.
     void BuildAll(TripState& trip, const RequestFlags& flags);
 
-    // Null (and no map) when the route result lacks a location it needs;
-    // a map that exists already is answered as it is.
-    CKXMapGenRequest* BuildOverviewMap(const TripState& trip, const RequestFlags& flags);
-    CKXMapGenRequest* BuildOriginMap(const TripState& trip, const RequestFlags& flags);
-    CKXMapGenRequest* BuildDestinationMap(const TripState& trip, const RequestFlags& flags);
-
-    // When EnableClickThru (section PARSER) is "yes" or "1": a link map per
-    // existing map, and their common POI and shape texts, exchanged for keys
-    // through a key client of its own.
-    void SetUpClickThrough(const TripState& trip);
+    // EnableClickThru (section PARSER) is "yes" or "1": BuildAll makes a
+    // link map per existing map, with their common POI and shape texts
+    // exchanged for keys through a key client of its own.
     bool ClickThroughEnabled() const;
-
-    // Each maneuver map takes the route POIs and shape points inside its
-    // area; a POI that none takes goes to the maneuver that lists it
-    // (trip.maneuverPOIs), or when none does to the one whose shape points
-    // pass nearest. Every maneuver map then orders its POIs by distance.
-    void AttachToManeuverMaps(const TripState& trip);
 
     // Map URLs and link keys: each map in an exchange of its own (overview,
     // its link, origin, its link, destination, its link, then the maneuver
@@ -116,18 +105,11 @@ public:
     // map's own, when clipping), and the map's numbering and icon options of
     // section POIS.
     void AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom) const;
-    // All points, or with clipping those inside the area and the neighbour
-    // of each run on either side, so the route leaves the map at its edges.
+    // All points, or with clipping those inside the area at `zoom` (-1 for
+    // the map's own) and the neighbour of each run on either side, so the
+    // route leaves the map at its edges. Every map of a trip clips its
+    // shape this way.
     static void AddShapePointsToMap(const std::vector<LatLng>& points, CKXMapRequest& map, bool clip, int zoom);
-    // Clipped, with the points indexed already (a RoutePointIndex of `points`).
-    static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
-                                     CKXMapRequest& map, int zoom);
-    // The same for an area computed already.
-    static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
-                                     CKXMapRequest& map, const MapArea& area);
-    // The same with a list of runs for scratch, which many maps can share.
-    static void AddShapePointsInArea(const std::vector<LatLng>& points, const RoutePointIndex& index,
-                                     CKXMapRequest& map, const MapArea& area, std::vector<RoutePointIndex::Run>& runs);
 
     // The line of a "hidden_..._map" output item: the comment when
     // click-through is off, the hidden KXMapGenRequest field of the link map
@@ -164,8 +146,17 @@ private:
     static void ShareShapePointsInArea(const IndexedRoute& route, CKXMapRequest& map, const MapArea& area,
                                        std::vector<RoutePointIndex::Run>& runs);
 
-    // The builders with the route's points indexed once for all maps.
+    // One map per maneuver of trip.maneuvers, leg by leg as trip.legTotals
+    // divides them.
+    void LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags);
+    // The builders, with the route's points indexed once for all maps.
     CKXMapGenRequest* BuildOverviewMap(const TripState& trip, const RequestFlags& flags, const IndexedRoute& route);
+    CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
+                                  std::unique_ptr<CKXMapGenRequest>& map, const IndexedRoute& route);
+    void SetUpClickThrough(const TripState& trip);
+    // The maneuver maps' shapes are clipped from `route` when first read.
+    void AttachToManeuverMaps(const TripState& trip, const std::shared_ptr<const IndexedRoute>& route);
+
     // The numbering and icon options of section POIS.
     struct PoiMapOptions {
         bool hasOverrideThreshold = false;
@@ -178,11 +169,6 @@ private:
     void AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom,
                       const PoiMapOptions& options) const;
 
-    CKXMapGenRequest* BuildEndMap(const TripState& trip, const RequestFlags& flags, int end,
-                                  std::unique_ptr<CKXMapGenRequest>& map, const IndexedRoute& route);
-    // The maneuver maps' shapes are clipped from `route` when first read.
-    void AttachToManeuverMaps(const TripState& trip, const std::shared_ptr<const IndexedRoute>& route);
-    void LayOutManeuverMaps(const TripState& trip, const RequestFlags& flags, std::vector<LatLng>* collect);
     void AddEndIcons(const TripState& trip, CKXMapRequest& map) const;
     std::unique_ptr<CKXMapGenRequest> NewMap(int32_t width, int32_t height, const LatLng& centre, int zoom) const;
     int NearestManeuver(const Place& poi, const std::vector<LatLng>& shapePoints) const;

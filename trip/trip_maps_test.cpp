@@ -14,6 +14,8 @@
 #include "maps/map_url_settings.h"
 #include "maps/scramble.h"
 #include "services/http_server_for_tests.h"
+#include "trip/end_resolution.h"
+#include "trip/route_planner.h"
 
 namespace hodomex {
 namespace {
@@ -39,8 +41,9 @@ std::unique_ptr<TrekLocation> Location(const char* name, const LatLng& position)
     return location;
 }
 
-// A route answer from Denver to Boulder: legs of maneuvers along the line
-// between the two, each maneuver `pointsEach` shape points long.
+// A route from Denver to Boulder as planning leaves it: legs of maneuvers
+// along the line between the two, each maneuver `pointsEach` shape points
+// long, collected into the trip's maneuver list and route shape points.
 void MakeRoute(TripState& trip, std::vector<int> maneuversPerLeg, int pointsEach = 3) {
     trip.trek.AddLocation(Location("Denver", kDenver));
     trip.trek.AddLocation(Location("Boulder", kBoulder));
@@ -60,6 +63,9 @@ void MakeRoute(TripState& trip, std::vector<int> maneuversPerLeg, int pointsEach
         trip.trek.GetLegs().Append(std::move(leg));
     }
     trip.hasResult = true;
+    CollectRouteShapePoints(trip.trek.GetLegs(), trip.routeShapePoints);
+    String errorText;
+    ASSERT_EQ(CollectManeuvers(trip, errorText), 1);
 }
 
 TripMapSettings Settings() {
@@ -87,11 +93,7 @@ protected:
         ResetMapKeyClient();
     }
 
-    // The maps of a whole run, as the application makes them.
-    void BuildRun() {
-        maps.BuildManeuverMaps(trip, flags, trip.routeShapePoints);
-        maps.BuildAll(trip, flags);
-    }
+    void BuildRun() { maps.BuildAll(trip, flags); }
 
     ConfiguredProgram config;
     TripState trip;
@@ -102,11 +104,11 @@ protected:
 TEST_F(TripMapsTest, ManeuverMapsCarryNumberedIconsAndTheRouteShape) {
     MakeRoute(trip, {150, 2, 1}, 2);
     flags.mapStyle = 1;
-    std::vector<LatLng> shape;
-    maps.BuildManeuverMaps(trip, flags, shape);
+    BuildRun();
 
     ASSERT_EQ(maps.ManeuverMaps().size(), 153u);
-    EXPECT_EQ(shape.size(), 306u);
+    const std::vector<LatLng>& shape = trip.routeShapePoints;
+    ASSERT_EQ(shape.size(), 306u);
     const auto icons = [&](int index) {
         const CKXMapGenRequest& map = *maps.ManeuverMaps()[index];
         return std::pair{map.Icons().at(0)->iconId, map.Icons().at(1)->iconId};
@@ -136,19 +138,47 @@ TEST_F(TripMapsTest, ManeuverMapsCarryNumberedIconsAndTheRouteShape) {
     EXPECT_EQ(second.Icons()[1]->position, shape[3]);
 }
 
-TEST_F(TripMapsTest, ManeuverMapsOnlyForASuccessfulRoute) {
-    MakeRoute(trip, {3});
-    std::vector<LatLng> shape{LatLng(1, 1)};
-    flags.routeStatus = kRouteFailure;
-    maps.BuildManeuverMaps(trip, flags, shape);
-    EXPECT_TRUE(maps.ManeuverMaps().empty());
-    EXPECT_EQ(shape.size(), 1u);
+TEST_F(TripMapsTest, ManeuverMapsOnlyForASuccessfulRouteOutsideVoyager) {
+    struct Case {
+        int line;
+        int32_t routeStatus;
+        const char* dataSet;
+        int displayMode;
+        size_t maps;
+    };
+    const Case cases[] = {
+        {__LINE__, kRouteFailure, "NavTech", 2, 0},
+        {__LINE__, kRouteSuccess, "voyager", 2, 0},
+        {__LINE__, kRouteSuccess, "NavTech", 2, 3},
+        {__LINE__, kRouteSuccess, "", 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line);
+        TripState state;
+        MakeRoute(state, {3});
+        state.dataSet = c.dataSet;
+        RequestFlags caseFlags;
+        caseFlags.routeStatus = c.routeStatus;
+        caseFlags.displayMode = c.displayMode;
+        TripMaps run(config, Settings());
+        run.BuildAll(state, caseFlags);
+        ASSERT_EQ(run.ManeuverMaps().size(), c.maps);
+        // Only turn-by-turn display draws them.
+        for (const CKXMapGenRequest* map : run.ManeuverMaps()) EXPECT_EQ(map->wantMap, c.displayMode == 2);
+    }
+}
 
-    flags.routeStatus = kRouteSuccess;
-    flags.displayMode = 2;
-    maps.BuildManeuverMaps(trip, flags, shape);
-    ASSERT_EQ(maps.ManeuverMaps().size(), 3u);
-    EXPECT_TRUE(maps.ManeuverMaps()[0]->wantMap);
+// A maneuver list that CollectManeuvers did not divide into legs is one leg.
+TEST_F(TripMapsTest, AManeuverListWithoutLegsIsOneLeg) {
+    MakeRoute(trip, {2, 2});
+    trip.legTotals.clear();
+    BuildRun();
+    ASSERT_EQ(maps.ManeuverMaps().size(), 4u);
+    std::vector<std::pair<int32_t, int32_t>> icons;
+    for (const CKXMapGenRequest* map : maps.ManeuverMaps()) {
+        icons.emplace_back(map->Icons().at(0)->iconId, map->Icons().at(1)->iconId);
+    }
+    EXPECT_EQ(icons, (std::vector<std::pair<int32_t, int32_t>>{{7, 602}, {602, 603}, {603, 604}, {604, 8}}));
 }
 
 TEST_F(TripMapsTest, WhichMapsEachDisplayModeMakes) {
@@ -160,7 +190,6 @@ TEST_F(TripMapsTest, WhichMapsEachDisplayModeMakes) {
         modeFlags.routeStatus = kRouteSuccess;
         modeFlags.displayMode = mode;
         TripMaps run(config, Settings());
-        run.BuildManeuverMaps(state, modeFlags, state.routeShapePoints);
         run.BuildAll(state, modeFlags);
         EXPECT_NE(run.Overview(), nullptr);
         EXPECT_EQ(run.Origin() != nullptr, mode == 1);
@@ -297,7 +326,6 @@ TEST_F(TripMapsTest, PoiOptionsFollowTheZoomThresholds) {
 
 TEST_F(TripMapsTest, ManeuverMapsTakeTheirPoisAndTheRestGoToTheNearest) {
     MakeRoute(trip, {3}, 3);
-    maps.BuildManeuverMaps(trip, flags, trip.routeShapePoints);
     // Maneuver 1 ends where maneuver 2 starts (points 2 and 3).
     const LatLng boundary = trip.routeShapePoints[3];
     ASSERT_EQ(boundary, trip.routeShapePoints[2]);
@@ -307,7 +335,7 @@ TEST_F(TripMapsTest, ManeuverMapsTakeTheirPoisAndTheRestGoToTheNearest) {
     nearFirst.position = LatLng(39.0, -104.0);                             // in no map
     tied.position = LatLng(boundary.Latitude() + 0.015, boundary.Longitude() + 0.015);
     maps.SetRoutePOIs({&nearThird, &tied, &atSecond, nullptr, &nearFirst});
-    maps.AttachToManeuverMaps(trip);
+    BuildRun();
 
     // Map 1 has no shape point before its POIs' order matters; the
     // others are sorted by distance from their first shape point.
