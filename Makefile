@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test gazetteer-check water-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols load clean
+.PHONY: all deps build test gazetteer-check water-check mileage-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols load clean
 
 all: build
 
@@ -89,6 +89,14 @@ gazetteer-check: build
 LAND_SHP ?= /usr/share/magics/10m/ne_10m_land.shp
 water-check: build
 	$(BUILD)/bin/water_check $(BUILD)/data/demo.hrd $(LAND_SHP)
+
+# The demo's routes, fastest and shortest, between the US cities of the 1949
+# highway-mileage table (Debian's python3-networkx); fails unless the half of
+# the pairs kept for reporting comes out a median 0.97-1.03 of the table's
+# mileage with p10 and p90 within 0.92-1.10.
+MILEAGE_TABLE ?= /usr/share/doc/python3-networkx/examples/drawing/knuth_miles.txt.gz
+mileage-check: build
+	$(BUILD)/bin/mileage_yardstick --check $(BUILD)/data/demo.hrd $(MILEAGE_TABLE)
 
 # The benchmark suite: whole-process and lighttpd figures against a trivial
 # static CGI, then the in-process benchmarks, as one table (not part of test).
