@@ -1,12 +1,18 @@
-// The CGI entry point: one process serves one request.
+// The program's entry point. Started by a web server as a CGI, the process
+// serves one request and ends; started as a FastCGI responder, it serves one
+// request after another, each with a fresh application object and the
+// process-wide objects reset in between, so that every page is the one a
+// fresh CGI process would write (fastcgi/responder.h).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "driver/guarded_request.h"
 #include "driver/memory_warmup.h"
 #include "driver/request_arena.h"
 #include "driver/trip_application.h"
+#include "fastcgi/responder.h"
 
 namespace {
 
@@ -23,24 +29,34 @@ constexpr bool kLeakChecked = false;
 constexpr bool kLeakChecked = false;
 #endif
 
+// The page leaves in a few large writes rather than one per pipe-sized piece.
+constexpr std::size_t kPageBufferBytes = 65536;
+
+// The out-of-memory text goes to the request in hand; a responder then ends
+// that request and exits, and the web server starts another.
 [[noreturn]] void OutOfMemory() {
     fputs("***** Out of memory  ******\n", stdout);
     fflush(stdout);
+    hodomex::FinishFastCgiRequestInHand(1);
     std::_Exit(1);
 }
 
-}  // namespace
+std::unique_ptr<hodomex::TripApplication> MakeApplication() { return std::make_unique<hodomex::TripApplication>(); }
 
-int main() {
+// A responder lives for many requests: it keeps the C library's allocator,
+// which reuses what a request gives back, and maps nothing ahead.
+int ServeAsResponder() {
+    return hodomex::ServeFastCgiRequests([] { return hodomex::AnswerResponderRequest(MakeApplication); },
+                                         kPageBufferBytes);
+}
+
+int ServeAsCgi() {
     if (!kLeakChecked) hodomex::StartRequestArena();
     hodomex::PrefaultHeap(hodomex::kStartHeapBytes);
-    std::set_new_handler(OutOfMemory);
-    // The page leaves in a few large writes rather than one per pipe-sized
-    // piece; the buffer is flushed on every normal exit and by OutOfMemory.
-    static char outputBuffer[65536];
+    // The buffer is flushed on every normal exit and by OutOfMemory.
+    static char outputBuffer[kPageBufferBytes];
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    auto application = std::make_unique<hodomex::TripApplication>();
-    application->Run();
+    std::unique_ptr<hodomex::TripApplication> application = hodomex::ServeGuarded(MakeApplication);
     if (!kLeakChecked) {
         // The request is answered, and the process ends with it: the kernel
         // takes back its memory and closes its sockets at once, where
@@ -51,4 +67,12 @@ int main() {
         std::_Exit(EXIT_SUCCESS);
     }
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    std::set_new_handler(OutOfMemory);
+    if (hodomex::StartedAsFastCgiResponder()) return ServeAsResponder();
+    return ServeAsCgi();
 }

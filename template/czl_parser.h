@@ -190,6 +190,8 @@ public:
     // EmitRaw(message) when the trace level is at least `level`.
     void Trace(std::string_view message, int level);
     int GetTraceLevel() const { return traceLevel_; }
+    // Whether the page's header has gone out.
+    bool HeaderSent() const { return headerSent_; }
 
     // 0 and the first existing DIR/NAME.html, .htm or .xml; -1 when none
     // (the path is then left as it was).

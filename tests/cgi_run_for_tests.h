@@ -1,6 +1,10 @@
-// Runs the CGI program as the web server does: a fresh process with the CGI
-// variables in its environment, the POST body on standard input and a
-// working directory that holds its kxhodomex.ini and templates.
+// Runs the program as the web server does, in a working directory that
+// holds its kxhodomex.ini and templates. As a CGI: a fresh process with the
+// CGI variables in its environment and the POST body on standard input. As
+// a FastCGI responder (HODOMEX_TEST_MODE=fastcgi, the suite's second run):
+// one long-lived process per working directory that answers all of a
+// test's requests, with the same variables as the request's parameters;
+// its pages, logs and statuses must be the CGI's.
 #pragma once
 
 #include <fcntl.h>
@@ -12,8 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "fastcgi/client.h"
+#include "fastcgi/responder_process.h"
 
 namespace hodomex_e2e {
 
@@ -37,10 +45,56 @@ inline std::string ReadAll(int fd) {
     return text;
 }
 
+inline bool RunsAsResponder() {
+    const char* mode = getenv("HODOMEX_TEST_MODE");
+    return mode != nullptr && std::string(mode) == "fastcgi";
+}
+
+// The responders started so far, by working directory.
+inline std::map<std::string, std::unique_ptr<hodomex::ResponderProcess>>& Responders() {
+    static std::map<std::string, std::unique_ptr<hodomex::ResponderProcess>> responders;
+    return responders;
+}
+
+// The request through the directory's responder, started on first use and
+// started again, as a web server would, once it has exited (after running
+// out of memory). The exit code is the request's application status.
+inline Response AskResponder(const fs::path& directory, const std::map<std::string, std::string>& environment,
+                             const std::string& input) {
+    std::unique_ptr<hodomex::ResponderProcess>& responder = Responders()[directory.string()];
+    if (responder == nullptr || !responder->Running()) {
+        std::string reason;
+        responder = hodomex::ResponderProcess::Start(HODOMEX_PROGRAM, directory.string(),
+                                                     (directory / "responder.sock").string(), {},
+                                                     (directory / "responder-stderr.txt").string(), reason);
+        if (responder == nullptr) return {"", reason, -1};
+    }
+    const hodomex::FastCgiReply reply =
+        hodomex::ExchangeFastCgiRequest(responder->SocketPath(), environment, input);
+    return {reply.output, reply.errors, reply.complete ? reply.applicationStatus : -1};
+}
+
+// Stops every responder as a web server does and answers what went wrong:
+// a responder must end with status 0 (which a sanitizer build's leak check
+// would make non-zero).
+inline std::string StopResponders() {
+    std::string failures;
+    for (auto& [directory, responder] : Responders()) {
+        if (responder == nullptr) continue;
+        const bool running = responder->Running();
+        const int status = running ? responder->Stop() : responder->WaitStatus();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            failures += "the responder in " + directory + " ended with wait status " + std::to_string(status) + "\n";
+        }
+    }
+    Responders().clear();
+    return failures;
+}
+
 // Starts the program in `directory` with exactly `environment`, writes
 // `input` to its standard input and collects both outputs. Standard error
 // goes to a file so that neither pipe can fill up while the other is read.
-inline Response RunProgram(const fs::path& directory, const std::map<std::string, std::string>& environment,
+inline Response RunCgi(const fs::path& directory, const std::map<std::string, std::string>& environment,
                     const std::string& input) {
     const fs::path errorsFile = directory / "stderr.txt";
     const fs::path inputFile = directory / "stdin.txt";
@@ -82,6 +136,11 @@ inline Response RunProgram(const fs::path& directory, const std::map<std::string
     return response;
 }
 
+inline Response RunProgram(const fs::path& directory, const std::map<std::string, std::string>& environment,
+                           const std::string& input) {
+    return RunsAsResponder() ? AskResponder(directory, environment, input) : RunCgi(directory, environment, input);
+}
+
 class CgiProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,7 +153,10 @@ protected:
         Write("pages/hodomex.html", "<html>\n<p>Plan a trip</p>\n</html>\n");
         Write("pages/results.htm", "<p>results</p>");
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        EXPECT_EQ(StopResponders(), "");
+        fs::remove_all(dir_);
+    }
 
     void Write(const std::string& name, const std::string& text) {
         fs::create_directories((dir_ / name).parent_path());
