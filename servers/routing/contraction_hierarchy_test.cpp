@@ -120,7 +120,7 @@ TEST(AvoidClasses, AvoidedWhereverARouteWithoutThemExists) {
     const uint32_t avoid = kAvoidLocal | kAvoidToll;
     // The same network without the avoided edges tells where avoiding is possible.
     RouteData pruned = data;
-    std::erase_if(pruned.edges, [&](const Edge& e) { return (e.avoid_bits & avoid) != 0; });
+    pruned.edges.EraseIf([&](const Edge& e) { return (e.avoid_bits & avoid) != 0; });
     RoadGraph pruned_graph(pruned);
     DijkstraQuery plain(graph), reference(pruned_graph);
     std::mt19937 random(11);

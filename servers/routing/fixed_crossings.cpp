@@ -13,7 +13,7 @@ Coord At(double lat, double lon) { return Coord::FromDegrees(lat, lon); }
 
 // Positions in degrees, from the crossings' own descriptions; only crossings
 // that a road between two towns of our gazetteer needs are listed.
-const std::vector<FixedCrossing>& Table() {
+const std::vector<FixedCrossing>& CrossingTable() {
     static const std::vector<FixedCrossing> table = {
         {"Chesapeake Bay Bridge-Tunnel", {At(36.917, -76.124), At(37.035, -76.080), At(37.117, -75.968)}},
         {"Chesapeake Bay Bridge", {At(39.012, -76.398), At(38.986, -76.330)}},
@@ -53,12 +53,12 @@ bool NearLine(const FixedCrossing& crossing, Coord p) {
 
 }  // namespace
 
-std::span<const FixedCrossing> FixedCrossings() { return Table(); }
+std::span<const FixedCrossing> FixedCrossings() { return CrossingTable(); }
 
 const FixedCrossing* CrossingAlong(Coord first, Coord last) {
     const double metres = DistanceMetres(first, last);
     const int steps = std::max(1, static_cast<int>(std::ceil(metres / 1000.0)));
-    for (const FixedCrossing& crossing : Table()) {
+    for (const FixedCrossing& crossing : CrossingTable()) {
         bool along = true;
         for (int i = 0; i <= steps && along; ++i) {
             const double t = double(i) / steps;

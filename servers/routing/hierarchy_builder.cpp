@@ -245,8 +245,8 @@ private:
     };
     std::vector<Worker> workers_;
 
-    static void Flatten(const std::vector<std::vector<HierarchyArc>>& lists, std::vector<uint32_t>* first,
-                        std::vector<HierarchyArc>* arcs) {
+    static void Flatten(const std::vector<std::vector<HierarchyArc>>& lists, Table<uint32_t>* first,
+                        Table<HierarchyArc>* arcs) {
         first->assign(lists.size() + 1, 0);
         for (size_t i = 0; i < lists.size(); ++i) first->at(i + 1) = first->at(i) + static_cast<uint32_t>(lists[i].size());
         arcs->reserve(first->back());

@@ -16,34 +16,56 @@ uint32_t BaseWeight(const Edge& edge, Metric metric) {
     return static_cast<uint32_t>(std::clamp(std::lround(value), 1L, 1L << 30));
 }
 
-RoadGraph::RoadGraph(const RouteData& data) : data_(data) {
+RoadGraph::RoadGraph(const RouteData& data) : data_(data), arrays_(&data.graph) {
+    if (data.graph.out_first.size() != data.nodes.size() + 1) {
+        Derive();
+        arrays_ = &derived_;
+    }
+    out_first_ = arrays_->out_first.Span();
+    in_first_ = arrays_->in_first.Span();
+    out_ = arrays_->out.Span();
+    in_ = arrays_->in.Span();
+    time_ = arrays_->time.Span();
+    length_ = arrays_->length.Span();
+}
+
+void RoadGraph::Derive() {
+    const RouteData& data = data_;
     const auto node_count = data.nodes.size();
-    out_first_.assign(node_count + 1, 0);
-    in_first_.assign(node_count + 1, 0);
-    time_.resize(data.edges.size());
-    length_.resize(data.edges.size());
+    std::vector<uint32_t> out_first(node_count + 1, 0), in_first(node_count + 1, 0);
+    std::vector<uint32_t> time(data.edges.size()), length(data.edges.size());
+    auto allowed = [&data](uint32_t arc) {
+        return (data.edges[arc / 2].directions & ((arc & 1) ? kBackward : kForward)) != 0;
+    };
+    auto tail = [&data](uint32_t arc) { return (arc & 1) ? data.edges[arc / 2].to : data.edges[arc / 2].from; };
+    auto head = [&data](uint32_t arc) { return (arc & 1) ? data.edges[arc / 2].from : data.edges[arc / 2].to; };
     for (uint32_t e = 0; e < data.edges.size(); ++e) {
-        time_[e] = BaseWeight(data.edges[e], Metric::Time);
-        length_[e] = BaseWeight(data.edges[e], Metric::Length);
+        time[e] = BaseWeight(data.edges[e], Metric::Time);
+        length[e] = BaseWeight(data.edges[e], Metric::Length);
         for (uint32_t arc = e * 2; arc <= e * 2 + 1; ++arc) {
-            if (!ArcAllowed(arc)) continue;
-            ++out_first_[ArcTail(arc) + 1];
-            ++in_first_[ArcHead(arc) + 1];
+            if (!allowed(arc)) continue;
+            ++out_first[tail(arc) + 1];
+            ++in_first[head(arc) + 1];
         }
     }
     for (size_t i = 0; i < node_count; ++i) {
-        out_first_[i + 1] += out_first_[i];
-        in_first_[i + 1] += in_first_[i];
+        out_first[i + 1] += out_first[i];
+        in_first[i + 1] += in_first[i];
     }
-    out_.resize(out_first_.back());
-    in_.resize(in_first_.back());
-    std::vector<uint32_t> out_fill(out_first_.begin(), out_first_.end() - 1);
-    std::vector<uint32_t> in_fill(in_first_.begin(), in_first_.end() - 1);
+    std::vector<Arc> out(out_first.back()), in(in_first.back());
+    std::vector<uint32_t> out_fill(out_first.begin(), out_first.end() - 1);
+    std::vector<uint32_t> in_fill(in_first.begin(), in_first.end() - 1);
     for (uint32_t arc = 0; arc < data.edges.size() * 2; ++arc) {
-        if (!ArcAllowed(arc)) continue;
-        out_[out_fill[ArcTail(arc)]++] = Arc{ArcHead(arc), arc};
-        in_[in_fill[ArcHead(arc)]++] = Arc{ArcTail(arc), arc};
+        if (!allowed(arc)) continue;
+        out[out_fill[tail(arc)]++] = Arc{head(arc), arc};
+        in[in_fill[head(arc)]++] = Arc{tail(arc), arc};
     }
+    derived_.out_first = std::move(out_first);
+    derived_.in_first = std::move(in_first);
+    derived_.out = std::move(out);
+    derived_.in = std::move(in);
+    derived_.time = std::move(time);
+    derived_.length = std::move(length);
 }
 
 }  // namespace hodomex::routing

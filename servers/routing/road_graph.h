@@ -1,11 +1,13 @@
-// Adjacency arrays over the route data's edges, derived on load. A road arc
-// is an edge driven one way: arc = edge * 2 for from-to, edge * 2 + 1 for
-// to-from.
+// Adjacency arrays over the route data's edges: those of the route data
+// file when it was loaded from one (mapped, shared by every server), else
+// derived here. A road arc is an edge driven one way: arc = edge * 2 for
+// from-to, edge * 2 + 1 for to-from.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "servers/routing/route_data.h"
@@ -24,17 +26,16 @@ inline uint64_t SearchWeight(uint32_t base, uint32_t edge_avoid_bits, uint32_t a
     return (edge_avoid_bits & avoid) ? (uint64_t{base} << 32) + base : base;
 }
 
-struct Arc {
-    uint32_t head = 0;
-    uint32_t road_arc = 0;
-};
-
 class RoadGraph {
 public:
     explicit RoadGraph(const RouteData& data);
+    RoadGraph(const RoadGraph&) = delete;
+    RoadGraph& operator=(const RoadGraph&) = delete;
 
     const RouteData& Data() const { return data_; }
     uint32_t NodeCount() const { return static_cast<uint32_t>(out_first_.size() - 1); }
+    // The arrays searched: the data's own, or those derived here.
+    const GraphArrays& Arrays() const { return *arrays_; }
 
     // Arcs leaving / entering a node (an entering arc's head is its tail).
     const Arc* OutBegin(uint32_t node) const { return out_.data() + out_first_[node]; }
@@ -69,9 +70,13 @@ public:
 
 private:
     const RouteData& data_;
-    std::vector<uint32_t> out_first_, in_first_;
-    std::vector<Arc> out_, in_;
-    std::vector<uint32_t> time_, length_;
+    GraphArrays derived_;  // empty when the data has its arrays
+    const GraphArrays* arrays_;
+    std::span<const uint32_t> out_first_, in_first_;
+    std::span<const Arc> out_, in_;
+    std::span<const uint32_t> time_, length_;
+
+    void Derive();
 };
 
 }  // namespace hodomex::routing

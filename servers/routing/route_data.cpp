@@ -31,25 +31,71 @@ double BearingDegrees(Coord a, Coord b) {
     return bearing < 0 ? bearing + 360.0 : bearing;
 }
 
+StringPool::StringPool(const StringPool& other)
+    : blob_(other.blob_), view_(other.is_view_ ? other.view_ : std::string_view(blob_)),
+      is_view_(other.is_view_), index_(other.index_) {}
+
+StringPool& StringPool::operator=(const StringPool& other) {
+    if (this != &other) *this = StringPool(other);
+    return *this;
+}
+
+StringPool::StringPool(StringPool&& other) noexcept
+    : blob_(std::move(other.blob_)), view_(other.is_view_ ? other.view_ : std::string_view(blob_)),
+      is_view_(other.is_view_), index_(std::move(other.index_)) {
+    other = StringPool();
+}
+
+StringPool& StringPool::operator=(StringPool&& other) noexcept {
+    if (this == &other) return *this;
+    blob_ = std::move(other.blob_);
+    is_view_ = other.is_view_;
+    view_ = is_view_ ? other.view_ : std::string_view(blob_);
+    index_ = std::move(other.index_);
+    other.blob_.assign(1, '\0');
+    other.view_ = other.blob_;
+    other.is_view_ = false;
+    other.index_.clear();
+    return *this;
+}
+
 uint32_t StringPool::Add(std::string_view text) {
     if (text.empty()) return kNoString;
+    if (is_view_) {
+        // A loaded pool keeps its texts where the file has them; a text
+        // added now becomes the pool's own copy.
+        blob_.assign(view_);
+        is_view_ = false;
+        view_ = blob_;
+        index_.clear();
+    }
     auto found = index_.find(std::string(text));
     if (found != index_.end()) return found->second;
     auto offset = static_cast<uint32_t>(blob_.size());
     blob_.append(text);
     blob_.push_back('\0');
+    view_ = blob_;
     index_.emplace(std::string(text), offset);
     return offset;
 }
 
 std::string_view StringPool::Get(uint32_t offset) const {
-    if (offset >= blob_.size()) return {};
-    return std::string_view(blob_.c_str() + offset);
+    if (offset >= view_.size()) return {};
+    return std::string_view(view_.data() + offset);
 }
 
 void StringPool::SetBlob(std::string blob) {
     blob_ = std::move(blob);
     if (blob_.empty() || blob_.back() != '\0') blob_.push_back('\0');
+    view_ = blob_;
+    is_view_ = false;
+    index_.clear();
+}
+
+void StringPool::SetView(std::string_view blob) {
+    blob_.clear();
+    view_ = blob;
+    is_view_ = true;
     index_.clear();
 }
 

@@ -1,16 +1,21 @@
 // The compact route data set that the servers load: road graph, streets with
 // house numbers, gazetteer, POIs and the precomputed search hierarchies.
-// Everything is a flat array of plain records so that the file is read in one
-// pass (route_data_file.h) and the adjacency arrays are derived on load.
+// Everything is a flat table of fixed-width plain records (table.h), so that
+// a server maps the route data file and uses its records in place
+// (route_data_file.h), sharing their pages with every other server that maps
+// the same file.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "base/mapped_file.h"
 #include "servers/routing/road_class.h"
+#include "servers/routing/table.h"
 
 namespace hodomex::routing {
 
@@ -33,17 +38,27 @@ inline constexpr uint32_t kNoString = 0;  // offset of the empty string
 inline constexpr uint32_t kNone = UINT32_MAX;
 
 // Strings live in one blob of NUL-terminated texts; records hold offsets.
-// Offset 0 is the empty string.
+// Offset 0 is the empty string. The blob is owned while a data set is built
+// and a view of the mapped file once loaded (a view takes no more texts).
 class StringPool {
 public:
-    StringPool() : blob_(1, '\0') {}
+    StringPool() : blob_(1, '\0'), view_(blob_) {}
+    StringPool(const StringPool& other);
+    StringPool& operator=(const StringPool& other);
+    StringPool(StringPool&& other) noexcept;
+    StringPool& operator=(StringPool&& other) noexcept;
+
     uint32_t Add(std::string_view text);  // equal texts share one offset
     std::string_view Get(uint32_t offset) const;
-    const std::string& Blob() const { return blob_; }
+    std::string_view Blob() const { return view_; }
     void SetBlob(std::string blob);
+    // A view of a blob that ends with a NUL and outlives the pool.
+    void SetView(std::string_view blob);
 
 private:
     std::string blob_;
+    std::string_view view_;  // of blob_, or of the mapped file
+    bool is_view_ = false;
     std::unordered_map<std::string, uint32_t> index_;  // filled by Add only
 };
 
@@ -72,11 +87,13 @@ struct Edge {
 
     RoadClass Class() const { return static_cast<RoadClass>(road_class); }
 };
+static_assert(sizeof(Edge) == 36);
 
 struct Node {
     Coord pos;
     int64_t source_id = 0;  // OSM node id; negative for generated nodes
 };
+static_assert(sizeof(Node) == 16);
 
 // An addressed point on a street.
 struct HouseNumber {
@@ -146,6 +163,7 @@ struct HierarchyArc {
     uint32_t pad = 0;
     uint64_t weight = 0;
 };
+static_assert(sizeof(HierarchyArc) == 24);
 
 enum class Metric : uint8_t { Time, Length };
 
@@ -153,24 +171,44 @@ enum class Metric : uint8_t { Time, Length };
 struct Hierarchy {
     Metric metric = Metric::Time;
     uint32_t avoid_bits = 0;
-    std::vector<uint32_t> rank;
-    std::vector<uint32_t> up_first;     // node -> first upward arc, size nodes + 1
-    std::vector<HierarchyArc> up;       // arcs to higher ranked heads
-    std::vector<uint32_t> down_first;   // node -> first downward arc
-    std::vector<HierarchyArc> down;     // arcs from higher ranked tails into the node
+    Table<uint32_t> rank;
+    Table<uint32_t> up_first;     // node -> first upward arc, size nodes + 1
+    Table<HierarchyArc> up;       // arcs to higher ranked heads
+    Table<uint32_t> down_first;   // node -> first downward arc
+    Table<HierarchyArc> down;     // arcs from higher ranked tails into the node
+};
+
+// A road arc from the node it is listed at: towards `head` (the tail of an
+// entering arc), the edge driven one way (road_graph.h).
+struct Arc {
+    uint32_t head = 0;
+    uint32_t road_arc = 0;
+};
+
+// The adjacency arrays of the road graph (road_graph.h), derived from the
+// edges. A route data file carries them so that the servers map them too; a
+// data set built in memory leaves them empty and its RoadGraph derives its
+// own.
+struct GraphArrays {
+    Table<uint32_t> out_first, in_first;  // node -> first arc, size nodes + 1
+    Table<Arc> out, in;
+    Table<uint32_t> time, length;         // base weight of each edge (road_graph.h)
 };
 
 struct RouteData {
     StringPool strings;
-    std::vector<Node> nodes;
-    std::vector<Edge> edges;
-    std::vector<Coord> shape;
-    std::vector<Street> streets;
-    std::vector<HouseNumber> numbers;
-    std::vector<PostalCode> postal_codes;
-    std::vector<City> cities;
-    std::vector<Poi> pois;
+    Table<Node> nodes;
+    Table<Edge> edges;
+    Table<Coord> shape;
+    Table<Street> streets;
+    Table<HouseNumber> numbers;
+    Table<PostalCode> postal_codes;
+    Table<City> cities;
+    Table<Poi> pois;
     std::vector<Hierarchy> hierarchies;
+    GraphArrays graph;
+    // The mapped file whose records the tables view, if they are views.
+    std::shared_ptr<const hodomex::MappedFile> mapping;
 
     std::string_view Text(uint32_t offset) const { return strings.Get(offset); }
     // The edge's points from `from` to `to`, both ends included.

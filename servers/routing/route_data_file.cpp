@@ -1,118 +1,240 @@
 #include "servers/routing/route_data_file.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
+
+#include "base/byte_codec.h"
+#include "base/mapped_file.h"
+#include "servers/routing/road_graph.h"
 
 namespace hodomex::routing {
+
+static_assert(std::endian::native == std::endian::little,
+              "route data records are used in place as little-endian bytes");
 
 namespace {
 
 constexpr char kMagic[8] = {'H', 'O', 'D', 'O', 'M', 'E', 'X', 'R'};
-constexpr uint32_t kVersion = 2;  // 2: cities and postal codes carry their country
 constexpr uint32_t kByteOrderMark = 0x01020304;
-constexpr uint64_t kMaxSectionBytes = uint64_t{1} << 34;
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-class Writer {
-public:
-    explicit Writer(FILE* file) : file_(file) {}
-    bool ok() const { return ok_; }
-    void Bytes(const void* data, size_t size) {
-        if (ok_ && size > 0 && std::fwrite(data, 1, size, file_) != size) ok_ = false;
-    }
-    void U32(uint32_t value) { Bytes(&value, sizeof value); }
-    template <typename T>
-    void Section(const char (&tag)[5], const std::vector<T>& items) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        Bytes(tag, 4);
-        U32(sizeof(T));
-        uint64_t count = items.size();
-        Bytes(&count, sizeof count);
-        Bytes(items.data(), items.size() * sizeof(T));
-    }
-
-private:
-    FILE* file_;
-    bool ok_ = true;
-};
-
-class Reader {
-public:
-    explicit Reader(FILE* file, std::string* error) : file_(file), error_(error) {}
-    bool Bytes(void* data, size_t size) {
-        if (size > 0 && std::fread(data, 1, size, file_) != size) return Fail("the file ends early");
-        return true;
-    }
-    bool Fail(const std::string& reason) {
-        if (error_->empty()) *error_ = reason;
-        return false;
-    }
-    template <typename T>
-    bool Section(const char (&tag)[5], std::vector<T>* items) {
-        char seen[4];
-        uint32_t size = 0;
-        uint64_t count = 0;
-        if (!Bytes(seen, 4) || !Bytes(&size, sizeof size) || !Bytes(&count, sizeof count)) return false;
-        if (std::memcmp(seen, tag, 4) != 0) return Fail(std::string("expected section ") + tag);
-        if (size != sizeof(T)) return Fail(std::string("section ") + tag + " has records of another size");
-        if (count > kMaxSectionBytes / sizeof(T)) return Fail(std::string("section ") + tag + " is too large");
-        items->resize(count);
-        return Bytes(items->data(), count * sizeof(T));
-    }
-
-private:
-    FILE* file_;
-    std::string* error_;
-};
+constexpr size_t kHeaderSize = 64;
+constexpr size_t kEntrySize = 32;
+constexpr size_t kAlignment = 64;
+constexpr uint32_t kMaxSections = 1 << 16;
 
 struct HierarchyHeader {
     uint32_t metric = 0;
     uint32_t avoid_bits = 0;
 };
 
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+// The sections of a data set in file order, each a tag and a span of
+// records, for the writer to lay out.
+struct Section {
+    char tag[4];
+    uint32_t record_size;
+    uint64_t count;
+    const void* records;
+};
+
+template <typename T>
+Section SectionOf(const char (&tag)[5], std::span<const T> records) {
+    static_assert(std::is_trivially_copyable_v<T> && std::alignment_of_v<T> <= kAlignment);
+    Section section{{tag[0], tag[1], tag[2], tag[3]}, sizeof(T), records.size(), records.data()};
+    return section;
+}
+
+uint64_t AlignUp(uint64_t offset) { return (offset + kAlignment - 1) / kAlignment * kAlignment; }
+
+bool WriteSections(FILE* file, const std::vector<Section>& sections) {
+    std::string head;
+    head.append(kMagic, sizeof kMagic);
+    PutLittleEndian<uint32_t>(head, kRouteDataVersion);
+    PutLittleEndian<uint32_t>(head, kByteOrderMark);
+    PutLittleEndian<uint32_t>(head, static_cast<uint32_t>(sections.size()));
+    PutLittleEndian<uint32_t>(head, 0);
+    const size_t size_at = head.size();
+    PutLittleEndian<uint64_t>(head, 0);  // the file size, known below
+    PadTo(head, kHeaderSize);
+    uint64_t offset = AlignUp(kHeaderSize + kEntrySize * sections.size());
+    for (const Section& section : sections) {
+        head.append(section.tag, 4);
+        PutLittleEndian<uint32_t>(head, section.record_size);
+        PutLittleEndian<uint64_t>(head, section.count);
+        PutLittleEndian<uint64_t>(head, offset);
+        PutLittleEndian<uint64_t>(head, 0);
+        offset = AlignUp(offset + section.count * section.record_size);
+    }
+    std::string size_bytes;
+    PutLittleEndian<uint64_t>(size_bytes, offset);
+    head.replace(size_at, 8, size_bytes);
+    PadTo(head, kAlignment);
+    if (std::fwrite(head.data(), 1, head.size(), file) != head.size()) return false;
+    static constexpr char kZeros[kAlignment] = {};
+    for (const Section& section : sections) {
+        const size_t bytes = section.count * section.record_size;
+        if (bytes > 0 && std::fwrite(section.records, 1, bytes, file) != bytes) return false;
+        const size_t padding = (kAlignment - bytes % kAlignment) % kAlignment;
+        if (padding > 0 && std::fwrite(kZeros, 1, padding, file) != padding) return false;
+    }
+    return true;
+}
+
+// The sections of a mapped file, taken in file order.
+class SectionReader {
+public:
+    SectionReader(const MappedFile& file, std::string* error) : file_(file), error_(error) {}
+
+    bool Fail(const std::string& reason) {
+        if (error_->empty()) *error_ = reason;
+        return false;
+    }
+
+    bool ReadHeader() {
+        const char* data = file_.Data();
+        if (file_.Size() < kHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0)
+            return Fail("not a route data file");
+        const auto version = GetLittleEndian<uint32_t>(data + 8);
+        if (version != kRouteDataVersion)
+            return Fail("route data file of version " + std::to_string(version) + ", this program reads version " +
+                        std::to_string(kRouteDataVersion) + ": build it again with build_route_data");
+        if (GetLittleEndian<uint32_t>(data + 12) != kByteOrderMark) return Fail("route data file of another byte order");
+        count_ = GetLittleEndian<uint32_t>(data + 16);
+        if (GetLittleEndian<uint64_t>(data + 24) != file_.Size()) return Fail("the route data file ends early");
+        if (count_ > kMaxSections || kHeaderSize + uint64_t{kEntrySize} * count_ > file_.Size())
+            return Fail("the route data file's section table is damaged");
+        return true;
+    }
+
+    template <typename T>
+    bool Next(const char (&tag)[5], Table<T>* table) {
+        if (next_ >= count_) return Fail(std::string("the route data file has no section ") + tag);
+        const char* entry = file_.Data() + kHeaderSize + kEntrySize * next_++;
+        if (std::memcmp(entry, tag, 4) != 0) return Fail(std::string("expected section ") + tag);
+        if (GetLittleEndian<uint32_t>(entry + 4) != sizeof(T))
+            return Fail(std::string("section ") + tag + " has records of another size");
+        const auto count = GetLittleEndian<uint64_t>(entry + 8);
+        const auto offset = GetLittleEndian<uint64_t>(entry + 16);
+        if (offset % kAlignment != 0 || offset > file_.Size() || count > (file_.Size() - offset) / sizeof(T))
+            return Fail(std::string("section ") + tag + " lies outside the file");
+        *table = Table<T>::View(reinterpret_cast<const T*>(file_.Data() + offset), count);
+        return true;
+    }
+
+    bool AtEnd() { return next_ == count_ || Fail("the route data file has sections after its last"); }
+
+private:
+    const MappedFile& file_;
+    std::string* error_;
+    uint32_t count_ = 0;
+    uint32_t next_ = 0;
+};
+
+bool IsStartTable(const Table<uint32_t>& first, size_t node_count, size_t arc_count) {
+    if (first.size() != node_count + 1 || first[0] != 0 || first.back() != arc_count) return false;
+    for (size_t i = 0; i < node_count; ++i)
+        if (first[i] > first[i + 1]) return false;
+    return true;
+}
+
+// Every index in the records must stay inside its table: a damaged file
+// must not make a server read outside the mapping.
+bool CheckIndexes(const RouteData& data, SectionReader* in) {
+    const size_t node_count = data.nodes.size(), blob_size = data.strings.Blob().size();
+    for (const Edge& edge : data.edges) {
+        if (edge.from >= node_count || edge.to >= node_count ||
+            uint64_t{edge.shape_begin} + edge.shape_count > data.shape.size() || edge.name >= blob_size ||
+            edge.ref >= blob_size)
+            return in->Fail("an edge points outside the data");
+    }
+    for (const Street& street : data.streets)
+        if (uint64_t{street.numbers_begin} + street.numbers_count > data.numbers.size())
+            return in->Fail("a street points outside the data");
+    for (const Hierarchy& hierarchy : data.hierarchies) {
+        if (hierarchy.rank.size() != node_count || !IsStartTable(hierarchy.up_first, node_count, hierarchy.up.size()) ||
+            !IsStartTable(hierarchy.down_first, node_count, hierarchy.down.size()))
+            return in->Fail("a hierarchy does not fit the graph");
+        for (const auto* arcs : {&hierarchy.up, &hierarchy.down})
+            for (const HierarchyArc& arc : *arcs)
+                if (arc.other >= node_count || (arc.middle != kNone && arc.middle >= node_count) ||
+                    (arc.road_arc != kNone && arc.road_arc / 2 >= data.edges.size()))
+                    return in->Fail("a hierarchy arc points outside the graph");
+    }
+    const GraphArrays& graph = data.graph;
+    if (!IsStartTable(graph.out_first, node_count, graph.out.size()) ||
+        !IsStartTable(graph.in_first, node_count, graph.in.size()) || graph.time.size() != data.edges.size() ||
+        graph.length.size() != data.edges.size())
+        return in->Fail("the road graph does not fit the edges");
+    for (const auto* arcs : {&graph.out, &graph.in})
+        for (const Arc& arc : *arcs)
+            if (arc.head >= node_count || arc.road_arc / 2 >= data.edges.size())
+                return in->Fail("a road arc points outside the graph");
+    return true;
+}
+
 }  // namespace
 
 bool SaveRouteData(const RouteData& data, const std::string& path, std::string* error) {
+    // The graph's adjacency goes into the file whether or not the data set
+    // has it yet.
+    std::unique_ptr<RoadGraph> derived;
+    const GraphArrays* graph = &data.graph;
+    if (data.graph.out_first.size() != data.nodes.size() + 1) {
+        for (const Edge& edge : data.edges)
+            if (edge.from >= data.nodes.size() || edge.to >= data.nodes.size()) {
+                *error = "an edge points outside the nodes";
+                return false;
+            }
+        derived = std::make_unique<RoadGraph>(data);
+        graph = &derived->Arrays();
+    }
+    std::vector<HierarchyHeader> headers;
+    for (const Hierarchy& hierarchy : data.hierarchies)
+        headers.push_back({static_cast<uint32_t>(hierarchy.metric), hierarchy.avoid_bits});
+    const std::string_view blob = data.strings.Blob();
+    std::vector<Section> sections = {
+        SectionOf("STRS", std::span<const char>(blob.data(), blob.size())),
+        SectionOf("NODE", data.nodes.Span()),
+        SectionOf("EDGE", data.edges.Span()),
+        SectionOf("SHAP", data.shape.Span()),
+        SectionOf("STRT", data.streets.Span()),
+        SectionOf("HNUM", data.numbers.Span()),
+        SectionOf("POST", data.postal_codes.Span()),
+        SectionOf("CITY", data.cities.Span()),
+        SectionOf("POIS", data.pois.Span()),
+        SectionOf("CHLS", std::span<const HierarchyHeader>(headers)),
+    };
+    for (const Hierarchy& hierarchy : data.hierarchies) {
+        sections.push_back(SectionOf("CHRK", hierarchy.rank.Span()));
+        sections.push_back(SectionOf("CHUF", hierarchy.up_first.Span()));
+        sections.push_back(SectionOf("CHUP", hierarchy.up.Span()));
+        sections.push_back(SectionOf("CHDF", hierarchy.down_first.Span()));
+        sections.push_back(SectionOf("CHDN", hierarchy.down.Span()));
+    }
+    sections.push_back(SectionOf("GOFS", graph->out_first.Span()));
+    sections.push_back(SectionOf("GOUT", graph->out.Span()));
+    sections.push_back(SectionOf("GIFS", graph->in_first.Span()));
+    sections.push_back(SectionOf("GIN_", graph->in.Span()));
+    sections.push_back(SectionOf("GTIM", graph->time.Span()));
+    sections.push_back(SectionOf("GLEN", graph->length.Span()));
+
+    // Written beside the old file and renamed over it: a server that has
+    // the old one mapped keeps reading it.
     std::string temporary = path + ".part";
     File file(std::fopen(temporary.c_str(), "wb"));
     if (!file) {
         *error = "cannot create " + temporary;
         return false;
     }
-    Writer out(file.get());
-    out.Bytes(kMagic, sizeof kMagic);
-    out.U32(kVersion);
-    out.U32(kByteOrderMark);
-    const std::string& blob = data.strings.Blob();
-    out.Section("STRS", std::vector<char>(blob.begin(), blob.end()));
-    out.Section("NODE", data.nodes);
-    out.Section("EDGE", data.edges);
-    out.Section("SHAP", data.shape);
-    out.Section("STRT", data.streets);
-    out.Section("HNUM", data.numbers);
-    out.Section("POST", data.postal_codes);
-    out.Section("CITY", data.cities);
-    out.Section("POIS", data.pois);
-    std::vector<HierarchyHeader> headers;
-    for (const Hierarchy& hierarchy : data.hierarchies)
-        headers.push_back({static_cast<uint32_t>(hierarchy.metric), hierarchy.avoid_bits});
-    out.Section("CHLS", headers);
-    for (const Hierarchy& hierarchy : data.hierarchies) {
-        out.Section("CHRK", hierarchy.rank);
-        out.Section("CHUF", hierarchy.up_first);
-        out.Section("CHUP", hierarchy.up);
-        out.Section("CHDF", hierarchy.down_first);
-        out.Section("CHDN", hierarchy.down);
-    }
-    out.Bytes("END.", 4);
-    bool written = out.ok() && std::fflush(file.get()) == 0;
-    file.reset();
+    bool written = WriteSections(file.get(), sections) && std::fflush(file.get()) == 0;
+    written = std::fclose(file.release()) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         *error = "cannot write " + path;
@@ -123,69 +245,40 @@ bool SaveRouteData(const RouteData& data, const std::string& path, std::string* 
 
 bool LoadRouteData(const std::string& path, RouteData* data, std::string* error) {
     error->clear();
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        *error = "cannot open " + path;
-        return false;
-    }
-    Reader in(file.get(), error);
-    char magic[8];
-    uint32_t version = 0, mark = 0;
-    if (!in.Bytes(magic, 8) || !in.Bytes(&version, 4) || !in.Bytes(&mark, 4)) return false;
-    if (std::memcmp(magic, kMagic, 8) != 0) return in.Fail("not a route data file");
-    if (version != kVersion) return in.Fail("route data file of another version");
-    if (mark != kByteOrderMark) return in.Fail("route data file of another byte order");
+    std::shared_ptr<const MappedFile> file = MappedFile::Open(path, error);
+    if (!file) return false;
+    SectionReader in(*file, error);
+    if (!in.ReadHeader()) return false;
 
     RouteData loaded;
-    std::vector<char> blob;
-    std::vector<HierarchyHeader> headers;
-    if (!in.Section("STRS", &blob) || !in.Section("NODE", &loaded.nodes) ||
-        !in.Section("EDGE", &loaded.edges) || !in.Section("SHAP", &loaded.shape) ||
-        !in.Section("STRT", &loaded.streets) || !in.Section("HNUM", &loaded.numbers) ||
-        !in.Section("POST", &loaded.postal_codes) || !in.Section("CITY", &loaded.cities) ||
-        !in.Section("POIS", &loaded.pois) || !in.Section("CHLS", &headers))
+    Table<char> blob;
+    Table<HierarchyHeader> headers;
+    if (!in.Next("STRS", &blob) || !in.Next("NODE", &loaded.nodes) || !in.Next("EDGE", &loaded.edges) ||
+        !in.Next("SHAP", &loaded.shape) || !in.Next("STRT", &loaded.streets) || !in.Next("HNUM", &loaded.numbers) ||
+        !in.Next("POST", &loaded.postal_codes) || !in.Next("CITY", &loaded.cities) ||
+        !in.Next("POIS", &loaded.pois) || !in.Next("CHLS", &headers))
         return false;
-    if (blob.empty() || blob.front() != '\0' || blob.back() != '\0') return in.Fail("bad string section");
-    loaded.strings.SetBlob(std::string(blob.begin(), blob.end()));
-    for (const HierarchyHeader& header : headers) {
+    // Read through const tables: reaching a view's records through a
+    // non-const one would copy them (table.h).
+    const Table<char>& strings = blob;
+    if (strings.empty() || strings.front() != '\0' || strings.back() != '\0') return in.Fail("bad string section");
+    loaded.strings.SetView(std::string_view(strings.data(), strings.size()));
+    for (const HierarchyHeader& header : std::as_const(headers)) {
         Hierarchy hierarchy;
         hierarchy.metric = header.metric == 1 ? Metric::Length : Metric::Time;
         hierarchy.avoid_bits = header.avoid_bits;
-        if (!in.Section("CHRK", &hierarchy.rank) || !in.Section("CHUF", &hierarchy.up_first) ||
-            !in.Section("CHUP", &hierarchy.up) || !in.Section("CHDF", &hierarchy.down_first) ||
-            !in.Section("CHDN", &hierarchy.down))
+        if (!in.Next("CHRK", &hierarchy.rank) || !in.Next("CHUF", &hierarchy.up_first) ||
+            !in.Next("CHUP", &hierarchy.up) || !in.Next("CHDF", &hierarchy.down_first) ||
+            !in.Next("CHDN", &hierarchy.down))
             return false;
         loaded.hierarchies.push_back(std::move(hierarchy));
     }
-    char end[4];
-    if (!in.Bytes(end, 4) || std::memcmp(end, "END.", 4) != 0) return in.Fail("missing end mark");
-
-    // Every index in the records must stay inside its array; a damaged file
-    // must not make the router read out of bounds.
-    const auto node_count = loaded.nodes.size();
-    for (const Edge& edge : loaded.edges) {
-        if (edge.from >= node_count || edge.to >= node_count ||
-            uint64_t{edge.shape_begin} + edge.shape_count > loaded.shape.size() ||
-            edge.name >= loaded.strings.Blob().size() || edge.ref >= loaded.strings.Blob().size())
-            return in.Fail("an edge points outside the data");
-    }
-    for (const Street& street : loaded.streets)
-        if (uint64_t{street.numbers_begin} + street.numbers_count > loaded.numbers.size())
-            return in.Fail("a street points outside the data");
-    for (const Hierarchy& hierarchy : loaded.hierarchies) {
-        if (hierarchy.rank.size() != node_count || hierarchy.up_first.size() != node_count + 1 ||
-            hierarchy.down_first.size() != node_count + 1 || hierarchy.up_first.back() != hierarchy.up.size() ||
-            hierarchy.down_first.back() != hierarchy.down.size())
-            return in.Fail("a hierarchy does not fit the graph");
-        for (size_t i = 0; i < node_count; ++i)
-            if (hierarchy.up_first[i] > hierarchy.up_first[i + 1] || hierarchy.down_first[i] > hierarchy.down_first[i + 1])
-                return in.Fail("a hierarchy does not fit the graph");
-        for (const auto* arcs : {&hierarchy.up, &hierarchy.down})
-            for (const HierarchyArc& arc : *arcs)
-                if (arc.other >= node_count || (arc.middle != kNone && arc.middle >= node_count) ||
-                    (arc.road_arc != kNone && arc.road_arc / 2 >= loaded.edges.size()))
-                    return in.Fail("a hierarchy arc points outside the graph");
-    }
+    GraphArrays& graph = loaded.graph;
+    if (!in.Next("GOFS", &graph.out_first) || !in.Next("GOUT", &graph.out) || !in.Next("GIFS", &graph.in_first) ||
+        !in.Next("GIN_", &graph.in) || !in.Next("GTIM", &graph.time) || !in.Next("GLEN", &graph.length) ||
+        !in.AtEnd() || !CheckIndexes(loaded, &in))
+        return false;
+    loaded.mapping = std::move(file);
     *data = std::move(loaded);
     return true;
 }
