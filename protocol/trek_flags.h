@@ -22,6 +22,10 @@ enum TrekFlag : uint32_t {
     kTrekAvoidWalkways = 0x20000,
     kTrekAvoidTollRoads = 0x40000,
     kTrekBriefNarrative = 0x100000,
+    // Ours: visit the stops between origin and destination in the order
+    // that makes the trip least by its metric (servers/routed/stop_ordering.h
+    // says how the answer tells the order).
+    kTrekBestStopOrder = 0x200000,
 };
 
 // Bits 26 to 31 hold the narrative language number.

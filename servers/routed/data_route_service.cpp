@@ -6,6 +6,7 @@
 #include "servers/routed/location_geocoding.h"
 #include "servers/routed/route_budget.h"
 #include "servers/routed/route_leg_answer.h"
+#include "servers/routed/stop_ordering.h"
 
 namespace hodomex {
 
@@ -93,6 +94,10 @@ void DataRouteService::Answer(CZLTrek& trek, RouteBudget& budget) const {
     {
         RouteQueryPool::Lease query = queries_.Borrow();
         query->SetDeadline(budget.Deadline());
+        if (!VisitStopsInBestOrder(trek, stops, *query)) {
+            budget.WithinTime();  // keeps the reason
+            return;
+        }
         for (size_t i = 0; i + 1 < stops.size(); ++i) {
             routing::RouteAnswer part = query->Route(stops[i], stops[i + 1], trek.GetFlags());
             if (!part.found) {

@@ -1,7 +1,8 @@
 // DataRouteService: the route service over a route data set. Each location
 // of the request is located by its USING word (location_geocoding.h); when
 // every one resolved within reach of a road, the route runs through them in
-// order, from the point of the road nearest each to the next, with the
+// order (with the best-order option, in the order stop_ordering.h finds),
+// from the point of the road nearest each to the next, with the
 // option word's metric and avoided classes, and is answered as one leg
 // (route_leg_answer.h) per part between two consecutive locations, whose
 // shape starts and ends at their points.

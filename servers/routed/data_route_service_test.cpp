@@ -311,6 +311,86 @@ TEST(DataRouteService, StopsOnTheWayAnswerOneLegPerPart) {
     EXPECT_EQ(failed.GetLocations().At(2)->GetStatus(), 0);
 }
 
+std::vector<int> Numbers(const CZLTrek& trek) {
+    std::vector<int> numbers;
+    for (const TrekLocation& location : trek.GetLocations()) numbers.push_back(location.number);
+    return numbers;
+}
+
+double TripSeconds(const CZLTrek& trek) {
+    double seconds = 0;
+    for (const TrekLeg& leg : trek.GetLegs()) seconds += leg.GetManeuvers().Head()->GetSeconds();
+    return seconds;
+}
+
+// With the best-order option the stops come back in the order visited,
+// each numbered with its place in the request, and the legs follow that
+// order; without it, or when the order sent is already best, nothing moves.
+TEST(DataRouteService, TheBestOrderOptionVisitsTheStopsInTheLeastOrder) {
+    TownServer server;
+    const routing::Coord motorway = routing::Coord::FromDegrees(41.9258, -85.5800);
+    const routing::Coord besideClark = routing::Coord::FromDegrees(41.9236, -85.5275);
+    auto trip = [&](bool clarkFirst, uint32_t flags) {
+        std::vector<std::unique_ptr<TrekLocation>> locations;
+        locations.push_back(Address("180 Portage Ave", "Three Rivers", "MI"));
+        locations.push_back(At(clarkFirst ? besideClark : motorway));
+        locations.push_back(At(clarkFirst ? motorway : besideClark));
+        locations.push_back(City("Centreville", "MI"));
+        return server.Trip(std::move(locations), flags);
+    };
+    const struct {
+        int line;
+        bool clarkFirst;
+        uint32_t flags;
+        std::vector<int> numbers;
+    } cases[] = {
+        {__LINE__, true, kBriefEnglish | kTrekFastest | kTrekBestStopOrder, {1, 3, 2, 4}},
+        {__LINE__, true, kBriefEnglish | kTrekShortest | kTrekBestStopOrder, {1, 3, 2, 4}},
+        {__LINE__, false, kBriefEnglish | kTrekFastest | kTrekBestStopOrder, {1, 2, 3, 4}},
+        {__LINE__, true, kBriefEnglish | kTrekFastest, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        const CZLTrek trek = trip(c.clarkFirst, c.flags);
+        ASSERT_EQ(trek.GetResult(), 0) << "line " << c.line;
+        EXPECT_EQ(Numbers(trek), c.numbers) << "line " << c.line;
+        ASSERT_EQ(trek.GetLegs().Count(), 3) << "line " << c.line;
+        // Each leg ends where the location after it meets the road.
+        const bool motorwayFirst = c.numbers[1] == 3 || !c.clarkFirst;
+        const TrekLeg& first = *trek.GetLegs().Head();
+        const CZLManeuver& arrival = *first.GetManeuvers().At(first.GetManeuvers().Count() - 1);
+        const LatLng reached = arrival.GetShape().GetPosition(arrival.GetShape().Count() - 1);
+        const routing::Coord expected = motorwayFirst ? motorway : besideClark;
+        EXPECT_LT(reached.Distance(LatLng(expected.LatDegrees(), expected.LonDegrees())), 0.05) << "line " << c.line;
+        const LatLng located = trek.GetLocations().At(1)->position;
+        EXPECT_LT(located.Distance(LatLng(expected.LatDegrees(), expected.LonDegrees())), 0.001) << "line " << c.line;
+    }
+    // Ordered, the trip takes less time than in the order sent.
+    const CZLTrek asSent = trip(true, kBriefEnglish | kTrekFastest);
+    const CZLTrek ordered = trip(true, kBriefEnglish | kTrekFastest | kTrekBestStopOrder);
+    EXPECT_LT(TripSeconds(ordered), TripSeconds(asSent) - 60);
+
+    // An ambiguous stop: the locations as sent, with their candidates.
+    std::vector<std::unique_ptr<TrekLocation>> ambiguous;
+    ambiguous.push_back(City("Three Rivers", "MI"));
+    ambiguous.push_back(City("Springfield", ""));
+    ambiguous.push_back(At(motorway));
+    ambiguous.push_back(City("Centreville", "MI"));
+    const CZLTrek unresolved = server.Trip(std::move(ambiguous), kBriefEnglish | kTrekFastest | kTrekBestStopOrder);
+    EXPECT_EQ(unresolved.GetResult(), 10);
+    EXPECT_EQ(Numbers(unresolved), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_GT(unresolved.GetLocations().At(1)->GetCandidates().Count(), 1);
+
+    // Nine stops are more than are ordered: visited as sent.
+    std::vector<std::unique_ptr<TrekLocation>> many;
+    many.push_back(Address("180 Portage Ave", "Three Rivers", "MI"));
+    for (int i = 0; i < 9; ++i) many.push_back(At(i % 2 ? motorway : besideClark));
+    many.push_back(City("Centreville", "MI"));
+    const CZLTrek nine = server.Trip(std::move(many), kBriefEnglish | kTrekFastest | kTrekBestStopOrder);
+    ASSERT_EQ(nine.GetResult(), 0);
+    EXPECT_EQ(Numbers(nine), std::vector<int>(11, 0));
+    EXPECT_EQ(nine.GetLegs().Count(), 10);
+}
+
 TEST(DataRouteService, EveryLocationStatusAndItsCandidatesReachTheClient) {
     TownServer server;
     struct Case {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
+#include <unordered_map>
 
 namespace hodomex::routing {
 
@@ -109,6 +110,71 @@ SearchPath HierarchyQuery::Run(const std::vector<SearchEnd>& sources, const std:
     }
     path.last_node = node;
     return path;
+}
+
+void HierarchyQuery::SearchUpward(const std::vector<SearchEnd>& ends, bool forward,
+                                  const std::function<void(uint32_t node, uint64_t weight)>& settled) {
+    if (++round_ == 0) {
+        std::fill(forward_.stamp.begin(), forward_.stamp.end(), 0);
+        std::fill(backward_.stamp.begin(), backward_.stamp.end(), 0);
+        round_ = 1;
+    }
+    Side& side = forward ? forward_ : backward_;
+    auto distance = [this, &side](uint32_t node) {
+        return side.stamp[node] == round_ ? side.distance[node] : kUnreached;
+    };
+    MinQueue queue;
+    for (const SearchEnd& end : ends) {
+        if (distance(end.node) <= end.offset) continue;
+        side.distance[end.node] = end.offset;
+        side.stamp[end.node] = round_;
+        queue.emplace(end.offset, end.node);
+    }
+    const auto& first = forward ? hierarchy_.up_first : hierarchy_.down_first;
+    const auto& arcs = forward ? hierarchy_.up : hierarchy_.down;
+    const auto& other_first = forward ? hierarchy_.down_first : hierarchy_.up_first;
+    const auto& other_arcs = forward ? hierarchy_.down : hierarchy_.up;
+    while (!queue.empty()) {
+        auto [key, node] = queue.top();
+        queue.pop();
+        if (key != side.distance[node]) continue;
+        ++settled_;
+        settled(node, key);
+        // Stalled as in Run: no least route goes on upwards from here.
+        bool stalled = false;
+        for (uint32_t i = other_first[node]; i < other_first[node + 1] && !stalled; ++i) {
+            uint64_t above = distance(other_arcs[i].other);
+            stalled = above != kUnreached && above + other_arcs[i].weight < key;
+        }
+        if (stalled) continue;
+        for (uint32_t i = first[node]; i < first[node + 1]; ++i) {
+            uint64_t reached = key + arcs[i].weight;
+            if (reached < distance(arcs[i].other)) {
+                side.distance[arcs[i].other] = reached;
+                side.stamp[arcs[i].other] = round_;
+                queue.emplace(reached, arcs[i].other);
+            }
+        }
+    }
+}
+
+std::vector<uint64_t> HierarchyQuery::Weights(const std::vector<std::vector<SearchEnd>>& starts,
+                                              const std::vector<std::vector<SearchEnd>>& ends) {
+    settled_ = 0;
+    // At each node met from the ends: (end, weight from the node to it).
+    std::unordered_map<uint32_t, std::vector<std::pair<size_t, uint64_t>>> buckets;
+    for (size_t e = 0; e < ends.size(); ++e)
+        SearchUpward(ends[e], false, [&](uint32_t node, uint64_t weight) { buckets[node].emplace_back(e, weight); });
+    std::vector<uint64_t> weights(starts.size() * ends.size(), kUnreached);
+    for (size_t s = 0; s < starts.size(); ++s) {
+        uint64_t* row = weights.data() + s * ends.size();
+        SearchUpward(starts[s], true, [&](uint32_t node, uint64_t weight) {
+            auto found = buckets.find(node);
+            if (found == buckets.end()) return;
+            for (auto [e, rest] : found->second) row[e] = std::min(row[e], weight + rest);
+        });
+    }
+    return weights;
 }
 
 // Appends the road arcs of a hierarchy arc stored at node `at`: an upward arc

@@ -6,6 +6,7 @@
 // and one set of avoided classes).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "servers/routing/road_graph.h"
@@ -29,6 +30,15 @@ public:
 
     SearchPath Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets);
 
+    // The least search weight from each start to each end (each given by
+    // its weighted nodes), row by row: weights[s * ends.size() + e], and
+    // kUnreached where none joins them. One upward search from every end
+    // leaves at each node it settles the weight from there down to the end;
+    // one upward search from every start then meets them: 2 x (starts +
+    // ends) searches in all, each as short as a search of one route.
+    std::vector<uint64_t> Weights(const std::vector<std::vector<SearchEnd>>& starts,
+                                  const std::vector<std::vector<SearchEnd>>& ends);
+
     size_t SettledCount() const { return settled_; }
 
 private:
@@ -43,6 +53,11 @@ private:
     uint32_t round_ = 0;
     size_t settled_ = 0;
 
+    // The whole upward search from the ends of one side (forward: from
+    // starts along upward arcs; backward: from ends along downward arcs
+    // reversed), calling `settled` with each node and its weight.
+    void SearchUpward(const std::vector<SearchEnd>& ends, bool forward,
+                      const std::function<void(uint32_t node, uint64_t weight)>& settled);
     void Unpack(uint32_t tail, const HierarchyArc& arc, bool upward, std::vector<uint32_t>* road_arcs) const;
 };
 

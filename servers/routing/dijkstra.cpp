@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
+#include <unordered_map>
 
 namespace hodomex::routing {
 
@@ -90,6 +91,65 @@ SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::
     path.first_node = node;
     std::reverse(path.road_arcs.begin(), path.road_arcs.end());
     return path;
+}
+
+std::vector<uint64_t> DijkstraQuery::WeightsTo(const std::vector<SearchEnd>& sources,
+                                               const std::vector<std::vector<SearchEnd>>& ends, Metric metric,
+                                               uint32_t avoid) {
+    Start();
+    std::vector<uint64_t> best(ends.size(), kUnreached);
+    // The ends met at each node: (end, weight from the node to the end).
+    std::unordered_map<uint32_t, std::vector<std::pair<size_t, uint64_t>>> ends_at;
+    size_t unreached = 0;
+    for (size_t e = 0; e < ends.size(); ++e) {
+        for (const SearchEnd& end : ends[e]) ends_at[end.node].emplace_back(e, end.offset);
+        if (!ends[e].empty()) ++unreached;
+    }
+    if (unreached == 0) return best;
+    MinQueue queue;
+    for (const SearchEnd& source : sources) {
+        if (Distance(source.node) <= source.offset) continue;
+        distance_[source.node] = source.offset;
+        parent_arc_[source.node] = kNone;
+        stamp_[source.node] = round_;
+        queue.emplace(source.offset, source.node);
+    }
+    // Once every end that can be has been reached, the search goes on only
+    // while a node nearer than the farthest end's weight is left.
+    uint64_t bound = kUnreached;
+    while (!queue.empty()) {
+        auto [key, node] = queue.top();
+        queue.pop();
+        if (key != distance_[node]) continue;
+        if (key >= bound) break;
+        ++settled_;
+        if (settled_ % kSettledPerClockRead == 1 && std::chrono::steady_clock::now() >= deadline_) {
+            timed_out_ = true;
+            return {};
+        }
+        if (auto found = ends_at.find(node); found != ends_at.end()) {
+            for (auto [e, offset] : found->second) {
+                if (key + offset >= best[e]) continue;
+                if (best[e] == kUnreached) --unreached;
+                best[e] = key + offset;
+            }
+            if (unreached == 0) {
+                bound = 0;
+                for (size_t e = 0; e < ends.size(); ++e)
+                    if (!ends[e].empty()) bound = std::max(bound, best[e]);
+            }
+        }
+        for (const Arc* arc = graph_.OutBegin(node); arc != graph_.OutEnd(node); ++arc) {
+            uint64_t reached = key + graph_.ArcWeight(arc->road_arc, metric, avoid);
+            if (reached < Distance(arc->head)) {
+                distance_[arc->head] = reached;
+                parent_arc_[arc->head] = arc->road_arc;
+                stamp_[arc->head] = round_;
+                queue.emplace(reached, arc->head);
+            }
+        }
+    }
+    return best;
 }
 
 std::vector<uint64_t> DijkstraQuery::AllDistances(const std::vector<SearchEnd>& sources, Metric metric,

@@ -20,6 +20,13 @@ public:
     SearchPath Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets,
                    Metric metric, uint32_t avoid);
 
+    // The search weight from the sources to each of several ends, each
+    // given by its weighted end nodes (kUnreached where none is reached):
+    // one search that stops once every end has its least weight. Empty when
+    // the search passed the deadline.
+    std::vector<uint64_t> WeightsTo(const std::vector<SearchEnd>& sources,
+                                    const std::vector<std::vector<SearchEnd>>& ends, Metric metric, uint32_t avoid);
+
     // Search weights from the sources to every node (kUnreached if none).
     std::vector<uint64_t> AllDistances(const std::vector<SearchEnd>& sources, Metric metric, uint32_t avoid);
 

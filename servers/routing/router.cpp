@@ -1,5 +1,6 @@
 #include "servers/routing/router.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -148,26 +149,14 @@ RouteAnswer RouteQuery::Route(const RoutePoint& from, const RoutePoint& to, uint
             pieces.push_back(forward ? ArcPiece{end.snap.edge * 2, 0, f} : ArcPiece{end.snap.edge * 2 + 1, 0, 1 - f});
         }
     }
-    // Both ends on one edge, the end ahead in a direction the edge may be
-    // driven: along the edge alone, when that is cheaper than leaving it.
-    if (start.snap.edge != kNone && start.snap.edge == end.snap.edge) {
-        const uint32_t e = start.snap.edge;
-        const double fs = start.snap.fraction, ft = end.snap.fraction;
-        if (graph.ArcAllowed(e * 2) && ft >= fs) {
-            uint64_t along = graph.PartialArcWeight(e * 2, ft - fs, metric, avoid);
-            if (along <= weight) {
-                weight = along;
-                pieces = {{e * 2, fs, ft}};
-                path.road_arcs.clear();
-            }
-        }
-        if (graph.ArcAllowed(e * 2 + 1) && fs >= ft) {
-            uint64_t along = graph.PartialArcWeight(e * 2 + 1, fs - ft, metric, avoid);
-            if (along < weight) {
-                weight = along;
-                pieces = {{e * 2 + 1, 1 - fs, 1 - ft}};
-                path.road_arcs.clear();
-            }
+    // Along the edge alone, when that is cheaper than leaving it (forwards
+    // also when as cheap).
+    if (std::optional<AlongEdge> along = AlongOneEdge(start, end, metric, avoid)) {
+        const bool forward = along->piece.road_arc % 2 == 0;
+        if (forward ? along->weight <= weight : along->weight < weight) {
+            weight = along->weight;
+            pieces = {along->piece};
+            path.road_arcs.clear();
         }
     }
     if (weight == kUnreached) return RouteAnswer{};
@@ -175,6 +164,52 @@ RouteAnswer RouteQuery::Route(const RoutePoint& from, const RoutePoint& to, uint
     answer.start = start.pos;
     answer.end = end.pos;
     return answer;
+}
+
+std::optional<RouteQuery::AlongEdge> RouteQuery::AlongOneEdge(const RouteEnd& start, const RouteEnd& end,
+                                                              Metric metric, uint32_t avoid) const {
+    if (start.snap.edge == kNone || start.snap.edge != end.snap.edge) return std::nullopt;
+    const RoadGraph& graph = router_.Graph();
+    const uint32_t e = start.snap.edge;
+    const double fs = start.snap.fraction, ft = end.snap.fraction;
+    if (graph.ArcAllowed(e * 2) && ft >= fs)
+        return AlongEdge{graph.PartialArcWeight(e * 2, ft - fs, metric, avoid), {e * 2, fs, ft}};
+    if (graph.ArcAllowed(e * 2 + 1) && fs >= ft)
+        return AlongEdge{graph.PartialArcWeight(e * 2 + 1, fs - ft, metric, avoid), {e * 2 + 1, 1 - fs, 1 - ft}};
+    return std::nullopt;
+}
+
+std::vector<uint64_t> RouteQuery::Weights(const std::vector<RoutePoint>& points, uint32_t option_word) {
+    const Metric metric = (option_word & kOptionShortest) ? Metric::Length : Metric::Time;
+    const uint32_t avoid = router_.EffectiveAvoid(option_word);
+    const size_t n = points.size();
+    std::vector<RouteEnd> ends;
+    std::vector<std::vector<SearchEnd>> sources, targets;
+    for (const RoutePoint& point : points) {
+        ends.push_back(Locate(point));
+        sources.push_back(Ends(ends.back(), true, metric, avoid));
+        targets.push_back(Ends(ends.back(), false, metric, avoid));
+    }
+    std::vector<uint64_t> weights;
+    if (const Hierarchy* hierarchy = router_.HierarchyFor(metric, avoid)) {
+        const size_t index = static_cast<size_t>(hierarchy - router_.Data().hierarchies.data());
+        weights = hierarchy_queries_[index]->Weights(sources, targets);
+    } else {
+        weights.assign(n * n, kUnreached);
+        for (size_t from = 0; from < n; ++from) {
+            std::vector<uint64_t> row = dijkstra_.WeightsTo(sources[from], targets, metric, avoid);
+            if (dijkstra_.TimedOut()) return {};
+            std::copy(row.begin(), row.end(), weights.begin() + static_cast<std::ptrdiff_t>(from * n));
+        }
+    }
+    for (size_t from = 0; from < n; ++from)
+        for (size_t to = 0; to < n; ++to) {
+            uint64_t& weight = weights[from * n + to];
+            if (from == to) weight = 0;
+            else if (std::optional<AlongEdge> along = AlongOneEdge(ends[from], ends[to], metric, avoid))
+                weight = std::min(weight, along->weight);
+        }
+    return weights;
 }
 
 RouteAnswer RouteQuery::RouteNodes(uint32_t from, uint32_t to, uint32_t option_word) {

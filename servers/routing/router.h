@@ -98,6 +98,14 @@ public:
     RouteAnswer Route(const RoutePoint& from, const RoutePoint& to, uint32_t option_word);
     RouteAnswer RouteNodes(uint32_t from, uint32_t to, uint32_t option_word);
 
+    // The search weight of the route from each point to each other one, as
+    // Route finds it, row by row: weights[from * points.size() + to]
+    // (kUnreached where no route joins them; 0 from a point to itself).
+    // A hierarchy answers the whole matrix in 2 x points upward searches;
+    // without one, one plain search per point runs until it has reached
+    // every other. Empty when a plain search passed the deadline.
+    std::vector<uint64_t> Weights(const std::vector<RoutePoint>& points, uint32_t option_word);
+
     // The plain searches stop, finding nothing, past this time (a search of
     // a hierarchy is short); TimedOut says whether the last one did.
     void SetDeadline(std::chrono::steady_clock::time_point deadline) { dijkstra_.SetDeadline(deadline); }
@@ -113,7 +121,17 @@ private:
     DijkstraQuery dijkstra_;
     std::vector<std::unique_ptr<HierarchyQuery>> hierarchy_queries_;  // one per hierarchy
 
+    // The piece of one edge between two ends on it, and its weight.
+    struct AlongEdge {
+        uint64_t weight;
+        ArcPiece piece;
+    };
+
     RouteEnd Locate(const RoutePoint& at) const;
+    // Both ends on one edge, the end ahead in a direction the edge may be
+    // driven (forwards when both are): along the edge alone.
+    std::optional<AlongEdge> AlongOneEdge(const RouteEnd& start, const RouteEnd& end, Metric metric,
+                                          uint32_t avoid) const;
     std::vector<SearchEnd> Ends(const RouteEnd& end, bool source, Metric metric, uint32_t avoid) const;
     SearchPath Search(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets, Metric metric,
                       uint32_t avoid, bool* accelerated);
