@@ -22,8 +22,11 @@ constexpr const char* kTable =
     "Yakima, WA[4660,12051]49826\n"
     "1400 1513 2410\n";
 
+// Each case writes a file of its own: the cases run as separate processes
+// side by side, and one case's half-written file would fail another.
 std::string WriteTable() {
-    const std::string path = ::testing::TempDir() + "mileage_table_test.txt";
+    const std::string path = ::testing::TempDir() + "mileage_table_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(path) << kTable;
     return path;
 }
