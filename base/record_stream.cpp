@@ -202,7 +202,8 @@ int RecordStream::ReadAnyString(String& text, bool counted) {
     return ReadStringThroughRead(text, counted);
 }
 
-int RecordStream::ReadStringThroughRead(String& text, bool counted) {
+// Kept out of ReadAnyString, whose room on the stack it would otherwise take.
+[[gnu::noinline]] int RecordStream::ReadStringThroughRead(String& text, bool counted) {
     std::string read;
     if (counted ? ReadCounted(read) : ReadTerminated(read)) return 1;
     text = String(std::move(read));

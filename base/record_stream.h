@@ -171,9 +171,8 @@ private:
     int ReadLongThroughRead(int32_t& value);
     // ReadString of every other string.
     int ReadAnyString(String& text, bool counted);
-    // ReadString of a string that is not read ahead whole; kept out of
-    // ReadAnyString, whose room on the stack it would otherwise take.
-    [[gnu::noinline]] int ReadStringThroughRead(String& text, bool counted);
+    // ReadString of a string that is not read ahead whole.
+    int ReadStringThroughRead(String& text, bool counted);
     int ReadTerminated(std::string& text);
     int ReadCounted(std::string& text);
 

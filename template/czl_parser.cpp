@@ -256,7 +256,7 @@ void CZLParser::OutputLine(std::string_view text) {
 
 // Kept apart from OutputLine so that the plain lines' way through it stays
 // short (this one needs the registers and the stack of an expansion).
-void CZLParser::ExpandAndWrite(std::string_view text, bool known) {
+[[gnu::noinline]] void CZLParser::ExpandAndWrite(std::string_view text, bool known) {
     const LineTags tags = known ? known_.tags : LineTags();
     const LineReferences* const references = known ? known_.references : nullptr;
     ForgetPlain();
@@ -278,7 +278,7 @@ void CZLParser::ExpandAndWrite(std::string_view text, bool known) {
 // ExpandAndWrite for a recorded line as recorded: its references are asked
 // where it lies, and it is copied only when one is answered (the tag lines
 // a loop body leaves to be written, whose tag names are declined, never are).
-void CZLParser::ExpandRecordedAndWrite(std::string_view text) {
+[[gnu::noinline]] void CZLParser::ExpandRecordedAndWrite(std::string_view text) {
     const LineTags tags = known_.tags;
     const LineReferences& references = *known_.references;
     ForgetPlain();
@@ -302,7 +302,7 @@ void CZLParser::ExpandRecordedAndWrite(std::string_view text) {
 
 // The end of ExpandAndWrite for the substituted line, with the tags the
 // substitution left known.
-void CZLParser::WriteSubstituted(std::string& line) {
+[[gnu::always_inline]] inline void CZLParser::WriteSubstituted(std::string& line) {
     const LineTags* const kept = KnownTags(line);
     const bool conditional = kept ? kept->Has(LineTag::kIf) || kept->Has(LineTag::kElse)
                                   : Contains(line, "$GEO_IF") || Contains(line, "$GEO_ELSE");
@@ -314,7 +314,7 @@ void CZLParser::WriteSubstituted(std::string& line) {
 // The end of ExpandAndWrite for the expanded text (in `line`, or where it
 // lies): its links rewritten, and written unless it is a conditional tag
 // line.
-void CZLParser::WriteExpanded(std::string& line, std::string_view expanded, bool conditional, bool backId) {
+[[gnu::always_inline]] inline void CZLParser::WriteExpanded(std::string& line, std::string_view expanded, bool conditional, bool backId) {
     if (backId && (Contains(expanded, "HREF") || Contains(expanded, "href"))) {
         if (expanded.data() != line.data()) line.assign(expanded);
         RewriteLinks(line);
@@ -352,7 +352,7 @@ void CZLParser::EmitRaw(std::string_view text) {
     GatherOrCapture(text);
 }
 
-void CZLParser::GatherOrCapture(std::string_view text) {
+[[gnu::noinline]] void CZLParser::GatherOrCapture(std::string_view text) {
     if (noBreak_) {
         AppendNoBreak(text);
     } else {
@@ -369,7 +369,7 @@ void CZLParser::WritePage(std::string_view text) {
     }
 }
 
-void CZLParser::StopPage() {
+[[gnu::cold, gnu::noinline]] void CZLParser::StopPage() {
     if (pageStopped_) return;
     pageStopped_ = true;
     Trace(kPageStoppedComment, 2);

@@ -240,7 +240,7 @@ protected:
         return true;
     }
     // NextSourceLine from the input (not from a replayed body).
-    [[gnu::noinline]] void NextInputLine(TemplateInput* input, size_t limit, SourceLine& source);
+    void NextInputLine(TemplateInput* input, size_t limit, SourceLine& source);
     // Copies a line that NextSourceLine gave into the line buffer, as ReadLine
     // would have read it; its tags stay known until the buffer changes.
     void TakeLine(const SourceLine& source, std::string& line) {
@@ -345,13 +345,12 @@ private:
     void ProcessTags(TemplateInput* input, std::string& line);
     // OutputLine for a text that holds "GEO_" (its tags known or not): the
     // copy it substitutes, checks and writes.
-    [[gnu::noinline]] void ExpandAndWrite(std::string_view text, bool known);
-    [[gnu::noinline]] void ExpandRecordedAndWrite(std::string_view text);
-    [[gnu::always_inline]] inline void WriteSubstituted(std::string& line);
-    [[gnu::always_inline]] inline void WriteExpanded(std::string& line, std::string_view expanded, bool conditional,
-                                                     bool backId);
+    void ExpandAndWrite(std::string_view text, bool known);
+    void ExpandRecordedAndWrite(std::string_view text);
+    void WriteSubstituted(std::string& line);
+    void WriteExpanded(std::string& line, std::string_view expanded, bool conditional, bool backId);
     // EmitRaw in no-break mode or into the capture.
-    [[gnu::noinline]] void GatherOrCapture(std::string_view text);
+    void GatherOrCapture(std::string_view text);
     // The link rewriting of OutputLine, for lines with HREF and GEO_BACK_ID.
     void RewriteLinks(std::string& line);
     void SkipFalseNestedIf(TemplateInput* input, std::string& line);
@@ -391,9 +390,9 @@ private:
     };
     std::vector<std::unique_ptr<SubstitutionScratch>> scratch_;
     // The function pass of SubstituteVariables, kept apart: few lines hold calls.
-    [[gnu::noinline]] int ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch);
+    int ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch);
     // SubstituteVariables for any other line (its tags known or not).
-    [[gnu::noinline]] void SubstituteUnlisted(std::string& line, const LineTags* known);
+    void SubstituteUnlisted(std::string& line, const LineTags* known);
     // SubstituteVariables for a line as recorded, whose references are listed.
     void SubstituteListed(std::string& line, const LineReferences& listed);
     // Asks the listed references in order until one is answered (its value
@@ -408,12 +407,11 @@ private:
         }
         return nullptr;
     }
-    [[gnu::noinline]] void SubstituteListedFrom(std::string& line, const LineReferences& listed,
+    void SubstituteListedFrom(std::string& line, const LineReferences& listed,
                                                 const LineReference* reference, size_t firstDeclined,
                                                 SubstitutionScratch& scratch);
     // The rescanning substitution, from `at` on.
-    [[gnu::always_inline]] inline void SubstituteByScan(std::string& line, size_t at, int& replacements,
-                                                        SubstitutionScratch& scratch);
+    void SubstituteByScan(std::string& line, size_t at, int& replacements, SubstitutionScratch& scratch);
     // Asks about a listed reference, by the handle its name is bound to.
     // Defined here: it stands for ResolveVariable for every reference of a
     // replayed loop line.
@@ -453,7 +451,7 @@ private:
     // The page's work so far, from the outermost Parse on.
     uint64_t pageWork_ = 0;
     bool pageStopped_ = false;
-    [[gnu::cold, gnu::noinline]] void StopPage();
+    void StopPage();
     // The input and line buffer of each include depth, kept from one file
     // to the next so that a page's includes reuse their memory.
     struct ParseFrame {

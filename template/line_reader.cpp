@@ -25,7 +25,7 @@ size_t CZLParser::ReadLine(TemplateInput* input, std::string& line, size_t limit
     return line.size();
 }
 
-void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& source) {
+[[gnu::noinline]] void CZLParser::NextInputLine(TemplateInput* input, size_t limit, SourceLine& source) {
     source.text = std::string_view();
     source.tags = LineTags();
     source.references = nullptr;

@@ -135,7 +135,7 @@ void CZLParser::SubstituteVariables(std::string& line) {
     }
 }
 
-void CZLParser::SubstituteUnlisted(std::string& line, const LineTags* known) {
+[[gnu::noinline]] void CZLParser::SubstituteUnlisted(std::string& line, const LineTags* known) {
     const size_t firstGeo = known ? known->FirstGeo() : line.find("GEO_");
     if (firstGeo == std::string::npos) {
         // ProcessLine and OutputLine need not search the line again.
@@ -199,7 +199,7 @@ void CZLParser::SubstituteListed(std::string& line, const LineReferences& listed
 
 // SubstituteListed from the first reference answered on (its value in the
 // scratch).
-void CZLParser::SubstituteListedFrom(std::string& line, const LineReferences& listed, const LineReference* reference,
+[[gnu::noinline]] void CZLParser::SubstituteListedFrom(std::string& line, const LineReferences& listed, const LineReference* reference,
                                      size_t firstDeclined, SubstitutionScratch& scratch) {
     const bool substituting = &line == substitutingLine_;
     LineBuilder built(scratch.built);
@@ -269,7 +269,7 @@ void CZLParser::SubstituteListedFrom(std::string& line, const LineReferences& li
 // The rescanning substitution from `at` on: after each replacement the scan
 // starts again at the beginning of the line (see RescanStart for the part
 // it need not read).
-void CZLParser::SubstituteByScan(std::string& line, size_t at, int& replacements, SubstitutionScratch& scratch) {
+[[gnu::always_inline]] inline void CZLParser::SubstituteByScan(std::string& line, size_t at, int& replacements, SubstitutionScratch& scratch) {
     size_t firstDeclined = std::string::npos;
     while (at != std::string::npos && replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize) {
         const size_t nameLength = NameLengthInString(line, at);
@@ -295,7 +295,7 @@ void CZLParser::SubstituteByScan(std::string& line, size_t at, int& replacements
 
 // The function pass: every @GEO_ call, rescanned as the variable pass is.
 // Answers the number of replacements made.
-int CZLParser::ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch) {
+[[gnu::noinline]] int CZLParser::ReplaceFunctionCalls(std::string& line, size_t from, SubstitutionScratch& scratch) {
     int replacements = 0;
     auto mayReplace = [&] { return replacements < kMaxReplacementsPerLine && line.size() <= kMaxWorkSize; };
     // Asks the hook about the reference of `length` bytes at `at`.
