@@ -5,6 +5,7 @@
 #include "trip/end_country.h"
 #include "trip/geocode_quality.h"
 #include "trip/route_options.h"
+#include "trip/stop_visit_order.h"
 
 namespace hodomex {
 
@@ -60,6 +61,7 @@ void SendRequest(TripContext& context) {
         return;
     }
     trip.hasResult = true;
+    trip.stopsReordered = TakeVisitOrder(trip);
     context.flags.routeStatus = trek.GetResult();
 }
 

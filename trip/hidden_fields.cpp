@@ -139,6 +139,7 @@ String HiddenTrekOptions(const CZLTrek& trek) {
         if (trek.TestFlag(option.flag)) add(option.field, "1");
     }
     if (IsRouteControlChecked(kAvoidLimitedAccessField, "1", trek)) add(kAvoidLimitedAccessField, "1");
+    if (trek.TestFlag(kTrekBestStopOrder)) add(kBestStopOrderField, "1");
     return String(std::move(text));
 }
 

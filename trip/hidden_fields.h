@@ -32,7 +32,8 @@ String HiddenEnds(const LocationInput& origin, const LocationInput& destination)
 // OLL), then the origin's as the destination's.
 String ReversedHiddenEnds(const LocationInput& origin, const LocationInput& destination);
 
-// "hidden_trek_options": each route option that is set, followed by "<BR>".
+// "hidden_trek_options": each route option that is set, followed by "<BR>"
+// (best_order, ours, last).
 String HiddenTrekOptions(const CZLTrek& trek);
 // "avoid_hidden": each avoid field the request carries (no limited-access
 // field here).

@@ -147,6 +147,10 @@ TEST(HiddenFields, TrekOptionsThatAreSet) {
     EXPECT_EQ(HiddenTrekOptions(trek).str(),
               "<INPUT TYPE=\"HIDDEN\" NAME=\"route_type\" VALUE=\"fastest\"><BR>\n"
               "<INPUT TYPE=\"HIDDEN\" NAME=\"avoid_mj_hwy\" VALUE=\"1\"><BR>\n");
+    trek.SetFlags(kTrekFastest | kTrekBestStopOrder);
+    EXPECT_EQ(HiddenTrekOptions(trek).str(),
+              "<INPUT TYPE=\"HIDDEN\" NAME=\"route_type\" VALUE=\"fastest\"><BR>\n"
+              "<INPUT TYPE=\"HIDDEN\" NAME=\"best_order\" VALUE=\"1\"><BR>\n");
     trek.SetFlags(0);
     EXPECT_EQ(HiddenTrekOptions(trek).str(), "");
 }

@@ -30,10 +30,11 @@ void ReadRouteOptions(const FormFields& fields, CZLTrek& trek) {
     const bool limitedAccess = fields.HasField(kAvoidLimitedAccessField);
     SetOrClear(trek, kTrekAvoidMajorHighways, limitedAccess);
     SetOrClear(trek, kTrekAvoidMinorHighways, limitedAccess);
+    SetOrClear(trek, kTrekBestStopOrder, fields.HasField(kBestStopOrderField));
 }
 
 bool IsRouteControl(const String& name) {
-    if (name == "route_type" || name == kAvoidLimitedAccessField) return true;
+    if (name == "route_type" || name == kAvoidLimitedAccessField || name == kBestStopOrderField) return true;
     for (const AvoidOption& option : kAvoidOptions) {
         if (name == option.field) return true;
     }
@@ -47,6 +48,7 @@ bool IsRouteControlChecked(const String& name, const String& value, const CZLTre
         return false;
     }
     if (name == kAvoidLimitedAccessField) return (trek.GetFlags() & kHighwayBits) == kHighwayBits;
+    if (name == kBestStopOrderField) return trek.TestFlag(kTrekBestStopOrder);
     for (const AvoidOption& option : kAvoidOptions) {
         if (name == option.field) return trek.TestFlag(option.flag);
     }

@@ -12,6 +12,8 @@
 //   avoid_lmtd_access 0x100 and 0x200 together, read last, so those two
 //                     bits always end as its presence
 //   DetailedNarr      "1" clears brief narrative 0x100000, anything else sets it
+//   best_order        (ours) visit the stops in the best order, 0x200000;
+//                     like the avoid fields, set by its presence each run
 #pragma once
 
 #include "base/configured_program.h"
@@ -34,20 +36,23 @@ inline constexpr AvoidOption kAvoidOptions[] = {
     {"avoid_walk", kTrekAvoidWalkways},          {"avoid_toll_roads", kTrekAvoidTollRoads},
 };
 inline constexpr const char* kAvoidLimitedAccessField = "avoid_lmtd_access";
+inline constexpr const char* kBestStopOrderField = "best_order";
 
 // The application's defaults: fastest; avoid walkways, "allfire" roads and
 // ferries. (The record itself starts with the highlight bit.)
 void SetRouteOptionDefaults(CZLTrek& trek);
 
-// route_type and the avoid fields of the form. Every run rewrites all avoid
-// bits, so a form without any avoid field clears the defaults.
+// route_type, the avoid fields and best_order of the form. Every run
+// rewrites all avoid bits, so a form without any avoid field clears the
+// defaults.
 void ReadRouteOptions(const FormFields& fields, CZLTrek& trek);
 
-// route_type, the avoid fields and avoid_lmtd_access.
+// route_type, the avoid fields, avoid_lmtd_access and best_order.
 bool IsRouteControl(const String& name);
 // Whether a route control is checked: route_type by its value ("fastest",
-// "shortest"), each avoid field by its bit, avoid_lmtd_access when both
-// highway bits are set. Other names are not checked.
+// "shortest"), each avoid field and best_order by its bit,
+// avoid_lmtd_access when both highway bits are set. Other names are not
+// checked.
 bool IsRouteControlChecked(const String& name, const String& value, const CZLTrek& trek);
 
 // The options settled just before the request leaves: highlight from

@@ -55,11 +55,15 @@ TEST(RouteOptions, FormRewritesTheAvoidBits) {
          0x10, kAllAvoidBits},
         // An empty value is no field at all.
         {__LINE__, "avoid_ferry=&avoid_walk=1", 0x10, 0x20000},
+        // Our best order of the stops, set by its presence.
+        {__LINE__, "best_order=1&avoid_ferry=1", 0x10, 0x10000 | kTrekBestStopOrder},
+        {__LINE__, "best_order=on&route_type=shortest", 0x20, kTrekBestStopOrder},
+        {__LINE__, "best_order=", 0x10, 0},
     };
     for (const Case& c : cases) {
         const uint32_t word = OptionWordFor(c.form);
         EXPECT_EQ(word & 0x30, c.routeBits) << "line " << c.line;
-        EXPECT_EQ(word & kAllAvoidBits, c.avoidBits) << "line " << c.line;
+        EXPECT_EQ(word & (kAllAvoidBits | kTrekBestStopOrder), c.avoidBits) << "line " << c.line;
         EXPECT_EQ(word & 0x2, 0x2u) << "line " << c.line;  // untouched by the form
     }
 }
@@ -81,6 +85,7 @@ TEST(RouteOptions, CheckedStateOfTheControls) {
         {"avoid_toll_roads", "1", true},  {"avoid_ferry", "1", false},
         // Both highway bits are needed.
         {"avoid_lmtd_access", "1", false},
+        {"best_order", "1", false},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(IsRouteControl(c.name)) << c.name;
@@ -88,6 +93,8 @@ TEST(RouteOptions, CheckedStateOfTheControls) {
     }
     trek.SetFlag(kTrekAvoidMinorHighways);
     EXPECT_TRUE(IsRouteControlChecked("avoid_lmtd_access", "", trek));
+    trek.SetFlag(kTrekBestStopOrder);
+    EXPECT_TRUE(IsRouteControlChecked("best_order", "1", trek));
     EXPECT_FALSE(IsRouteControl("avoid_everything"));
     EXPECT_FALSE(IsRouteControlChecked("avoid_everything", "1", trek));
 }

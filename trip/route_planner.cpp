@@ -27,6 +27,7 @@ void DropRouteResult(TripState& trip) {
     trip.maneuvers.Reset();
     trip.maneuverCursor = -1;
     trip.legTotals.clear();
+    trip.stopsReordered = false;
     trip.routeShapePoints.clear();
     for (TripEndState& end : trip.ends) end.kept.Reset();
     for (auto& stop : trip.stops) stop->state.kept.Reset();

@@ -280,6 +280,50 @@ TEST_F(Planning, StopsTravelBetweenTheEndsAndTheirStatusesCount) {
     EXPECT_EQ(flags.routeSucceeded, 0);
 }
 
+// With best_order the request asks the server for the best order; an
+// answer in another order puts the stops in it, each stop with its own
+// located place, and the page can say so.
+TEST_F(Planning, TheBestOrderTheServerFoundBecomesTheTripsOrder) {
+    for (const char* city : {"WORCESTER", "HARTFORD"}) {
+        auto stop = std::make_unique<TripStop>();
+        stop->input.place.city = city;
+        stop->input.place.state = "MA";
+        stop->input.inputKind = kInputCityState;
+        trip.stops.push_back(std::move(stop));
+    }
+    const std::vector<ManeuverSpec> leg = {{8, "Main St", true, 1, "", 1.0f, 120, {{42.0, -71.0}}}};
+    // Hartford (sent third) visited first: its own quality code tells it.
+    CZLTrek answer = Answer(0, {{0, "A", 42.0, -71.0, 0}, {0, "I", 41.8, -72.7, 0}, {0, "C", 42.3, -71.8, 0},
+                                {0, "A", 41.8, -71.4, 0}},
+                            {leg, leg, leg});
+    const int numbers[] = {1, 3, 2, 4};
+    for (int i = 0; i < 4; ++i) answer.GetLocations().At(i)->number = numbers[i];
+
+    EXPECT_EQ(PlanAgainst(answer, "best_order=1"), 1);
+    EXPECT_TRUE(sent_.TestFlag(kTrekBestStopOrder));
+    EXPECT_EQ(sent_.GetLocations().At(1)->city.str(), "WORCESTER");
+    ASSERT_EQ(trip.stops.size(), 2u);
+    EXPECT_EQ(trip.stops[0]->input.place.city.str(), "HARTFORD");
+    EXPECT_EQ(trip.stops[0]->state.kept.var2.str(), "I");
+    EXPECT_EQ(trip.stops[1]->input.place.city.str(), "WORCESTER");
+    EXPECT_EQ(trip.stops[1]->state.kept.var2.str(), "C");
+    EXPECT_EQ(trip.stops[0]->state.kept.number, 0) << "no stray label on the maps";
+    EXPECT_TRUE(Condition("stops_reordered"));
+
+    // Planned again in that order, nothing moves; without best_order the
+    // server is not asked.
+    for (int i = 0; i < 4; ++i) answer.GetLocations().At(i)->number = i + 1;
+    EXPECT_EQ(PlanAgainst(answer, "best_order=1"), 1);
+    EXPECT_EQ(trip.stops[0]->input.place.city.str(), "HARTFORD");
+    EXPECT_FALSE(Condition("stops_reordered"));
+    fields = FormFields{};
+    EXPECT_EQ(PlanAgainst(Answer(0, {{0, "A", 0, 0, 0}, {0, "I", 0, 0, 0}, {0, "C", 0, 0, 0}, {0, "A", 0, 0, 0}},
+                                 {leg, leg, leg})),
+              1);
+    EXPECT_FALSE(sent_.TestFlag(kTrekBestStopOrder));
+    EXPECT_FALSE(Condition("stops_reordered"));
+}
+
 TEST_F(Planning, OneLegTimeAndDetailedNarrative) {
     EXPECT_EQ(PlanAgainst(Answer(0, {{0, "C", 0, 0, 0}, {0, "9", 0, 0, 0}}, {kFirstLeg}), "DetailedNarr=1"), 1);
     EXPECT_EQ(sent_.GetFlags() & 0x100000, 0u);

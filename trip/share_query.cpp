@@ -84,6 +84,7 @@ String ShareQuery(const FormFields& fields, const LocationInput& origin, const L
         if (fields.HasField(option.field)) query.Add(option.field, "1");
     }
     if (fields.HasField(kAvoidLimitedAccessField)) query.Add(kAvoidLimitedAccessField, "1");
+    if (fields.HasField(kBestStopOrderField)) query.Add(kBestStopOrderField, "1");
     if (displayMode != 1) query.CopyField(fields, "results_display_mode");
     for (int i = 1; i <= kMostPoiCategories; ++i) {
         const std::string name = "MPOICAT" + std::to_string(i);

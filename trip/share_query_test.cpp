@@ -107,6 +107,7 @@ TEST(ShareQuery, KeepsTheOptionsThatDifferFromARequestWithoutThem) {
          "&route_type=shortest&avoid_ferry=1&avoid_toll_roads=1&avoid_lmtd_access=1"},
         {"results_display_mode=turns&DetailedNarr=on&style=1", 2, "&DetailedNarr=1&style=1&results_display_mode=turns"},
         {"MPOICAT2=1&MPOICAT11=1&POIRad=2.5&POIRadUnits=km", 1, "&MPOICAT2=1&MPOICAT11=1&POIRad=2.5&POIRadUnits=km"},
+        {"best_order=on&avoid_ferry=1", 1, "&avoid_ferry=1&best_order=1"},
     };
     const std::string ends = "link=trip&CITY_ORIGIN=BOSTON&STATE_ORIGIN=MA&CITY_DESTINATION=PROVIDENCE&STATE_DESTINATION=RI";
     for (const Case& c : cases) {

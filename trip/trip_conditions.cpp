@@ -80,6 +80,7 @@ std::optional<bool> EvaluateTripCondition(const String& key, const TripContext& 
     if (key == "addr2addr") return context.flags.doorToDoor != 0;
     if (key == "addr2addrFailed") return context.flags.routeFailed != 0;
     if (key == "route_service_failed") return context.flags.routeExchangeFailed != 0;
+    if (key == "stops_reordered") return context.trip.stopsReordered;
     if (std::optional<bool> answer = EvaluateEndConditions(key, context, kAmbiguityConditions)) return answer;
     if (key == "glrd_routing") return true;
     if (std::optional<bool> answer = EvaluateEndConditions(key, context, kQualityConditions)) return answer;

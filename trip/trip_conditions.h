@@ -13,6 +13,7 @@
 //   origin_/dest_zip4_, _zip2_, _zip_, _city_quality   code "4", "2", "Z", "C"
 //   isPOIRadEnglish                      the POI radius is in miles
 //   isCurrentPOIDescChecked              the current POI descriptor's category is selected
+//   stops_reordered (ours)               the route server put the stops in the best order
 #pragma once
 
 #include <functional>

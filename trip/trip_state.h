@@ -54,6 +54,9 @@ struct TripState {
     TripEndState ends[2];  // origin, destination
     // The stops on the way, in trip order (at most kMaxStops).
     std::vector<std::unique_ptr<TripStop>> stops;
+    // The route server put the stops in another order (best_order,
+    // stop_visit_order.h); `stops` are in the order visited.
+    bool stopsReordered = false;
 
     // The maneuvers of all legs as the page lists them, with their sentences
     // as narratives: CollectManeuvers moves them here from the legs, which
