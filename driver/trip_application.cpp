@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "driver/memory_warmup.h"
 #include "driver/page_name.h"
@@ -23,6 +26,7 @@
 #include "trip/route_options.h"
 #include "trip/route_poi_search.h"
 #include "trip/share_query.h"
+#include "trip/static_name_index.h"
 #include "trip/stop_fields.h"
 #include "trip/route_download.h"
 #include "trip/route_planner.h"
@@ -61,6 +65,10 @@ void SetKindFromPosition(LocationInput& end) {
 
 }  // namespace
 
+// The loops the application answers; a bound loop's handle is its place + 1.
+constexpr std::array<std::string_view, 3> kLoopNames = {"trip_directions", kPoiDescriptorsLoop, kManeuverPoiLoop};
+constexpr StaticNameIndex<kLoopNames.size()> kLoopIndex{kLoopNames};
+
 // The POI items the application writes itself.
 constexpr const char* kPoiItems[] = {"origin_poi_ambig_list", "dest_poi_ambig_list", "origin_poi_cat_list",
                                      "dest_poi_cat_list",     "origin_poi",          "dest_poi"};
@@ -72,8 +80,8 @@ struct TripApplication::Entries {
     MapVariableSources mapSources;
     ResultVariables resultVariables;
     TripOutputItems outputItems;
-    // "trip_directions", "map_poi_descriptors_loop", "maneuver_poi_nested_loop".
-    NamedSlots<bool()> loops;
+    // The next round of each loop, in the places of kLoopNames.
+    std::array<std::function<bool()>, kLoopNames.size()> loops;
     // The steps the maneuver POI loop takes, made once rather than on each
     // of its rounds.
     PoiLoops::ManeuverPoiStep firstManeuverPoi;
@@ -123,23 +131,23 @@ TripApplication::Entries& TripApplication::PageEntries() {
         });
     }
 
-    NamedSlots<bool()>& loops = entries_->loops;
-    loops.Add("trip_directions", [this] { return directions_.Next(trip_); });
-    loops.Add(kPoiDescriptorsLoop, [this] { return poiLoops_.NextDescriptor(trip_.poiCategories.get()); });
     // The directions list each POI once, under its nearest maneuver; the
     // maneuver maps draw every POI of their area.
     entries_->firstManeuverPoi = [this](int maneuver) { return trip_.maneuverPOIs.First(maneuver); };
     entries_->nextManeuverPoi = [this](int maneuver) { return trip_.maneuverPOIs.Next(maneuver); };
-    loops.Add(kManeuverPoiLoop, [this] {
-        return poiLoops_.NextManeuverPoi(directions_.CurrentNumber(), entries_->firstManeuverPoi,
-                                         entries_->nextManeuverPoi);
-    });
+    entries_->loops = {
+        [this] { return directions_.Next(trip_); },
+        [this] { return poiLoops_.NextDescriptor(trip_.poiCategories.get()); },
+        [this] {
+            return poiLoops_.NextManeuverPoi(directions_.CurrentNumber(), entries_->firstManeuverPoi,
+                                             entries_->nextManeuverPoi);
+        },
+    };
     return *entries_;
 }
 
 ResultVariables& TripApplication::ResultPage() { return PageEntries().resultVariables; }
 TripOutputItems& TripApplication::OutputItems() { return PageEntries().outputItems; }
-NamedSlots<bool()>& TripApplication::Loops() { return PageEntries().loops; }
 
 void TripApplication::WritePoiItem(const char* item) {
     if (std::optional<String> text = WritePoiFormField(item, TripView(), dictionary_)) OutputLine(text->str());
@@ -260,21 +268,23 @@ int TripApplication::EvaluateBoundCondition(ConditionHandle handle, const String
     return flags_.displayMode == static_cast<int32_t>(handle) - 1 ? 1 : 0;
 }
 
+// A loop's round makes the entries if need be, whatever the loop.
 int TripApplication::NextLoopItem(const String& loopName) {
-    if (const NamedSlots<bool()>::Handler* loop = Loops().Find(loopName)) return *loop && (*loop)() ? 1 : 0;
+    Entries& entries = PageEntries();
+    if (const std::optional<size_t> place = kLoopIndex.Find(loopName.str())) return entries.loops[*place]() ? 1 : 0;
     return CgiApplication::NextLoopItem(loopName);
 }
 
-// A listed loop is bound to its place among the loops (+ 1), which the
-// entries, made here if need be, keep for good; any other is asked by name.
+// A listed loop is bound to its place among the loops (+ 1), any other is
+// asked by name; binding makes the entries, which keep the loops for good.
 LoopHandle TripApplication::BindLoop(const String& loopName) {
-    if (const std::optional<size_t> place = Loops().IndexOf(loopName)) return static_cast<LoopHandle>(*place + 1);
+    PageEntries();
+    if (const std::optional<size_t> place = kLoopIndex.Find(loopName.str())) return static_cast<LoopHandle>(*place + 1);
     return LoopHandle::kByName;
 }
 
 int TripApplication::NextBoundLoopItem(LoopHandle handle, const String&) {
-    const NamedSlots<bool()>::Handler& loop = entries_->loops.HandlerAt(static_cast<size_t>(handle) - 1);
-    return loop && loop() ? 1 : 0;
+    return entries_->loops[static_cast<size_t>(handle) - 1]() ? 1 : 0;
 }
 
 int TripApplication::WriteOutput(const String& itemName) {

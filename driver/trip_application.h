@@ -7,7 +7,6 @@
 
 #include "driver/cgi_application.h"
 #include "trip/directions_loop.h"
-#include "trip/named_slots.h"
 #include "trip/nolink_url.h"
 #include "trip/output_items.h"
 #include "trip/poi_loops.h"
@@ -63,12 +62,11 @@ public:
     // The request's maps, with the sizes InitFromConfig read.
     const TripMaps& Maps() const { return maps_; }
 
-    // The result page's variables, output items and loops, made on first
-    // use. The maps and points-of-interest layers fill the entries they own
-    // with Provide.
+    // The result page's variables and output items, made on first use. The
+    // maps and points-of-interest layers fill the entries they own with
+    // Provide.
     ResultVariables& ResultPage();
     TripOutputItems& OutputItems();
-    NamedSlots<bool()>& Loops();
     // Whether the entries have been made (the entry form needs none).
     bool HasPageEntries() const { return entries_ != nullptr; }
     const DirectionsLoop& Directions() const { return directions_; }

@@ -1,9 +1,8 @@
 // Matching the names the result page's tables hold: a hash and a
 // comparison that ignore ASCII case, as the names do, and a bit per name
 // length that turns away names of lengths no entry has before they are
-// hashed. Shared by the tables made per page (NamedSlots) and when the
-// program is compiled (StaticNameIndex), so both usable in constant
-// expressions.
+// hashed. The name tables are made when the program is compiled
+// (StaticNameIndex), so all of it is usable in constant expressions.
 #pragma once
 
 #include <bit>
