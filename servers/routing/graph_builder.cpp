@@ -1,6 +1,7 @@
 #include "servers/routing/graph_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "servers/routing/street_names.h"
@@ -108,34 +109,87 @@ struct StreetDraft {
     }
 };
 
+// The drafts of one key, found by the grid cells their boxes touch, so that
+// a name that a country repeats in every town is not compared across the
+// country at each edge.
+class KeyDrafts {
+public:
+    std::vector<StreetDraft> list;
+
+    // Indexes of the drafts whose box may lie within kStreetGapMetres of
+    // `c`, in ascending order.
+    std::vector<uint32_t> Near(Coord c) const {
+        const int64_t cy = CellOf(c.lat), cx = CellOf(c.lon);
+        const double cosine = std::max(0.01, std::cos(c.LatDegrees() * M_PI / 180));
+        const auto reach = static_cast<int64_t>(std::ceil(kStreetGapMetres / (kCellDegrees * 111195.0 * cosine))) + 1;
+        std::vector<uint32_t> found;
+        for (int64_t y = cy - 1; y <= cy + 1; ++y)
+            for (int64_t x = cx - reach; x <= cx + reach; ++x) {
+                auto cell = cells_.find(CellKey(y, x));
+                if (cell != cells_.end()) found.insert(found.end(), cell->second.begin(), cell->second.end());
+            }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+    // Files draft `index` under every cell its box touches now.
+    void Register(uint32_t index) {
+        const StreetDraft& draft = list[index];
+        if (registered_.size() <= index) registered_.resize(index + 1, CellBox{});
+        CellBox& box = registered_[index];
+        const CellBox now{CellOf(draft.south_west.lat), CellOf(draft.north_east.lat), CellOf(draft.south_west.lon),
+                          CellOf(draft.north_east.lon)};
+        for (int64_t y = now.south; y <= now.north; ++y)
+            for (int64_t x = now.west; x <= now.east; ++x)
+                if (!box.Contains(y, x)) cells_[CellKey(y, x)].push_back(index);
+        box = now;
+    }
+
+private:
+    static constexpr double kCellDegrees = 0.03;  // 3.3 km of latitude: more than the gap
+    struct CellBox {
+        int64_t south = 1, north = 0, west = 1, east = 0;  // empty
+        bool Contains(int64_t y, int64_t x) const { return y >= south && y <= north && x >= west && x <= east; }
+    };
+    static int64_t CellOf(int32_t coord) { return static_cast<int64_t>(std::floor(coord * 1e-7 / kCellDegrees)); }
+    static uint64_t CellKey(int64_t y, int64_t x) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32) | static_cast<uint32_t>(x);
+    }
+    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+    std::vector<CellBox> registered_;
+};
+
 }  // namespace
 
 void BuildStreets(RouteData* data, size_t first_edge, const std::vector<AddressPoint>& addresses) {
-    std::map<std::string, std::vector<StreetDraft>> drafts;
+    std::map<std::string, KeyDrafts> drafts;
     for (size_t e = first_edge; e < data->edges.size(); ++e) {
         const Edge& edge = data->edges[e];
         if (edge.name == kNoString || edge.Class() == RoadClass::Ferry) continue;
         std::string key = StreetKey(data->Text(edge.name));
         if (key.empty()) continue;
-        auto& list = drafts[key];
+        KeyDrafts& of_key = drafts[key];
         std::vector<Coord> points = data->EdgePoints(static_cast<uint32_t>(e));
-        StreetDraft* draft = nullptr;
-        for (StreetDraft& candidate : list)
-            if (candidate.GapTo(points.front()) < kStreetGapMetres) draft = &candidate;
-        if (!draft) {
-            list.emplace_back();
-            draft = &list.back();
-            draft->key = key;
-            draft->name = edge.name;
+        // The last draft near the edge's start takes it.
+        uint32_t chosen = kNone;
+        for (uint32_t index : of_key.Near(points.front()))
+            if (of_key.list[index].GapTo(points.front()) < kStreetGapMetres) chosen = index;
+        if (chosen == kNone) {
+            chosen = static_cast<uint32_t>(of_key.list.size());
+            of_key.list.emplace_back();
+            of_key.list.back().key = key;
+            of_key.list.back().name = edge.name;
         }
-        for (Coord c : points) draft->Include(c);
+        for (Coord c : points) of_key.list[chosen].Include(c);
+        of_key.Register(chosen);
     }
     for (const AddressPoint& address : addresses) {
         auto found = drafts.find(StreetKey(address.street));
         if (found == drafts.end() || address.number == 0) continue;
         StreetDraft* best = nullptr;
         double best_gap = kStreetGapMetres;
-        for (StreetDraft& draft : found->second) {
+        for (uint32_t index : found->second.Near(address.pos)) {
+            StreetDraft& draft = found->second.list[index];
             double gap = draft.GapTo(address.pos);
             if (gap < best_gap) {
                 best_gap = gap;
@@ -146,8 +200,8 @@ void BuildStreets(RouteData* data, size_t first_edge, const std::vector<AddressP
         best->numbers.push_back(HouseNumber{address.number, address.pos});
         if (best->postal.empty()) best->postal = address.postal;
     }
-    for (auto& [key, list] : drafts) {
-        for (StreetDraft& draft : list) {
+    for (auto& [key, of_key] : drafts) {
+        for (StreetDraft& draft : of_key.list) {
             Street street;
             street.name = draft.name;
             street.key = data->strings.Add(key);

@@ -155,13 +155,19 @@ void OsmPlaces::Finish(RouteData* data) {
     // surest entry is kept.
     std::stable_sort(settlements_.begin(), settlements_.end(),
                      [](const Settlement& a, const Settlement& b) { return a.rank < b.rank; });
+    // Only entries of one key can be one town: each is compared with the
+    // kept ones of its key (a country repeats a name a few dozen times,
+    // while it has tens of thousands of settlements).
     std::vector<const Settlement*> kept;
+    std::unordered_map<std::string, std::vector<const Settlement*>> kept_by_key;
     for (const Settlement& settlement : settlements_) {
-        const std::string key = PlaceKey(settlement.name);
-        const bool listed = std::any_of(kept.begin(), kept.end(), [&](const Settlement* other) {
-            return PlaceKey(other->name) == key && DistanceMetres(other->pos, settlement.pos) < kOneSettlementMetres;
+        std::vector<const Settlement*>& same_key = kept_by_key[PlaceKey(settlement.name)];
+        const bool listed = std::any_of(same_key.begin(), same_key.end(), [&](const Settlement* other) {
+            return DistanceMetres(other->pos, settlement.pos) < kOneSettlementMetres;
         });
-        if (!listed) kept.push_back(&settlement);
+        if (listed) continue;
+        same_key.push_back(&settlement);
+        kept.push_back(&settlement);
     }
     for (const Settlement* settlement : kept) {
         City city;
