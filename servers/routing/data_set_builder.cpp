@@ -1,5 +1,7 @@
 #include "servers/routing/data_set_builder.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "servers/routing/intercity_network.h"
 #include "servers/geography/land_mask.h"
 #include "servers/routing/map_sources.h"
+#include "servers/routing/memory_use.h"
 #include "servers/routing/osm_places.h"
 #include "servers/routing/parallel_for.h"
 #include "servers/routing/road_components.h"
@@ -18,27 +21,35 @@
 
 namespace hodomex::routing {
 
-void BuildHierarchies(RouteData* data) {
+void BuildHierarchies(RouteData* data, const ProgressLine& progress) {
     RoadGraph graph(*data);
     const uint32_t present = data->PresentAvoidBits();
     // Each metric first with the default avoided classes, its order found
     // by priority estimates; then with none, in the order found for the
     // first (the two differ on a few arcs only, and the estimates are most
-    // of the work). Hierarchies of one stage are built side by side: rounds
-    // of a single hierarchy wait for their slowest worker, which on a loaded
-    // machine leaves processors idle.
+    // of the work).
     std::vector<std::pair<Metric, uint32_t>> first, second;
     for (Metric metric : {Metric::Time, Metric::Length}) {
         first.emplace_back(metric, kAvoidDefault & present);
         if ((kAvoidDefault & present) != 0) second.emplace_back(metric, 0u);
     }
     const unsigned workers = BuildWorkerCount();
+    // A small graph's hierarchies of one stage are built side by side:
+    // rounds of a single hierarchy wait for their slowest worker, which on a
+    // loaded machine leaves processors idle. A large one's are built one
+    // after another with all the workers, as each needs its own working
+    // memory.
+    const bool side_by_side = graph.NodeCount() < kSideBySideNodes;
     auto build_stage = [&](const std::vector<std::pair<Metric, uint32_t>>& stage, const std::vector<Hierarchy>* orders) {
         std::vector<Hierarchy> built(stage.size());
-        const auto side_by_side = static_cast<unsigned>(std::min<size_t>(stage.size(), workers));
-        const unsigned each = std::max(1u, workers / std::max(1u, side_by_side));
-        ParallelFor(stage.size(), side_by_side, [&](size_t i, unsigned) {
+        const auto together = side_by_side ? static_cast<unsigned>(std::min<size_t>(stage.size(), workers)) : 1u;
+        const unsigned each = std::max(1u, workers / std::max(1u, together));
+        ParallelFor(stage.size(), together, [&](size_t i, unsigned) {
             built[i] = BuildHierarchy(graph, stage[i].first, stage[i].second, each, orders ? &(*orders)[i] : nullptr);
+            if (together == 1 && progress)
+                progress(std::string("hierarchy ") + (stage[i].first == Metric::Time ? "fastest" : "shortest") +
+                         (stage[i].second ? " (avoiding)" : "") + ": " + std::to_string(built[i].up.size()) + " up, " +
+                         std::to_string(built[i].down.size()) + " down arcs");
         });
         return built;
     };
@@ -50,12 +61,22 @@ void BuildHierarchies(RouteData* data) {
 
 bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* error, const ProgressLine& progress) {
     auto clock = std::chrono::steady_clock::now();
+    // Each stage's line tells its time and the most memory the process held
+    // during it (the high-water mark starts afresh at each stage).
+    ResetPeakMemory();
     auto step = [&](const std::string& what) {
         auto now = std::chrono::steady_clock::now();
-        char line[64];
-        std::snprintf(line, sizeof line, " (%.2f s)", std::chrono::duration<double>(now - clock).count());
+        const MemoryUse memory = ReadMemoryUse();
+        char line[96];
+        std::snprintf(line, sizeof line, " (%.2f s; peak %s, resident %s)",
+                      std::chrono::duration<double>(now - clock).count(), FormatBytes(memory.peak_bytes).c_str(),
+                      FormatBytes(memory.resident_bytes).c_str());
         clock = now;
         progress(what + line);
+        // What the stage freed goes back to the system, so that the next
+        // stage's figures are its own.
+        malloc_trim(0);
+        ResetPeakMemory();
     };
     std::vector<size_t> source_node_starts;
     // The extracts' own places join the gazetteer after the intercity
@@ -133,7 +154,12 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
         step("the extracts' own gazetteer: " + std::to_string(data->cities.size() - cities) + " places, " +
              std::to_string(data->postal_codes.size() - codes) + " postal codes; countries" + countries);
     }
-    BuildHierarchies(data);
+    try {
+        BuildHierarchies(data, step);
+    } catch (const std::exception& failure) {
+        *error = failure.what();
+        return false;
+    }
     step("hierarchies: " + std::to_string(data->hierarchies.size()));
     return true;
 }

@@ -26,7 +26,10 @@ using ProgressLine = std::function<void(const std::string&)>;
 bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* error, const ProgressLine& progress);
 
 // Builds the hierarchies the router uses for the usual option sets: fastest
-// and shortest, each with the default avoid classes and with none.
-void BuildHierarchies(RouteData* data);
+// and shortest, each with the default avoid classes and with none. On a
+// large graph (kSideBySideNodes and more) they are built one at a time and
+// each is told to `progress`.
+inline constexpr uint32_t kSideBySideNodes = 1u << 18;
+void BuildHierarchies(RouteData* data, const ProgressLine& progress = {});
 
 }  // namespace hodomex::routing

@@ -9,6 +9,8 @@
 // real streets of the map sources where they exist. With --land (a polygon
 // shapefile of land, such as Natural Earth's 10m land) no generated road
 // crosses open water away from a real bridge, causeway or tunnel.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,11 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large tables come straight from the system and go back to it when
+    // freed: glibc would otherwise raise its threshold after the first
+    // large free and keep later tables in a heap that it cannot shrink, so
+    // each stage would hold the room of the stages before.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     DataSetSources sources;
     std::string output;
     for (int i = 1; i < argc; ++i) {
