@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "servers/routing/cell_rings.h"
 #include "servers/routing/local_plane.h"
 
 namespace hodomex::routing {
@@ -173,18 +174,7 @@ void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* bes
             SearchFar(level, at, max_metres, best);
             break;
         }
-        if (ring == 0) {
-            visit(cx, cy);
-        } else {
-            for (int64_t gx = cx - ring; gx <= cx + ring; ++gx) {
-                visit(gx, cy - ring);
-                visit(gx, cy + ring);
-            }
-            for (int64_t gy = cy - ring + 1; gy <= cy + ring - 1; ++gy) {
-                visit(cx - ring, gy);
-                visit(cx + ring, gy);
-            }
-        }
+        VisitCellRing(cx, cy, ring, visit);
     }
 }
 

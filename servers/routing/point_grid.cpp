@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "servers/routing/cell_rings.h"
+
 namespace hodomex::routing {
 
 namespace {
@@ -98,18 +100,7 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
             NearestFar(at, count, skip, &found);
             break;
         }
-        if (ring == 0) {
-            visit(cx, cy);
-        } else {
-            for (int64_t gx = cx - ring; gx <= cx + ring; ++gx) {
-                visit(gx, cy - ring);
-                visit(gx, cy + ring);
-            }
-            for (int64_t gy = cy - ring + 1; gy <= cy + ring - 1; ++gy) {
-                visit(cx - ring, gy);
-                visit(cx + ring, gy);
-            }
-        }
+        VisitCellRing(cx, cy, ring, visit);
         // A point beyond the rings is `ring` cells away north or south, or
         // east or west, where a cell of longitude is narrower by the cosine:
         // stop once `count` points lie nearer than that.
