@@ -7,58 +7,44 @@
 
 namespace hodomex::routing {
 
-namespace {
-using Entry = std::pair<uint64_t, uint32_t>;
-using MinQueue = std::priority_queue<Entry, std::vector<Entry>, std::greater<>>;
-}  // namespace
-
-HierarchyQuery::HierarchyQuery(const RoadGraph& graph, const Hierarchy& hierarchy)
-    : hierarchy_(hierarchy) {
-    for (Side* side : {&forward_, &backward_}) {
-        side->distance.assign(graph.NodeCount(), kUnreached);
-        side->parent.assign(graph.NodeCount(), kNone);
-        side->parent_node.assign(graph.NodeCount(), kNone);
-        side->stamp.assign(graph.NodeCount(), 0);
-    }
-}
+HierarchyQuery::HierarchyQuery(const RoadGraph& graph, const Hierarchy& hierarchy, NodeIndex* shared)
+    : hierarchy_(hierarchy), slots_(graph.NodeCount(), shared) {}
 
 SearchPath HierarchyQuery::Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets) {
-    if (++round_ == 0) {
-        std::fill(forward_.stamp.begin(), forward_.stamp.end(), 0);
-        std::fill(backward_.stamp.begin(), backward_.stamp.end(), 0);
-        round_ = 1;
-    }
+    slots_.Reset();
     settled_ = 0;
-    auto distance = [this](const Side& side, uint32_t node) {
-        return side.stamp[node] == round_ ? side.distance[node] : kUnreached;
+    const auto later = std::greater<Entry>();
+    auto push = [&](int s, uint64_t key, uint32_t node) {
+        queues_[s].emplace_back(key, node);
+        std::push_heap(queues_[s].begin(), queues_[s].end(), later);
     };
-    MinQueue queues[2];
-    Side* sides[2] = {&forward_, &backward_};
     const std::vector<SearchEnd>* ends[2] = {&sources, &targets};
     for (int s = 0; s < 2; ++s) {
+        queues_[s].clear();
         for (const SearchEnd& end : *ends[s]) {
-            if (distance(*sides[s], end.node) <= end.offset) continue;
-            sides[s]->distance[end.node] = end.offset;
-            sides[s]->parent[end.node] = kNone;
-            sides[s]->stamp[end.node] = round_;
-            queues[s].emplace(end.offset, end.node);
+            Reached& reached = slots_.Reach(end.node, Reached{});
+            if (reached.distance[s] <= end.offset) continue;
+            reached.distance[s] = end.offset;
+            reached.parent[s] = kNone;
+            push(s, end.offset, end.node);
         }
     }
     uint64_t best = kUnreached;
     uint32_t meeting = kNone;
     int turn = 0;
     while (true) {
-        bool open[2] = {!queues[0].empty() && queues[0].top().first < best,
-                        !queues[1].empty() && queues[1].top().first < best};
+        bool open[2] = {!queues_[0].empty() && queues_[0].front().first < best,
+                        !queues_[1].empty() && queues_[1].front().first < best};
         if (!open[0] && !open[1]) break;
         int s = open[turn] ? turn : 1 - turn;
         turn = 1 - turn;
-        auto [key, node] = queues[s].top();
-        queues[s].pop();
-        Side& side = *sides[s];
-        if (key != side.distance[node]) continue;
+        std::pop_heap(queues_[s].begin(), queues_[s].end(), later);
+        const auto [key, node] = queues_[s].back();
+        queues_[s].pop_back();
+        const Reached& here = *slots_.Find(node);
+        if (key != here.distance[s]) continue;
         ++settled_;
-        uint64_t other = distance(*sides[1 - s], node);
+        const uint64_t other = here.distance[1 - s];
         if (other != kUnreached && key + other < best) {
             best = key + other;
             meeting = node;
@@ -70,7 +56,7 @@ SearchPath HierarchyQuery::Run(const std::vector<SearchEnd>& sources, const std:
         const auto& other_arcs = s == 0 ? hierarchy_.down : hierarchy_.up;
         bool stalled = false;
         for (uint32_t i = other_first[node]; i < other_first[node + 1] && !stalled; ++i) {
-            uint64_t above = distance(side, other_arcs[i].other);
+            uint64_t above = Distance(s, other_arcs[i].other);
             stalled = above != kUnreached && above + other_arcs[i].weight < key;
         }
         if (stalled) continue;
@@ -78,13 +64,13 @@ SearchPath HierarchyQuery::Run(const std::vector<SearchEnd>& sources, const std:
         const auto& arcs = s == 0 ? hierarchy_.up : hierarchy_.down;
         for (uint32_t i = first[node]; i < first[node + 1]; ++i) {
             const HierarchyArc& arc = arcs[i];
-            uint64_t reached = key + arc.weight;
-            if (reached < distance(side, arc.other)) {
-                side.distance[arc.other] = reached;
-                side.parent[arc.other] = i;
-                side.parent_node[arc.other] = node;
-                side.stamp[arc.other] = round_;
-                queues[s].emplace(reached, arc.other);
+            const uint64_t reached = key + arc.weight;
+            Reached& head = slots_.Reach(arc.other, Reached{});
+            if (reached < head.distance[s]) {
+                head.distance[s] = reached;
+                head.parent[s] = i;
+                head.parent_node[s] = node;
+                push(s, reached, arc.other);
             }
         }
     }
@@ -95,17 +81,17 @@ SearchPath HierarchyQuery::Run(const std::vector<SearchEnd>& sources, const std:
     // Forward half: from the meeting node back to a source, then reversed.
     std::vector<std::pair<uint32_t, uint32_t>> upward;  // (tail, arc index)
     uint32_t node = meeting;
-    while (forward_.parent[node] != kNone) {
-        upward.emplace_back(forward_.parent_node[node], forward_.parent[node]);
-        node = forward_.parent_node[node];
+    for (const Reached* at = slots_.Find(node); at->parent[0] != kNone; at = slots_.Find(node)) {
+        upward.emplace_back(at->parent_node[0], at->parent[0]);
+        node = at->parent_node[0];
     }
     path.first_node = node;
     std::reverse(upward.begin(), upward.end());
     for (auto [tail, index] : upward) Unpack(tail, hierarchy_.up[index], true, &path.road_arcs);
     node = meeting;
-    while (backward_.parent[node] != kNone) {
-        uint32_t head = backward_.parent_node[node];
-        Unpack(head, hierarchy_.down[backward_.parent[node]], false, &path.road_arcs);
+    for (const Reached* at = slots_.Find(node); at->parent[1] != kNone; at = slots_.Find(node)) {
+        const uint32_t head = at->parent_node[1];
+        Unpack(head, hierarchy_.down[at->parent[1]], false, &path.road_arcs);
         node = head;
     }
     path.last_node = node;
@@ -114,45 +100,45 @@ SearchPath HierarchyQuery::Run(const std::vector<SearchEnd>& sources, const std:
 
 void HierarchyQuery::SearchUpward(const std::vector<SearchEnd>& ends, bool forward,
                                   const std::function<void(uint32_t node, uint64_t weight)>& settled) {
-    if (++round_ == 0) {
-        std::fill(forward_.stamp.begin(), forward_.stamp.end(), 0);
-        std::fill(backward_.stamp.begin(), backward_.stamp.end(), 0);
-        round_ = 1;
-    }
-    Side& side = forward ? forward_ : backward_;
-    auto distance = [this, &side](uint32_t node) {
-        return side.stamp[node] == round_ ? side.distance[node] : kUnreached;
+    slots_.Reset();
+    const int s = forward ? 0 : 1;
+    const auto later = std::greater<Entry>();
+    std::vector<Entry>& queue = queues_[s];
+    queue.clear();
+    auto push = [&](uint64_t key, uint32_t node) {
+        queue.emplace_back(key, node);
+        std::push_heap(queue.begin(), queue.end(), later);
     };
-    MinQueue queue;
     for (const SearchEnd& end : ends) {
-        if (distance(end.node) <= end.offset) continue;
-        side.distance[end.node] = end.offset;
-        side.stamp[end.node] = round_;
-        queue.emplace(end.offset, end.node);
+        Reached& reached = slots_.Reach(end.node, Reached{});
+        if (reached.distance[s] <= end.offset) continue;
+        reached.distance[s] = end.offset;
+        push(end.offset, end.node);
     }
     const auto& first = forward ? hierarchy_.up_first : hierarchy_.down_first;
     const auto& arcs = forward ? hierarchy_.up : hierarchy_.down;
     const auto& other_first = forward ? hierarchy_.down_first : hierarchy_.up_first;
     const auto& other_arcs = forward ? hierarchy_.down : hierarchy_.up;
     while (!queue.empty()) {
-        auto [key, node] = queue.top();
-        queue.pop();
-        if (key != side.distance[node]) continue;
+        std::pop_heap(queue.begin(), queue.end(), later);
+        const auto [key, node] = queue.back();
+        queue.pop_back();
+        if (key != slots_.Find(node)->distance[s]) continue;
         ++settled_;
         settled(node, key);
         // Stalled as in Run: no least route goes on upwards from here.
         bool stalled = false;
         for (uint32_t i = other_first[node]; i < other_first[node + 1] && !stalled; ++i) {
-            uint64_t above = distance(other_arcs[i].other);
+            uint64_t above = Distance(s, other_arcs[i].other);
             stalled = above != kUnreached && above + other_arcs[i].weight < key;
         }
         if (stalled) continue;
         for (uint32_t i = first[node]; i < first[node + 1]; ++i) {
-            uint64_t reached = key + arcs[i].weight;
-            if (reached < distance(arcs[i].other)) {
-                side.distance[arcs[i].other] = reached;
-                side.stamp[arcs[i].other] = round_;
-                queue.emplace(reached, arcs[i].other);
+            const uint64_t reached = key + arcs[i].weight;
+            Reached& head = slots_.Reach(arcs[i].other, Reached{});
+            if (reached < head.distance[s]) {
+                head.distance[s] = reached;
+                push(reached, arcs[i].other);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "servers/routing/road_graph.h"
+#include "servers/routing/search_slots.h"
 #include "servers/routing/search_types.h"
 
 namespace hodomex::routing {
@@ -23,10 +24,13 @@ namespace hodomex::routing {
 Hierarchy BuildHierarchy(const RoadGraph& graph, Metric metric, uint32_t avoid, unsigned workers = 0,
                          const Hierarchy* order_of = nullptr);
 
-// One query object per thread over a built hierarchy.
+// One query object per thread over a built hierarchy. It keeps state only
+// for the nodes a search reaches (search_slots.h), both directions in one
+// slot; `shared` is a node index it may share with queries that never
+// search at the same time.
 class HierarchyQuery {
 public:
-    HierarchyQuery(const RoadGraph& graph, const Hierarchy& hierarchy);
+    HierarchyQuery(const RoadGraph& graph, const Hierarchy& hierarchy, NodeIndex* shared = nullptr);
 
     SearchPath Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets);
 
@@ -40,19 +44,25 @@ public:
                                   const std::vector<std::vector<SearchEnd>>& ends);
 
     size_t SettledCount() const { return settled_; }
+    size_t ReachedCount() const { return slots_.Reached(); }
 
 private:
-    struct Side {
-        std::vector<uint64_t> distance;
-        std::vector<uint32_t> parent;      // index of the arc used, kNone at a start
-        std::vector<uint32_t> parent_node;
-        std::vector<uint32_t> stamp;
+    // Side 0 searches upwards from the sources, side 1 from the targets.
+    struct Reached {
+        uint64_t distance[2] = {kUnreached, kUnreached};
+        uint32_t parent[2] = {kNone, kNone};       // index of the arc used, kNone at a start
+        uint32_t parent_node[2] = {kNone, kNone};
     };
+    using Entry = std::pair<uint64_t, uint32_t>;
     const Hierarchy& hierarchy_;
-    Side forward_, backward_;
-    uint32_t round_ = 0;
+    SearchSlots<Reached> slots_;
+    std::vector<Entry> queues_[2];  // binary heaps, kept for their room
     size_t settled_ = 0;
 
+    uint64_t Distance(int side, uint32_t node) {
+        const Reached* reached = slots_.Find(node);
+        return reached ? reached->distance[side] : kUnreached;
+    }
     // The whole upward search from the ends of one side (forward: from
     // starts along upward arcs; backward: from ends along downward arcs
     // reversed), calling `settled` with each node and its weight.

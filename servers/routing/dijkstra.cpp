@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <queue>
 #include <unordered_map>
 
 namespace hodomex::routing {
@@ -12,69 +11,62 @@ namespace {
 // The clock is read once in this many settled nodes (and at the first).
 constexpr size_t kSettledPerClockRead = 1024;
 
-using Entry = std::pair<uint64_t, uint32_t>;
-using MinQueue = std::priority_queue<Entry, std::vector<Entry>, std::greater<>>;
-
 }  // namespace
 
-DijkstraQuery::DijkstraQuery(const RoadGraph& graph)
-    : graph_(graph),
-      distance_(graph.NodeCount()),
-      parent_arc_(graph.NodeCount()),
-      stamp_(graph.NodeCount(), 0),
-      target_offset_(graph.NodeCount()),
-      target_stamp_(graph.NodeCount(), 0) {}
+DijkstraQuery::DijkstraQuery(const RoadGraph& graph, NodeIndex* shared)
+    : graph_(graph), slots_(graph.NodeCount(), shared) {}
 
 void DijkstraQuery::Start() {
-    if (++round_ == 0) {  // the stamps wrapped: forget everything
-        std::fill(stamp_.begin(), stamp_.end(), 0);
-        std::fill(target_stamp_.begin(), target_stamp_.end(), 0);
-        round_ = 1;
-    }
+    slots_.Reset();
+    queue_.clear();
     settled_ = 0;
     timed_out_ = false;
 }
 
-
 SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets,
                               Metric metric, uint32_t avoid) {
     Start();
-    MinQueue queue;
+    const auto later = std::greater<Entry>();
+    auto push = [&](uint64_t key, uint32_t node) {
+        queue_.emplace_back(key, node);
+        std::push_heap(queue_.begin(), queue_.end(), later);
+    };
     for (const SearchEnd& source : sources) {
-        if (Distance(source.node) <= source.offset) continue;
-        distance_[source.node] = source.offset;
-        parent_arc_[source.node] = kNone;
-        stamp_[source.node] = round_;
-        queue.emplace(source.offset, source.node);
+        Reached& reached = slots_.Reach(source.node, Reached{});
+        if (reached.distance <= source.offset) continue;
+        reached.distance = source.offset;
+        reached.parent_arc = kNone;
+        push(source.offset, source.node);
     }
     for (const SearchEnd& target : targets) {
-        if (target_stamp_[target.node] == round_ && target_offset_[target.node] <= target.offset) continue;
-        target_offset_[target.node] = target.offset;
-        target_stamp_[target.node] = round_;
+        Reached& reached = slots_.Reach(target.node, Reached{});
+        reached.target_offset = std::min(reached.target_offset, target.offset);
     }
     uint64_t best = kUnreached;
     uint32_t best_node = kNone;
-    while (!queue.empty()) {
-        auto [key, node] = queue.top();
-        queue.pop();
-        if (key != distance_[node]) continue;  // a stale entry
+    while (!queue_.empty()) {
+        std::pop_heap(queue_.begin(), queue_.end(), later);
+        const auto [key, node] = queue_.back();
+        queue_.pop_back();
+        const Reached& here = *slots_.Find(node);
+        if (key != here.distance) continue;  // a stale entry
         if (key >= best) break;
         ++settled_;
         if (settled_ % kSettledPerClockRead == 1 && std::chrono::steady_clock::now() >= deadline_) {
             timed_out_ = true;
             return SearchPath{};
         }
-        if (target_stamp_[node] == round_ && key + target_offset_[node] < best) {
-            best = key + target_offset_[node];
+        if (here.target_offset != kUnreached && key + here.target_offset < best) {
+            best = key + here.target_offset;
             best_node = node;
         }
         for (const Arc* arc = graph_.OutBegin(node); arc != graph_.OutEnd(node); ++arc) {
-            uint64_t reached = key + graph_.ArcWeight(arc->road_arc, metric, avoid);
-            if (reached < Distance(arc->head)) {
-                distance_[arc->head] = reached;
-                parent_arc_[arc->head] = arc->road_arc;
-                stamp_[arc->head] = round_;
-                queue.emplace(reached, arc->head);
+            const uint64_t reached = key + graph_.ArcWeight(arc->road_arc, metric, avoid);
+            Reached& head = slots_.Reach(arc->head, Reached{});
+            if (reached < head.distance) {
+                head.distance = reached;
+                head.parent_arc = arc->road_arc;
+                push(reached, arc->head);
             }
         }
     }
@@ -84,9 +76,9 @@ SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::
     path.weight = best;
     path.last_node = best_node;
     uint32_t node = best_node;
-    while (parent_arc_[node] != kNone) {
-        path.road_arcs.push_back(parent_arc_[node]);
-        node = graph_.ArcTail(parent_arc_[node]);
+    for (uint32_t arc = slots_.Find(node)->parent_arc; arc != kNone; arc = slots_.Find(node)->parent_arc) {
+        path.road_arcs.push_back(arc);
+        node = graph_.ArcTail(arc);
     }
     path.first_node = node;
     std::reverse(path.road_arcs.begin(), path.road_arcs.end());
@@ -106,21 +98,26 @@ std::vector<uint64_t> DijkstraQuery::WeightsTo(const std::vector<SearchEnd>& sou
         if (!ends[e].empty()) ++unreached;
     }
     if (unreached == 0) return best;
-    MinQueue queue;
+    const auto later = std::greater<Entry>();
+    auto push = [&](uint64_t key, uint32_t node) {
+        queue_.emplace_back(key, node);
+        std::push_heap(queue_.begin(), queue_.end(), later);
+    };
     for (const SearchEnd& source : sources) {
-        if (Distance(source.node) <= source.offset) continue;
-        distance_[source.node] = source.offset;
-        parent_arc_[source.node] = kNone;
-        stamp_[source.node] = round_;
-        queue.emplace(source.offset, source.node);
+        Reached& reached = slots_.Reach(source.node, Reached{});
+        if (reached.distance <= source.offset) continue;
+        reached.distance = source.offset;
+        reached.parent_arc = kNone;
+        push(source.offset, source.node);
     }
     // Once every end that can be has been reached, the search goes on only
     // while a node nearer than the farthest end's weight is left.
     uint64_t bound = kUnreached;
-    while (!queue.empty()) {
-        auto [key, node] = queue.top();
-        queue.pop();
-        if (key != distance_[node]) continue;
+    while (!queue_.empty()) {
+        std::pop_heap(queue_.begin(), queue_.end(), later);
+        const auto [key, node] = queue_.back();
+        queue_.pop_back();
+        if (key != slots_.Find(node)->distance) continue;
         if (key >= bound) break;
         ++settled_;
         if (settled_ % kSettledPerClockRead == 1 && std::chrono::steady_clock::now() >= deadline_) {
@@ -140,12 +137,12 @@ std::vector<uint64_t> DijkstraQuery::WeightsTo(const std::vector<SearchEnd>& sou
             }
         }
         for (const Arc* arc = graph_.OutBegin(node); arc != graph_.OutEnd(node); ++arc) {
-            uint64_t reached = key + graph_.ArcWeight(arc->road_arc, metric, avoid);
-            if (reached < Distance(arc->head)) {
-                distance_[arc->head] = reached;
-                parent_arc_[arc->head] = arc->road_arc;
-                stamp_[arc->head] = round_;
-                queue.emplace(reached, arc->head);
+            const uint64_t reached = key + graph_.ArcWeight(arc->road_arc, metric, avoid);
+            Reached& head = slots_.Reach(arc->head, Reached{});
+            if (reached < head.distance) {
+                head.distance = reached;
+                head.parent_arc = arc->road_arc;
+                push(reached, arc->head);
             }
         }
     }
@@ -155,8 +152,9 @@ std::vector<uint64_t> DijkstraQuery::WeightsTo(const std::vector<SearchEnd>& sou
 std::vector<uint64_t> DijkstraQuery::AllDistances(const std::vector<SearchEnd>& sources, Metric metric,
                                                   uint32_t avoid) {
     Run(sources, {}, metric, avoid);
-    std::vector<uint64_t> result(graph_.NodeCount());
-    for (uint32_t node = 0; node < graph_.NodeCount(); ++node) result[node] = Distance(node);
+    std::vector<uint64_t> result(graph_.NodeCount(), kUnreached);
+    for (uint32_t node = 0; node < graph_.NodeCount(); ++node)
+        if (const Reached* reached = slots_.Find(node)) result[node] = reached->distance;
     return result;
 }
 

@@ -1,21 +1,24 @@
 // Plain Dijkstra search on the road graph, from any of several weighted start
 // nodes to the cheapest of several weighted end nodes. It is the reference
 // the accelerated search is checked against, and the search for avoid sets
-// that no hierarchy was built for. One query object per thread; it keeps its
-// arrays between runs.
+// that no hierarchy was built for. One query object per thread; it keeps
+// state only for the nodes a search reaches (search_slots.h), and `shared`
+// is a node index it may share with queries that never search at the same
+// time.
 #pragma once
 
 #include <chrono>
 #include <vector>
 
 #include "servers/routing/road_graph.h"
+#include "servers/routing/search_slots.h"
 #include "servers/routing/search_types.h"
 
 namespace hodomex::routing {
 
 class DijkstraQuery {
 public:
-    explicit DijkstraQuery(const RoadGraph& graph);
+    explicit DijkstraQuery(const RoadGraph& graph, NodeIndex* shared = nullptr);
 
     SearchPath Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets,
                    Metric metric, uint32_t avoid);
@@ -31,6 +34,7 @@ public:
     std::vector<uint64_t> AllDistances(const std::vector<SearchEnd>& sources, Metric metric, uint32_t avoid);
 
     size_t SettledCount() const { return settled_; }
+    size_t ReachedCount() const { return slots_.Reached(); }
 
     // Searches stop, finding nothing, once this time has passed: on a
     // network of millions of nodes one search can take seconds, and a
@@ -40,19 +44,20 @@ public:
     bool TimedOut() const { return timed_out_; }
 
 private:
+    struct Reached {
+        uint64_t distance = kUnreached;
+        uint64_t target_offset = kUnreached;  // kUnreached: not a target
+        uint32_t parent_arc = kNone;          // kNone at a start
+    };
+    using Entry = std::pair<uint64_t, uint32_t>;
     const RoadGraph& graph_;
-    std::vector<uint64_t> distance_;
-    std::vector<uint32_t> parent_arc_;
-    std::vector<uint32_t> stamp_;
-    std::vector<uint64_t> target_offset_;
-    std::vector<uint32_t> target_stamp_;
-    uint32_t round_ = 0;
+    SearchSlots<Reached> slots_;
+    std::vector<Entry> queue_;  // a binary heap, kept for its room
     size_t settled_ = 0;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     bool timed_out_ = false;
 
     void Start();
-    uint64_t Distance(uint32_t node) const { return stamp_[node] == round_ ? distance_[node] : kUnreached; }
 };
 
 }  // namespace hodomex::routing

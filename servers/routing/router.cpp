@@ -66,9 +66,10 @@ const Hierarchy* Router::HierarchyFor(Metric metric, uint32_t avoid) const {
     return nullptr;
 }
 
-RouteQuery::RouteQuery(const Router& router) : router_(router), dijkstra_(router.Graph()) {
+RouteQuery::RouteQuery(const Router& router)
+    : router_(router), index_(router.Graph().NodeCount()), dijkstra_(router.Graph(), &index_) {
     for (const Hierarchy& hierarchy : router.Data().hierarchies)
-        hierarchy_queries_.push_back(std::make_unique<HierarchyQuery>(router.Graph(), hierarchy));
+        hierarchy_queries_.push_back(std::make_unique<HierarchyQuery>(router.Graph(), hierarchy, &index_));
 }
 
 RouteQuery::RouteEnd RouteQuery::Locate(const RoutePoint& at) const {

@@ -118,6 +118,7 @@ private:
         Coord pos;
     };
     const Router& router_;
+    NodeIndex index_;  // shared by the searches below, which run one at a time
     DijkstraQuery dijkstra_;
     std::vector<std::unique_ptr<HierarchyQuery>> hierarchy_queries_;  // one per hierarchy
 
