@@ -30,6 +30,8 @@ source "$top/scripts/lighttpd-conf.sh"
 source "$top/scripts/run-folder.sh"
 # shellcheck source=stub-trip.sh
 source "$top/scripts/stub-trip.sh"
+# shellcheck source=broker-ini.sh
+source "$top/scripts/broker-ini.sh"
 build=$(cd "${1:-$top/build}" && pwd)
 bin="$build/bin"
 port=${PORT:-18181}
@@ -93,22 +95,8 @@ if [ $ours_backends = servers ]; then
 else
   route_backend=$route_port search_backend=$search_port
 fi
-cat > "$work/brokerd.ini" <<INI
-[GENERAL]
-ErrorFile = $work/log/brokerd.log
-[DAEMON]
-ListenAddress = 127.0.0.1
-[BROKER]
-Pool1 = ROUTE_POOL
-Pool2 = SEARCH_POOL
-[ROUTE_POOL]
-BrokerPort = $route_broker_port
-Backend1 = 127.0.0.1:$route_backend
-[SEARCH_POOL]
-BrokerPort = $search_broker_port
-Backend1 = 127.0.0.1:$search_backend
-$tickets
-INI
+write_broker_ini "$work" "$route_broker_port" "$route_backend" "$search_broker_port" "$search_backend" "$tickets" \
+  > "$work/brokerd.ini"
 for daemon in routed searchd; do
   [ $daemon = routed ] && daemon_port=$routed_port || daemon_port=$searchd_port
   cat > "$work/$daemon.ini" <<INI

@@ -39,6 +39,8 @@ die() { echo "demo: $*" >&2; exit 1; }
 source "$top/scripts/lighttpd-conf.sh"
 # shellcheck source=scripts/run-folder.sh
 source "$top/scripts/run-folder.sh"
+# shellcheck source=scripts/broker-ini.sh
+source "$top/scripts/broker-ini.sh"
 
 lighttpd=$(lighttpd_program) || die "lighttpd is not installed (Debian package lighttpd; make deps installs it)"
 command -v curl > /dev/null || die "curl is not installed (Debian package curl; make deps installs it)"
@@ -183,22 +185,8 @@ tickets="[TICKETS]
 TicketSecretFile = $run/ticket.secret
 RequireTicket = 1"
 
-cat > "$run/brokerd.ini" <<INI
-[GENERAL]
-ErrorFile = $run/log/brokerd.log
-[DAEMON]
-ListenAddress = 127.0.0.1
-[BROKER]
-Pool1 = ROUTE_POOL
-Pool2 = SEARCH_POOL
-[ROUTE_POOL]
-BrokerPort = $route_broker_port
-Backend1 = 127.0.0.1:$routed_port
-[SEARCH_POOL]
-BrokerPort = $search_broker_port
-Backend1 = 127.0.0.1:$searchd_port
-$tickets
-INI
+write_broker_ini "$run" "$route_broker_port" "$routed_port" "$search_broker_port" "$searchd_port" "$tickets" \
+  > "$run/brokerd.ini"
 
 cat > "$run/routed.ini" <<INI
 [GENERAL]
