@@ -1,4 +1,5 @@
-// kxmapgen: the image service as a CGI program. Draws one map image.
+// kxmapgen: the image service as a web program (a CGI or a FastCGI
+// responder, program_entry.h). Draws one map image a request.
 #include <memory>
 
 #include "base/configured_program.h"
@@ -7,10 +8,13 @@
 #include "servers/mapgen/image_service.h"
 #include "servers/mapgen/key_store.h"
 #include "servers/mapgen/label_font.h"
+#include "servers/mapgen/program_entry.h"
 #include "servers/mapgen/road_file.h"
 
-int main() {
-    using namespace hodomex;
+namespace hodomex {
+namespace {
+
+HttpAnswer AnswerRequest() {
     ConfiguredProgram config;
     config.SetConfigFileName(kMapgenConfigFile);
     config.Start("kxmapgen");
@@ -32,6 +36,10 @@ int main() {
         context.openKeyStore = [&config] { return OpenKeyStore(config); };
         answer = AnswerImageRequest(input, context);
     }
-    WriteCgiAnswer(answer);
-    return 0;
+    return answer;
 }
+
+}  // namespace
+}  // namespace hodomex
+
+int main() { return hodomex::RunMapgenProgram(hodomex::AnswerRequest); }

@@ -1,5 +1,6 @@
-// kxmapgend: the key service as a CGI program. Stores the map texts of one
-// request and answers their keys.
+// kxmapgend: the key service as a web program (a CGI or a FastCGI
+// responder, program_entry.h). Stores the map texts of a request and answers
+// their keys.
 #include <memory>
 
 #include "base/configured_program.h"
@@ -7,9 +8,12 @@
 #include "servers/mapgen/key_service.h"
 #include "servers/mapgen/key_store.h"
 #include "servers/mapgen/mapgen_settings.h"
+#include "servers/mapgen/program_entry.h"
 
-int main() {
-    using namespace hodomex;
+namespace hodomex {
+namespace {
+
+HttpAnswer AnswerRequest() {
     ConfiguredProgram config;
     config.SetConfigFileName(kMapgenConfigFile);
     config.Start("kxmapgend");
@@ -20,6 +24,10 @@ int main() {
         std::unique_ptr<KeyStore> store = OpenKeyStore(config);
         answer = AnswerKeyRequest(input, store.get());
     }
-    WriteCgiAnswer(answer);
-    return 0;
+    return answer;
 }
+
+}  // namespace
+}  // namespace hodomex
+
+int main() { return hodomex::RunMapgenProgram(hodomex::AnswerRequest); }

@@ -83,16 +83,30 @@ std::unique_ptr<MapWebServer> MapWebServer::Start(const std::string& ini, std::s
     for (size_t at; (at = text.find("@FOLDER@")) != std::string::npos;) text.replace(at, 8, folder.string());
     std::ofstream(cgi / "kxmapgen.ini") << text;
     server->port_ = FreeLoopbackPort();
-    std::ofstream(folder / "lighttpd.conf")
-        << "server.modules = (\"mod_alias\", \"mod_cgi\")\n"
-        << "server.bind = \"127.0.0.1\"\n"
-        << "server.port = " << server->port_ << "\n"
-        << "server.document-root = \"" << folder.string() << "\"\n"
-        << "server.errorlog = \"" << (folder / "error.log").string() << "\"\n"
-        << "server.http-parseopts = (\"url-ctrls-reject\" => \"disable\")\n"
-        << "alias.url = (\"/kxmapgend\" => \"" << (cgi / "kxmapgend").string() << "\",\n"
-        << "             \"/kxmapgen\" => \"" << (cgi / "kxmapgen").string() << "\")\n"
-        << "$HTTP[\"url\"] =~ \"^/kxmapgen\" { cgi.assign = (\"\" => \"\") }\n";
+    const char* mode = getenv("HODOMEX_TEST_MODE");
+    const bool responders = mode != nullptr && std::string(mode) == "fastcgi";
+    std::ofstream config(folder / "lighttpd.conf");
+    config << "server.modules = (\"mod_alias\", \"mod_cgi\", \"mod_fastcgi\")\n"
+         << "server.bind = \"127.0.0.1\"\n"
+         << "server.port = " << server->port_ << "\n"
+         << "server.document-root = \"" << folder.string() << "\"\n"
+         << "server.errorlog = \"" << (folder / "error.log").string() << "\"\n"
+         << "server.http-parseopts = (\"url-ctrls-reject\" => \"disable\")\n";
+    if (responders) {
+        // One responder each, started by lighttpd in the programs' folder.
+        config << "fastcgi.server = (\n";
+        for (const char* program : {"kxmapgend", "kxmapgen"}) {
+            config << "  \"/" << program << "\" => ((\"socket\" => \"" << (folder / program).string() << ".sock\",\n"
+                 << "    \"bin-path\" => \"" << (cgi / program).string() << "\", \"max-procs\" => 1,\n"
+                 << "    \"check-local\" => \"disable\")),\n";
+        }
+        config << ")\n";
+    } else {
+        config << "alias.url = (\"/kxmapgend\" => \"" << (cgi / "kxmapgend").string() << "\",\n"
+             << "             \"/kxmapgen\" => \"" << (cgi / "kxmapgen").string() << "\")\n"
+             << "$HTTP[\"url\"] =~ \"^/kxmapgen\" { cgi.assign = (\"\" => \"\") }\n";
+    }
+    config.close();
 
     const std::string conf = (folder / "lighttpd.conf").string();
     server->pid_ = fork();

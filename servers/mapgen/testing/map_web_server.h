@@ -1,6 +1,7 @@
 // Test helper: lighttpd on a free loopback port serving the two map server
-// CGI programs at /kxmapgend and /kxmapgen from a scratch folder, with a
-// kxmapgen.ini beside them, as the demo serves them.
+// programs at /kxmapgend and /kxmapgen from a scratch folder, with a
+// kxmapgen.ini beside them, as the demo serves them: as CGIs, or with
+// HODOMEX_TEST_MODE=fastcgi as FastCGI responders that lighttpd starts.
 #pragma once
 
 #include <sys/types.h>
