@@ -13,25 +13,19 @@ int RecordFrame::WriteHeader(RecordStream& stream, int16_t classId, int32_t size
     return stream.WriteShort(classId) || stream.WriteLong(size) ? 1 : 0;
 }
 
-namespace {
-
-int Fail(const std::string& message) {
-    if (!message.empty()) LogError("%s", message.c_str());
+int RecordFrame::Failed(std::string_view message) {
+    if (!message.empty()) LogError("%.*s", static_cast<int>(message.size()), message.data());
     return 1;
 }
 
-}  // namespace
-
 int RecordFrame::ReadHeader(RecordStream& stream, int16_t classId, int32_t& size,
                             const FrameMessages& messages) {
-    int16_t received = 0;
-    if (stream.ReadShort(received)) return Fail(messages.header);
-    if (received != classId) return Fail(messages.type);
-    if (stream.ReadLong(size)) return Fail(messages.length);
+    if (ReadClassId(stream, classId, messages.header, messages.type)) return 1;
+    if (stream.ReadLong(size)) return Failed(messages.length);
     return 0;
 }
 
-int RecordFrame::DataFailed(const FrameMessages& messages) { return Fail(messages.data); }
+int RecordFrame::DataFailed(const FrameMessages& messages) { return Failed(messages.data); }
 
 void RecordFrame::CheckSize(int32_t computed, int32_t received, const FrameMessages& messages) {
     if (computed == received) return;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "base/log.h"
+#include "base/record_frame.h"
 #include "base/record_stream.h"
 #include "base/wire_limits.h"
 
@@ -61,12 +61,7 @@ int CZLLatLngArray::SaveMe(RecordStream& stream) const {
 
 int CZLLatLngArray::LoadMe(RecordStream& stream) {
     ScopedBuffering buffering(stream);
-    int16_t classId = 0;
-    if (stream.ReadShort(classId)) return 1;
-    if (classId != kClassId) {
-        LogError("data isn't a CZLLatLngArray");
-        return 1;
-    }
+    if (RecordFrame::ReadClassId(stream, kClassId, "data isn't a CZLLatLngArray")) return 1;
     Reset();
     int32_t count = 0;
     if (stream.ReadLong(count)) return 1;

@@ -1,6 +1,7 @@
 #include "protocol/maneuver.h"
 
 #include "base/log.h"
+#include "base/record_frame.h"
 #include "base/record_stream.h"
 #include "base/saturating_int.h"
 
@@ -49,12 +50,7 @@ int CZLManeuver::SaveMe(RecordStream& stream) const {
 
 int CZLManeuver::LoadMe(RecordStream& stream) {
     ScopedBuffering buffering(stream);
-    int16_t classId = 0;
-    if (stream.ReadShort(classId)) return 1;
-    if (classId != kClassId) {
-        LogError("data isn't a CZLManeuver");
-        return 1;
-    }
+    if (RecordFrame::ReadClassId(stream, kClassId, "data isn't a CZLManeuver")) return 1;
     Reset();
     if (stream.ReadString(narrative_, kCounted)) {
         LogError("LoadMe() can't read narrative");

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/record_frame.h"
 #include "base/record_stream.h"
 #include "base/wire_limits.h"
 
@@ -20,12 +21,7 @@ void ObjectList::Dump(std::ostream& out) const {
 int ObjectList::LoadMe(RecordStream& stream) {
     ScopedBuffering buffering(stream);
     Reset();
-    int16_t classId = 0;
-    if (stream.ReadShort(classId)) return 1;
-    if (classId != GetClassType()) {
-        LogError("data isn't a ObjectList");
-        return 1;
-    }
+    if (RecordFrame::ReadClassId(stream, GetClassType(), "data isn't a ObjectList")) return 1;
     int32_t count = 0;
     if (stream.ReadLong(count)) return 1;
     if (count > kMaxWireElements) {

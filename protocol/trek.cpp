@@ -1,6 +1,6 @@
 #include "protocol/trek.h"
 
-#include "base/log.h"
+#include "base/record_frame.h"
 #include "base/record_stream.h"
 
 namespace hodomex {
@@ -45,12 +45,7 @@ int CZLTrek::SaveMe(RecordStream& stream) const {
 
 int CZLTrek::LoadMe(RecordStream& stream) {
     ScopedBuffering buffering(stream);
-    int16_t classId = 0;
-    if (stream.ReadShort(classId)) return 1;
-    if (classId != kClassId) {
-        LogError("data isn't a CZLTrek");
-        return 1;
-    }
+    if (RecordFrame::ReadClassId(stream, kClassId, "data isn't a CZLTrek")) return 1;
     Reset();
     int32_t flags = 0;
     if (stream.ReadLong(result_) || stream.ReadLong(flags)) return 1;

@@ -1,6 +1,6 @@
 #include "protocol/trek_leg.h"
 
-#include "base/log.h"
+#include "base/record_frame.h"
 #include "base/record_stream.h"
 
 namespace hodomex {
@@ -12,12 +12,7 @@ int TrekLeg::SaveMe(RecordStream& stream) const {
 
 int TrekLeg::LoadMe(RecordStream& stream) {
     ScopedBuffering buffering(stream);
-    int16_t classId = 0;
-    if (stream.ReadShort(classId)) return 1;
-    if (classId != kClassId) {
-        LogError("data isn't a CZLTrek");
-        return 1;
-    }
+    if (RecordFrame::ReadClassId(stream, kClassId, "data isn't a CZLTrek")) return 1;
     Reset();
     return maneuvers_.LoadMe(stream);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/log.h"
+#include "base/record_frame.h"
 #include "base/record_stream.h"
 #include "base/wire_limits.h"
 #include "protocol/place_list.h"
@@ -19,12 +20,7 @@ constexpr int64_t kListHeaderBytes = 2 + 4;
 // A list's header: its class id, which must be `classId`, and its count (a
 // negative count is an empty list, as ObjectList reads it).
 bool ReadListHeader(RecordStream& stream, int16_t classId, int32_t& count) {
-    int16_t readId = 0;
-    if (stream.ReadShort(readId)) return false;
-    if (readId != classId) {
-        LogError("data isn't a ObjectList");
-        return false;
-    }
+    if (RecordFrame::ReadClassId(stream, classId, "data isn't a ObjectList")) return false;
     if (stream.ReadLong(count)) return false;
     if (count > kMaxWireElements) {
         LogError("error reading ObjectList");
@@ -57,12 +53,7 @@ bool DropLegs(RecordStream& stream, int64_t& bytes) {
     if (!ReadListHeader(stream, TrekLegList::kClassId, count)) return false;
     bytes += kListHeaderBytes;
     for (int32_t i = 0; i < count; ++i) {
-        int16_t classId = 0;
-        if (stream.ReadShort(classId)) return false;
-        if (classId != TrekLeg::kClassId) {
-            LogError("data isn't a CZLTrek");
-            return false;
-        }
+        if (RecordFrame::ReadClassId(stream, TrekLeg::kClassId, "data isn't a CZLTrek")) return false;
         bytes += 2;
         if (!DropList<CZLManeuver>(stream, ManeuverList::kClassId, bytes)) {
             LogError("error reading ObjectList");
@@ -109,12 +100,7 @@ bool ReadLocations(RecordStream& stream, CZLTrek& trek, int32_t maxLocations, Ro
 RouteRequestRead ReadRouteRequest(RecordStream& stream, CZLTrek& trek, int32_t maxLocations) {
     ScopedBuffering buffering(stream);
     RouteRequestRead read;
-    int16_t classId = 0;
-    if (stream.ReadShort(classId)) return read;
-    if (classId != CZLTrek::kClassId) {
-        LogError("data isn't a CZLTrek");
-        return read;
-    }
+    if (RecordFrame::ReadClassId(stream, CZLTrek::kClassId, "data isn't a CZLTrek")) return read;
     trek.Reset();
     int32_t result = 0, flags = 0;
     String region;
