@@ -35,6 +35,9 @@ std::string WriteGeoJson(const RouteExport& route, std::string_view tripName) {
                         {"geometry", {{"type", "LineString"}, {"coordinates", std::move(line)}}},
                         {"properties", {{"role", "route"}, {"name", CleanExportText(tripName)}}}});
     features.push_back(PointFeature(route.origin, "origin"));
+    for (size_t i = 0; i < route.stops.size(); ++i) {
+        features.push_back(PointFeature(route.stops[i], "stop", {{"number", i + 1}}));
+    }
     for (size_t i = 0; i < route.maneuvers.size(); ++i) {
         features.push_back(PointFeature(route.maneuvers[i], "maneuver", {{"number", i + 1}}));
     }

@@ -1,6 +1,7 @@
 // The route as a GeoJSON FeatureCollection: the route's shape as one
-// LineString, each maneuver as a Point with its instruction, and the two
-// ends as Points. Positions are [longitude, latitude]; texts are
+// LineString, the origin, each stop on the way (role "stop", numbered from 1
+// in the order visited), each maneuver with its instruction, and the
+// destination as Points. Positions are [longitude, latitude]; texts are
 // JSON-escaped by the JSON library.
 #pragma once
 

@@ -20,12 +20,17 @@ void AppendName(std::string& out, std::string_view name) {
     out += "</name>";
 }
 
-void AppendPoint(std::string& out, const char* element, const ExportPoint& point) {
+void AppendPoint(std::string& out, const char* element, const ExportPoint& point, const char* type = nullptr) {
     out += '<';
     out += element;
     AppendCoordinates(out, point.position);
     out += '>';
     AppendName(out, point.name);
+    if (type) {
+        out += "<type>";
+        out += type;
+        out += "</type>";
+    }
     out += "</";
     out += element;
     out += ">\n";
@@ -49,15 +54,16 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
 std::string WriteGpx(const RouteExport& route, std::string_view tripName) {
     const std::string name = CleanExportText(tripName);
     std::string out;
-    out.reserve(512 + 48 * route.track.size() + 96 * route.maneuvers.size());
+    out.reserve(512 + 48 * route.track.size() + 96 * (route.maneuvers.size() + route.stops.size()));
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<gpx version=\"1.1\" creator=\"Hodomex\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
     out += "<metadata>";
     AppendName(out, name);
     out += "</metadata>\n";
     // The schema's order: waypoints, then routes, then tracks.
-    AppendPoint(out, "wpt", route.origin);
-    AppendPoint(out, "wpt", route.destination);
+    AppendPoint(out, "wpt", route.origin, "origin");
+    for (const ExportPoint& stop : route.stops) AppendPoint(out, "wpt", stop, "stop");
+    AppendPoint(out, "wpt", route.destination, "destination");
     out += "<rte>";
     AppendName(out, name);
     out += '\n';

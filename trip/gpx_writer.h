@@ -1,6 +1,8 @@
-// The route as a GPX 1.1 document: the two ends as waypoints, the maneuvers
-// as a route whose points are named by their instructions, and the shape as
-// a track of one segment. Every text is XML-escaped.
+// The route as a GPX 1.1 document: the origin, the stops in the order
+// visited and the destination as waypoints (each with its type "origin",
+// "stop" or "destination"), the maneuvers as a route whose points are named
+// by their instructions, and the shape as a track of one segment. Every
+// text is XML-escaped.
 #pragma once
 
 #include <string>

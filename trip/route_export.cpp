@@ -85,6 +85,9 @@ RouteExport GatherRouteExport(const TripState& trip, const LocationInput& origin
     RouteExport route;
     route.origin = {trip.ends[0].kept.position, EndName(origin, trip.ends[0].kept)};
     route.destination = {trip.ends[1].kept.position, EndName(destination, trip.ends[1].kept)};
+    for (const auto& stop : trip.stops) {
+        route.stops.push_back({stop->state.kept.position, EndName(stop->input, stop->state.kept)});
+    }
     for (const CZLManeuver& maneuver : trip.maneuvers) {
         const CZLLatLngArray& shape = maneuver.GetShape();
         const size_t before = route.track.size();

@@ -1,6 +1,6 @@
-// The planned route as a device takes it: the ends as named points, the
-// maneuvers' points with their instructions, and the track of every shape
-// point in route order. The GPX and GeoJSON writers both read this, so the
+// The planned route as a device takes it: the ends and the stops on the way
+// as named points, the maneuvers' points with their instructions, and the
+// track of every shape point in route order. The GPX and GeoJSON writers both read this, so the
 // two downloads always carry the same route.
 #pragma once
 
@@ -20,6 +20,8 @@ struct ExportPoint {
 
 struct RouteExport {
     ExportPoint origin;
+    // The stops on the way, in the order visited.
+    std::vector<ExportPoint> stops;
     ExportPoint destination;
     // One point per maneuver: where it starts, named by its instruction.
     std::vector<ExportPoint> maneuvers;

@@ -24,6 +24,7 @@ struct GpxElement {
     std::string path;  // "gpx/rte/rtept"
     std::string lat, lon;
     std::string name;  // of the element's <name> child
+    std::string type;  // of its <type> child
 };
 
 struct GpxReading {
@@ -50,12 +51,13 @@ void StartElement(void* data, const XML_Char* name, const XML_Char** attributes)
         if (std::string(a[0]) == "lon") element.lon = a[1];
         if (std::string(a[0]) == "version") reading.version = a[1];
     }
-    if (local != "name") reading.elements.push_back(element);
+    if (local != "name" && local != "type") reading.elements.push_back(element);
 }
 
 void EndElement(void* data, const XML_Char*) {
     auto& reading = *static_cast<GpxReading*>(data);
     if (reading.open.back() == "name") reading.elements.back().name = reading.text;
+    if (reading.open.back() == "type") reading.elements.back().type = reading.text;
     reading.open.pop_back();
 }
 
@@ -102,6 +104,7 @@ RouteExport SampleRoute(const std::string& name) {
     RouteExport route;
     route.origin = {LatLng(47.066, 9.502), CleanExportText("from " + name)};
     route.destination = {LatLng(47.238, 9.527), CleanExportText("to " + name)};
+    route.stops = {{LatLng(47.15, 9.51), CleanExportText("by " + name)}, {LatLng(47.2, 9.52), "Schaan"}};
     route.maneuvers = {{LatLng(47.066, 9.502), CleanExportText("Head north on " + name)},
                        {LatLng(47.15, 9.51), "Turn right."}};
     route.track = {LatLng(47.066, 9.502), LatLng(47.1, 9.505), LatLng(47.15, 9.51), LatLng(47.238, 9.527)};
@@ -125,13 +128,18 @@ TEST(GpxWriter, EveryNameComesBackAsWrittenFromAStrictReader) {
         const GpxReading gpx = ReadGpx(WriteGpx(route, std::string("trip ") + hostile));
         EXPECT_EQ(gpx.namespaceUri, "http://www.topografix.com/GPX/1/1");
         EXPECT_EQ(gpx.version, "1.1");
+        // The ends and the stops between them, in the order visited.
         const std::vector<GpxElement> waypoints = ElementsAt(gpx, "gpx/wpt");
-        ASSERT_EQ(waypoints.size(), 2u) << hostile;
-        EXPECT_EQ(waypoints[0].name, route.origin.name);
-        EXPECT_EQ(waypoints[1].name, route.destination.name);
-        // Six decimals of the single-precision position.
-        EXPECT_NEAR(std::stod(waypoints[1].lat), 47.238, 2e-6);
-        EXPECT_NEAR(std::stod(waypoints[1].lon), 9.527, 2e-6);
+        ASSERT_EQ(waypoints.size(), 4u) << hostile;
+        const ExportPoint* expected[] = {&route.origin, &route.stops[0], &route.stops[1], &route.destination};
+        const char* types[] = {"origin", "stop", "stop", "destination"};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(waypoints[i].name, expected[i]->name) << i;
+            EXPECT_EQ(waypoints[i].type, types[i]) << i;
+            // Six decimals of the single-precision position.
+            EXPECT_NEAR(std::stod(waypoints[i].lat), expected[i]->position.Latitude(), 2e-6) << i;
+            EXPECT_NEAR(std::stod(waypoints[i].lon), expected[i]->position.Longitude(), 2e-6) << i;
+        }
         const std::vector<GpxElement> routePoints = ElementsAt(gpx, "gpx/rte/rtept");
         ASSERT_EQ(routePoints.size(), 2u) << hostile;
         EXPECT_EQ(routePoints[0].name, route.maneuvers[0].name);
@@ -149,7 +157,7 @@ TEST(GpxWriter, KeepsTheSchemaOrderOfWaypointsRouteAndTrack) {
             topLevel.push_back(element.path.substr(4));
         }
     }
-    EXPECT_EQ(topLevel, (std::vector<std::string>{"metadata", "wpt", "wpt", "rte", "trk"}));
+    EXPECT_EQ(topLevel, (std::vector<std::string>{"metadata", "wpt", "wpt", "wpt", "wpt", "rte", "trk"}));
 }
 
 TEST(GeoJsonWriter, IsAFeatureCollectionOfTheLineTheManeuversAndTheEnds) {
@@ -159,7 +167,7 @@ TEST(GeoJsonWriter, IsAFeatureCollectionOfTheLineTheManeuversAndTheEnds) {
         const nlohmann::json document = nlohmann::json::parse(WriteGeoJson(route, hostile));
         ASSERT_EQ(document["type"], "FeatureCollection");
         const nlohmann::json& features = document["features"];
-        ASSERT_EQ(features.size(), 1u + 1u + 2u + 1u) << hostile;
+        ASSERT_EQ(features.size(), 1u + 1u + 2u + 2u + 1u) << hostile;
         EXPECT_EQ(features[0]["geometry"]["type"], "LineString");
         EXPECT_EQ(features[0]["geometry"]["coordinates"].size(), 4u);
         // [longitude, latitude]
@@ -167,12 +175,19 @@ TEST(GeoJsonWriter, IsAFeatureCollectionOfTheLineTheManeuversAndTheEnds) {
         EXPECT_NEAR(features[0]["geometry"]["coordinates"][3][1].get<double>(), 47.238, 2e-6);
         EXPECT_EQ(features[1]["properties"]["role"], "origin");
         EXPECT_EQ(features[1]["properties"]["name"], route.origin.name);
-        EXPECT_EQ(features[2]["properties"]["role"], "maneuver");
-        EXPECT_EQ(features[2]["properties"]["number"], 1);
-        EXPECT_EQ(features[2]["properties"]["name"], route.maneuvers[0].name);
-        EXPECT_EQ(features[3]["properties"]["name"], "Turn right.");
-        EXPECT_EQ(features[4]["properties"]["role"], "destination");
-        EXPECT_EQ(features[4]["geometry"]["type"], "Point");
+        for (size_t i = 0; i < 2; ++i) {
+            const nlohmann::json& stop = features[2 + i];
+            EXPECT_EQ(stop["properties"]["role"], "stop");
+            EXPECT_EQ(stop["properties"]["number"], i + 1);
+            EXPECT_EQ(stop["properties"]["name"], route.stops[i].name);
+            EXPECT_NEAR(stop["geometry"]["coordinates"][1].get<double>(), route.stops[i].position.Latitude(), 2e-6);
+        }
+        EXPECT_EQ(features[4]["properties"]["role"], "maneuver");
+        EXPECT_EQ(features[4]["properties"]["number"], 1);
+        EXPECT_EQ(features[4]["properties"]["name"], route.maneuvers[0].name);
+        EXPECT_EQ(features[5]["properties"]["name"], "Turn right.");
+        EXPECT_EQ(features[6]["properties"]["role"], "destination");
+        EXPECT_EQ(features[6]["geometry"]["type"], "Point");
         for (const nlohmann::json& feature : features) EXPECT_EQ(feature["type"], "Feature");
     }
 }
@@ -207,6 +222,50 @@ TEST(RouteDownload, IsAskedForByTheExportField) {
         fields.ParseInput(c.query);
         EXPECT_EQ(RequestedDownload(fields), c.format) << c.query;
     }
+}
+
+// A trip through two stops: each stop is a waypoint named as an end is,
+// in the trip's order, and the track runs through the legs' shared points
+// once.
+TEST(GatherRouteExport, TakesTheStopsInTheTripsOrderAndOneTrackThroughTheLegs) {
+    TripState trip;
+    LocationInput origin, destination;
+    origin.place.city = "Vaduz";
+    trip.ends[0].kept.position = LatLng(47.14, 9.52);
+    destination.place.city = "Ruggell";
+    trip.ends[1].kept.position = LatLng(47.24, 9.53);
+    const struct {
+        const char* city;
+        const char* poi;
+        double lat;
+    } stops[] = {{"Schaan", "", 47.17}, {"Eschen", "Bank of Eschen", 47.21}};
+    for (const auto& given : stops) {
+        auto stop = std::make_unique<TripStop>();
+        stop->input.place.city = given.city;
+        stop->input.poiName = given.poi;
+        stop->state.kept.position = LatLng(static_cast<float>(given.lat), 9.52f);
+        trip.stops.push_back(std::move(stop));
+    }
+    // One maneuver per leg, each leg's shape starting where the last ended.
+    const double legEnds[] = {47.14, 47.17, 47.21, 47.24};
+    for (int leg = 0; leg < 3; ++leg) {
+        auto maneuver = std::make_unique<CZLManeuver>();
+        maneuver->SetNarrative(("Leg " + std::to_string(leg + 1)).c_str());
+        maneuver->GetShape().AddPosition(LatLng(static_cast<float>(legEnds[leg]), 9.52f));
+        maneuver->GetShape().AddPosition(LatLng(static_cast<float>(legEnds[leg + 1]), 9.52f));
+        trip.maneuvers.Append(std::move(maneuver));
+    }
+
+    const RouteExport route = GatherRouteExport(trip, origin, destination);
+    EXPECT_EQ(route.origin.name, "Vaduz");
+    ASSERT_EQ(route.stops.size(), 2u);
+    EXPECT_EQ(route.stops[0].name, "Schaan");
+    EXPECT_EQ(route.stops[1].name, "Bank of Eschen, Eschen");
+    EXPECT_NEAR(route.stops[1].position.Latitude(), 47.21, 1e-5);
+    EXPECT_EQ(route.destination.name, "Ruggell");
+    ASSERT_EQ(route.maneuvers.size(), 3u);
+    EXPECT_EQ(route.maneuvers[2].name, "Leg 3");
+    EXPECT_EQ(route.track.size(), 4u);
 }
 
 TEST(TrackMiles, SumsTheGreatCirclesBetweenPoints) {
