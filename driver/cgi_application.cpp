@@ -14,9 +14,6 @@ namespace hodomex {
 
 namespace {
 
-// The longest POST body read.
-constexpr int kMaxBody = 4999;
-
 int ClampMapSize(int value) { return std::clamp(value, 1, 640); }
 
 }  // namespace
@@ -109,8 +106,8 @@ String CgiApplication::ReadCgiInput() {
     if (GetEnvironmentValue("REQUEST_METHOD") == "GET") return GetEnvironmentValue("QUERY_STRING");
 
     // POST, or no method at all: CONTENT_LENGTH characters of standard input,
-    // at most kMaxBody, stopping before a line feed.
-    const int length = std::min(GetEnvironmentValue("CONTENT_LENGTH").ToInt(), kMaxBody);
+    // at most kMaxPostBody, stopping before a line feed.
+    const int length = std::min(GetEnvironmentValue("CONTENT_LENGTH").ToInt(), kMaxPostBody);
     std::string body;
     for (int i = 0; i < length; ++i) {
         const int c = fgetc(stdin);

@@ -29,7 +29,10 @@ TEST_F(CgiInput, PostReadsContentLengthCharactersOfStandardInput) {
         const char* contentLength;
         std::string expected;
     };
-    const std::string big(6000, 'x');
+    const std::string big(kMaxPostBody + 1000, 'x');
+    const std::string limit = std::to_string(kMaxPostBody);
+    const std::string belowLimit = std::to_string(kMaxPostBody - 1);
+    const std::string beyondLimit = std::to_string(kMaxPostBody + 1000);
     const Case cases[] = {
         {"a=1&b=2", "POST", "7", "a=1&b=2"},
         {"a=1&b=2", "POST", "3", "a=1"},
@@ -40,9 +43,9 @@ TEST_F(CgiInput, PostReadsContentLengthCharactersOfStandardInput) {
         {"a=1", "POST", "abc", ""},
         {"a=1", "POST", "-5", ""},
         {"a=1", "HEAD", "3", "a=1"},
-        {big, "POST", "6000", std::string(4999, 'x')},
-        {big, "POST", "4999", std::string(4999, 'x')},
-        {big, "POST", "4998", std::string(4998, 'x')},
+        {big, "POST", beyondLimit.c_str(), std::string(kMaxPostBody, 'x')},
+        {big, "POST", limit.c_str(), std::string(kMaxPostBody, 'x')},
+        {big, "POST", belowLimit.c_str(), std::string(kMaxPostBody - 1, 'x')},
     };
     for (const Case& c : cases) {
         unsetenv("REQUEST_METHOD");

@@ -15,6 +15,7 @@
 #include "driver/trip_application.h"
 #include "maps/map_url_settings.h"
 #include "protocol/loopback_server_for_tests.h"
+#include "protocol/near_miss_mark.h"
 #include "services/message_dictionary.h"
 #include "trip/fake_route_server_for_tests.h"
 
@@ -382,6 +383,203 @@ TEST_F(SitePages, ALanguageWithoutPagesGetsTheDefaultOnes) {
         const Answer entry = Run(std::string("LangOpt=") + code, BostonToProvidence(), false);
         EXPECT_EQ(entry.exchanges, 0) << code;
         EXPECT_NE(entry.page.find("class=\"planner"), std::string::npos) << code << ": " << entry.page.substr(0, 300);
+    }
+}
+
+}  // namespace
+}  // namespace hodomex
+
+namespace hodomex {
+namespace {
+
+// Boston, MA through Worcester, MA and Hartford, CT to Providence, RI: one
+// leg per part, each of two maneuvers, its time (20 minutes) in its first.
+CZLTrek ThroughStops(const std::vector<std::tuple<const char*, const char*, double, double>>& places) {
+    CZLTrek trek;
+    trek.SetResult(0);
+    for (const auto& [city, state, latitude, longitude] : places) trek.AddLocation(Resolved(city, state, latitude, longitude));
+    for (size_t part = 0; part + 1 < places.size(); ++part) {
+        auto leg = std::make_unique<TrekLeg>();
+        for (const float miles : {1.0F + static_cast<float>(part), 10.0F}) {
+            auto maneuver = std::make_unique<CZLManeuver>();
+            maneuver->SetTurnType(8);
+            maneuver->SetDirection(1);
+            maneuver->SetStreet("Route " + std::to_string(part + 1));
+            maneuver->SetDistance(miles);
+            maneuver->SetSeconds(1200);
+            maneuver->GetShape().AddPosition(LatLng(std::get<2>(places[part]), std::get<3>(places[part])));
+            maneuver->GetShape().AddPosition(LatLng(std::get<2>(places[part + 1]), std::get<3>(places[part + 1])));
+            leg->GetManeuvers().Append(std::move(maneuver));
+        }
+        trek.GetLegs().Append(std::move(leg));
+    }
+    return trek;
+}
+
+const std::vector<std::tuple<const char*, const char*, double, double>> kFourPlaces = {
+    {"BOSTON", "MA", 42.36, -71.06},
+    {"WORCESTER", "MA", 42.26, -71.80},
+    {"HARTFORD", "CT", 41.76, -72.68},
+    {"PROVIDENCE", "RI", 41.82, -71.41}};
+
+std::vector<std::string> SentCities(const CZLTrek& sent) {
+    std::vector<std::string> cities;
+    for (const TrekLocation& location : sent.GetLocations()) cities.push_back(location.city.str());
+    return cities;
+}
+
+void SetField(PageForm& form, const std::string& name, const std::string& value) {
+    for (auto& [key, old] : form.fields) {
+        if (page_forms_detail::Lower(key) == page_forms_detail::Lower(name)) {
+            old = value;
+            return;
+        }
+    }
+    form.fields.emplace_back(name, value);
+}
+
+// Two stops typed into the entry form go to the route server between the
+// ends, in order; the results page tells each leg with its totals, and
+// every form and the share link carry the stops on (the way back in the
+// reverse order), while a stop's checkbox removes it.
+TEST_F(SitePages, StopsTypedIntoTheEntryFormAreVisitedInOrderAndCarriedOn) {
+    const Answer entry = Run("link=hodomex", ThroughStops(kFourPlaces), false);
+    EXPECT_EQ(entry.exchanges, 0);
+    std::vector<PageForm> entryForms = ReadForms(entry.page);
+    ASSERT_FALSE(entryForms.empty());
+    PageForm typed = entryForms.front();
+    for (int number = 1; number <= 8; ++number) {
+        EXPECT_TRUE(typed.Has("STOP" + std::to_string(number) + "_city")) << number << "\n" << entry.page;
+    }
+    SetField(typed, "CITY_ORIGIN", "Boston");
+    SetField(typed, "STATE_ORIGIN", "MA");
+    SetField(typed, "CITY_DESTINATION", "Providence");
+    SetField(typed, "STATE_DESTINATION", "RI");
+    // The stops need not take the first slots.
+    SetField(typed, "STOP2_city", "Worcester");
+    SetField(typed, "STOP2_state", "ma");
+    SetField(typed, "STOP5_city", "Hartford");
+    SetField(typed, "STOP5_state", "CT");
+
+    const Answer results = Run(typed.Body(), ThroughStops(kFourPlaces));
+    ASSERT_EQ(results.exchanges, 1);
+    EXPECT_EQ(SentCities(results.sent), (std::vector<std::string>{"BOSTON", "WORCESTER", "HARTFORD", "PROVIDENCE"}));
+    EXPECT_EQ(results.sent.GetLocations().At(1)->state.str(), "MA");
+    EXPECT_EQ(results.sent.GetLocations().At(2)->GetUsing(), kInputCityState);
+    ASSERT_TRUE(IsResultsPage(results.page)) << results.page;
+    // Three legs of 20 minutes each, of 11, 12 and 13 miles.
+    EXPECT_EQ(Count(results.page, "class=\"leg\""), 3u);
+    EXPECT_EQ(Count(results.page, "<dd class=\"leg-time\">20 minutes</dd>"), 3u) << results.page;
+    for (const char* miles : {"11.0 ", "12.0 ", "13.0 "}) {
+        EXPECT_EQ(Count(results.page, std::string("<dd class=\"leg-distance\">") + miles), 1u) << miles;
+    }
+    EXPECT_NE(results.page.find("<dd id=\"total-time\">1 hour</dd>"), std::string::npos);
+    EXPECT_NE(results.page.find("Leg 2: WORCESTER, MA → HARTFORD, CT"), std::string::npos) << results.page;
+    EXPECT_EQ(Count(results.page, "<li class=\"maneuver\">"), 6u);
+    EXPECT_EQ(Count(results.page, "class=\"place place-stop\""), 2u);
+
+    const std::vector<PageForm> forms = ReadForms(results.page);
+    struct Case {
+        const char* form;
+        std::vector<std::string> cities;
+    };
+    for (const Case& c : {Case{"change-route", {"BOSTON", "WORCESTER", "HARTFORD", "PROVIDENCE"}},
+                          Case{"redisplay", {"BOSTON", "WORCESTER", "HARTFORD", "PROVIDENCE"}},
+                          Case{"reverse", {"PROVIDENCE", "HARTFORD", "WORCESTER", "BOSTON"}}}) {
+        const PageForm* form = FindForm(forms, c.form);
+        ASSERT_NE(form, nullptr) << c.form;
+        EXPECT_EQ(form->Field("STOP1_CITY"), c.cities[1]) << c.form << ": " << form->Body();
+        EXPECT_FALSE(form->Has("STOP3_CITY")) << c.form;
+        const Answer next = Run(form->Body(), ThroughStops(kFourPlaces));
+        ASSERT_EQ(next.exchanges, 1) << c.form;
+        EXPECT_EQ(SentCities(next.sent), c.cities) << c.form;
+    }
+
+    // Removing the first stop in the change-route form.
+    PageForm change = *FindForm(forms, "change-route");
+    change.fields.emplace_back("STOP1_drop", "1");
+    const Answer without = Run(change.Body(), ThroughStops({kFourPlaces[0], kFourPlaces[2], kFourPlaces[3]}));
+    ASSERT_EQ(without.exchanges, 1);
+    EXPECT_EQ(SentCities(without.sent), (std::vector<std::string>{"BOSTON", "HARTFORD", "PROVIDENCE"}));
+    EXPECT_EQ(Count(without.page, "class=\"leg\""), 2u);
+
+    // The share link, opened alone, plans the same trip.
+    std::string share;
+    for (const std::string& link : ReadLinks(results.page)) {
+        if (link.find("STOP") != std::string::npos && link.find("export=") == std::string::npos) share = link;
+    }
+    ASSERT_FALSE(share.empty()) << results.page;
+    const Answer shared = Run(share.substr(share.find('?') + 1), ThroughStops(kFourPlaces), false);
+    ASSERT_EQ(shared.exchanges, 1);
+    EXPECT_EQ(SentCities(shared.sent), (std::vector<std::string>{"BOSTON", "WORCESTER", "HARTFORD", "PROVIDENCE"}));
+}
+
+// A stop that several places match, or that is misspelled or not found,
+// is asked for again on its own, with its own list; the other places keep
+// what was typed. Choosing from the list sends the stop as chosen.
+TEST_F(SitePages, AnAmbiguousStopGetsItsOwnList) {
+    struct Case {
+        int line;
+        int32_t status;
+        bool nearMiss;
+        const char* list;  // the list's select, or the text the stop's slot shows
+        const char* text;
+    };
+    const Case cases[] = {
+        {__LINE__, 1, false, "<SELECT name=STOP1_CAL>", "choose_city"},
+        {__LINE__, 1, true, "<SELECT name=STOP1_CAL>", "similar_cities"},
+        {__LINE__, 2, false, "<SELECT name=STOP1_SAL>", "choose_street"},
+        {__LINE__, 3, false, "<SELECT name=STOP1_BLOCK>", "known_blocks"},
+        {__LINE__, 123456, false, "<SELECT name=STOP1_ZIP>", "choose_zip"},
+        {__LINE__, 4, false, "", "stop_not_found"},
+    };
+    for (const Case& c : cases) {
+        CZLTrek answer;
+        answer.SetResult(c.status == 4 ? 1 : 10);
+        answer.AddLocation(Resolved("BOSTON", "MA", 42.36, -71.06));
+        auto stop = Resolved("", "", 0, 0);
+        stop->SetStatus(c.status);
+        if (c.nearMiss) MarkNearMiss(*stop);
+        for (const auto& [city, zip, latitude] : {std::tuple{"SPRINGFIELD", "01101", 42.10}, std::tuple{"SPRINGVALE", "04083", 43.46}}) {
+            if (c.status == 4) break;
+            auto candidate = std::make_unique<Place>();
+            candidate->address1 = "5 MAIN ST";
+            candidate->city = city;
+            candidate->state = "MA";
+            candidate->postalCode = zip;
+            candidate->position = LatLng(latitude, -72.59);
+            stop->GetCandidates().Append(std::move(candidate));
+        }
+        answer.AddLocation(std::move(stop));
+        answer.AddLocation(Resolved("PROVIDENCE", "RI", 41.82, -71.41));
+
+        const Answer page = Run(std::string(kTypedTrip) + "&STOP1_ADDR=5+Main+St&STOP1_CITY=Springfeld&STOP1_STATE=MA", answer);
+        ASSERT_EQ(page.exchanges, 1) << c.line;
+        EXPECT_EQ(SentCities(page.sent), (std::vector<std::string>{"BOSTON", "SPRINGFELD", "PROVIDENCE"})) << c.line;
+        EXPECT_FALSE(IsResultsPage(page.page)) << c.line;
+        EXPECT_EQ(Count(page.page, PageText(c.text)), 1u) << c.line << "\n" << page.page;
+        if (*c.list) {
+            EXPECT_EQ(Count(page.page, c.list), 1u) << c.line;
+        }
+        // The ends were found: their fields are as typed, without lists.
+        EXPECT_EQ(page.page.find("<SELECT name=OCAL>"), std::string::npos) << c.line;
+        EXPECT_EQ(page.page.find(Message(30)), std::string::npos) << c.line;
+        if (c.status != 1) continue;
+
+        // The first city of the list, as a browser sends the form.
+        const std::vector<PageForm> forms = ReadForms(page.page);
+        ASSERT_FALSE(forms.empty()) << c.line;
+        const PageForm* form = FindForm(forms, "planner");
+        ASSERT_NE(form, nullptr) << c.line;
+        ASSERT_TRUE(form->Has("STOP1_CAL")) << c.line << ": " << form->Body();
+        const Answer chosen = Run(form->Body(), ThroughStops({kFourPlaces[0], kFourPlaces[1], kFourPlaces[3]}));
+        ASSERT_EQ(chosen.exchanges, 1) << c.line;
+        const TrekLocation* sentStop = chosen.sent.GetLocations().At(1);
+        ASSERT_NE(sentStop, nullptr) << c.line;
+        EXPECT_EQ(sentStop->city.str(), "SPRINGFIELD") << c.line;
+        EXPECT_NEAR(sentStop->position.Latitude(), 42.10, 1e-3) << c.line;
+        EXPECT_EQ(chosen.sent.GetLocations().At(0)->city.str(), "BOSTON") << c.line;
+        EXPECT_TRUE(IsResultsPage(chosen.page)) << c.line;
     }
 }
 

@@ -181,6 +181,12 @@ bool TripApplication::WritePoiItemWithoutEntries(const String& item) {
 TripApplication::~TripApplication() = default;
 
 int TripApplication::GetVariable(const String& name, TemplateValue& value) {
+    if (TripStopsPage::IsVariable(name)) {
+        const TripStopsPage::StopMapOf stopMap = [this](int stop) -> const CKXMapRequest* {
+            return maps_.StopMap(stop);
+        };
+        return stopPage_.Variable(name, TripView(), dictionary_, stopMap, value).value_or(false) ? 1 : 0;
+    }
     if (!entries_) {
         if (std::optional<int> answer = VariableWithoutEntries(name, value)) return *answer;
         PageEntries();
@@ -212,7 +218,7 @@ VariableHandle BaseHandle(CgiVariable variable) {
 // the result variables' places are fixed once they exist, and the base
 // variables are told apart by their names alone.
 VariableHandle TripApplication::BindVariable(const String& name) {
-    if (!entries_) return VariableHandle::kByName;
+    if (!entries_ || TripStopsPage::IsVariable(name)) return VariableHandle::kByName;
     if (const std::optional<size_t> place = entries_->resultVariables.PlaceOf(name)) return ResultHandle(*place);
     return BaseHandle(ClassifyCgiVariable(name));
 }
@@ -240,8 +246,9 @@ int TripApplication::GetCheckedState(const String& name, const String& value) {
 int TripApplication::EvaluateCondition(const String& key) {
     // The site's own key: the trip has a share link (its query fits).
     if (EqualsIgnoreCase(key.str(), "share_link")) {
-        return ShareQuery(fields_, origin_, destination_, flags_.displayMode).IsEmpty() ? 0 : 1;
+        return ShareQuery(fields_, origin_, destination_, trip_.stops, flags_.displayMode).IsEmpty() ? 0 : 1;
     }
+    if (std::optional<bool> answer = stopPage_.Condition(key, TripView())) return *answer ? 1 : 0;
     if (std::optional<bool> answer = EvaluateTripCondition(key, TripView(), descriptorChecked_)) {
         return *answer ? 1 : 0;
     }
@@ -270,6 +277,9 @@ int TripApplication::EvaluateBoundCondition(ConditionHandle handle, const String
 
 // A loop's round makes the entries if need be, whatever the loop.
 int TripApplication::NextLoopItem(const String& loopName) {
+    if (TripStopsPage::IsLoop(loopName)) {
+        return stopPage_.NextLoop(loopName, TripView(), directions_).value_or(false) ? 1 : 0;
+    }
     Entries& entries = PageEntries();
     if (const std::optional<size_t> place = kLoopIndex.Find(loopName.str())) return entries.loops[*place]() ? 1 : 0;
     return CgiApplication::NextLoopItem(loopName);
@@ -278,6 +288,7 @@ int TripApplication::NextLoopItem(const String& loopName) {
 // A listed loop is bound to its place among the loops (+ 1), any other is
 // asked by name; binding makes the entries, which keep the loops for good.
 LoopHandle TripApplication::BindLoop(const String& loopName) {
+    if (TripStopsPage::IsLoop(loopName)) return LoopHandle::kByName;
     PageEntries();
     if (const std::optional<size_t> place = kLoopIndex.Find(loopName.str())) return static_cast<LoopHandle>(*place + 1);
     return LoopHandle::kByName;
@@ -288,6 +299,10 @@ int TripApplication::NextBoundLoopItem(LoopHandle handle, const String&) {
 }
 
 int TripApplication::WriteOutput(const String& itemName) {
+    if (std::optional<String> text = stopPage_.Item(itemName, TripView())) {
+        if (!text->IsEmpty()) OutputLine(text->str());
+        return 1;
+    }
     if (!entries_ && WritePoiItemWithoutEntries(itemName)) return 1;
     if (std::optional<bool> written = OutputItems().Write(itemName)) return *written ? 1 : 0;
     return CgiApplication::WriteOutput(itemName);

@@ -11,6 +11,7 @@
 #include "trip/output_items.h"
 #include "trip/poi_loops.h"
 #include "trip/result_variables.h"
+#include "trip/trip_stops_page.h"
 #include "trip/trip_conditions.h"
 #include "trip/trip_maps.h"
 
@@ -109,6 +110,9 @@ private:
     TripMaps maps_{config_, {}};
     PoiLoops poiLoops_;
     DirectionsLoop directions_;
+    // The stops' and legs' names of the pages (made before the entries: the
+    // entry form asks them).
+    TripStopsPage stopPage_;
     // The "isCurrentPOIDescChecked" condition's answer, made once rather
     // than for each of the page's conditions.
     PoiDescriptorCheck descriptorChecked_{[this] { return poiLoops_.IsCurrentDescriptorChecked(); }};

@@ -253,7 +253,8 @@ constexpr ResultVariable kSiteVariables[] = {
     {"$GEO_SHARE_QUERY",
      [](const ResultVariables& v, TemplateValue& value) {
          const ResultPageSources& sources = From(v);
-         value.SetOutsideText(ShareQuery(sources.fields, sources.origin, sources.destination, sources.flags.displayMode));
+         value.SetOutsideText(ShareQuery(sources.fields, sources.origin, sources.destination, sources.trip.stops,
+                                              sources.flags.displayMode));
      }},
 };
 

@@ -1,5 +1,7 @@
 #include "trip/share_query.h"
 
+#include "trip/stop_fields.h"
+
 #include <string_view>
 
 #include "base/poi_place_field.h"
@@ -68,10 +70,20 @@ void AppendShareEncoded(std::string& out, std::string_view value) {
 
 String ShareQuery(const FormFields& fields, const LocationInput& origin, const LocationInput& destination,
                   int displayMode) {
+    return ShareQuery(fields, origin, destination, {}, displayMode);
+}
+
+String ShareQuery(const FormFields& fields, const LocationInput& origin, const LocationInput& destination,
+                  const std::vector<std::unique_ptr<TripStop>>& stops, int displayMode) {
     QueryBuilder query;
     query.Add("link", "trip");
     AddEnd(query, kOriginFieldNames, origin);
     AddEnd(query, kDestinationFieldNames, destination);
+    for (size_t i = 0; i < stops.size(); ++i) {
+        for (const auto& [name, value] : StopCarriedFields(stops[i]->input, static_cast<int>(i) + 1)) {
+            query.Add(name, value);
+        }
+    }
     query.CopyField(fields, "LangOpt");
     if (fields.HasField("DetailedNarr")) query.Add("DetailedNarr", "1");
     query.CopyField(fields, "style");

@@ -13,6 +13,11 @@
 // link cut short would open a different trip.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "trip/trip_stops.h"
+
 #include <cstddef>
 #include <string>
 
@@ -24,7 +29,10 @@ namespace hodomex {
 
 inline constexpr size_t kShareQueryLimit = 2048;
 
-// "link=trip&ADDR_ORIGIN=...", or "" past the limit.
+// "link=trip&ADDR_ORIGIN=...", or "" past the limit. The stops on the way
+// follow the ends, numbered from 1 in trip order (stop_fields.h).
+String ShareQuery(const FormFields& fields, const LocationInput& origin, const LocationInput& destination,
+                  const std::vector<std::unique_ptr<TripStop>>& stops, int displayMode);
 String ShareQuery(const FormFields& fields, const LocationInput& origin, const LocationInput& destination,
                   int displayMode);
 

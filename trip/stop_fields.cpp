@@ -87,7 +87,10 @@ std::string StopFieldName(int number, const char* part) {
 std::vector<std::unique_ptr<TripStop>> ReadStops(const FormFields& fields) {
     std::vector<std::unique_ptr<TripStop>> stops;
     for (int number = 1; number <= kMaxStops; ++number) {
-        if (IsGiven(fields, number)) stops.push_back(ReadStop(fields, number));
+        String dropped;
+        if (IsGiven(fields, number) && !Field(fields, number, "DROP", dropped)) {
+            stops.push_back(ReadStop(fields, number));
+        }
     }
     return stops;
 }

@@ -9,6 +9,8 @@
 //   STOPn_PL     the chosen POI, in the comma form of OPL
 //   STOPn_CAL    a city candidate chosen from a list (place option value)
 //   STOPn_SAL    a street candidate chosen from a list (place option value)
+//   STOPn_DROP   any value: the stop is removed (the forms' way to remove a
+//                stop without script)
 // A form's stop numbers need not be consecutive: the stops given (those
 // with an address, city, postal code, position, chosen POI or chosen
 // candidate) are taken in the order of their numbers, and every form the

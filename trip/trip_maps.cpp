@@ -75,6 +75,11 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
         const bool inLeg = leg < legs.size() && index >= legs[leg].firstManeuver;
         const int32_t n = index - (inLeg ? legs[leg].firstManeuver : 0) + 1;
         const int32_t legManeuvers = inLeg ? legs[leg].maneuverCount : trip.maneuvers.Count();
+        // Leg k runs from the origin or stop k-1 to stop k or the destination.
+        const int legNumber = inLeg ? static_cast<int>(leg) : 0;
+        const int lastLeg = legs.empty() ? 0 : static_cast<int>(legs.size()) - 1;
+        const int32_t legStartIcon = legNumber == 0 ? settings_.originIcon : kFirstStopIcon + legNumber;
+        const int32_t legEndIcon = legNumber == lastLeg ? settings_.destinationIcon : kFirstStopIcon + legNumber + 1;
         ++index;
         const CZLLatLngArray& shape = maneuver.GetShape();
         const size_t first = routed;
@@ -93,8 +98,8 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
         if (flags.displayMode != 2) map->wantMap = false;
         // The leg's first start and last end are its origin and destination.
         const int32_t startIcon = kFirstManeuverIcon + n % 100;
-        map->AddIconAt(start, n == 1 ? settings_.originIcon : startIcon);
-        map->AddIconAt(end, n == legManeuvers ? settings_.destinationIcon : startIcon + 1);
+        map->AddIconAt(start, n == 1 ? legStartIcon : startIcon);
+        map->AddIconAt(end, n == legManeuvers ? legEndIcon : startIcon + 1);
         map->quality = flags.mapStyle;
         maneuverMaps_.push_back(map);
     }
@@ -103,9 +108,13 @@ void TripMaps::LayOutManeuverMaps(const TripState& trip, const RequestFlags& fla
 void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
     LayOutManeuverMaps(trip, flags);
     if (trip.hasResult) {
-        if (TrekLocation* origin = trip.trek.GetLocations().At(0)) origin->iconId = settings_.originIcon;
-        if (TrekLocation* destination = trip.trek.GetLocations().At(1)) {
-            destination->iconId = settings_.destinationIcon;
+        // In trip order: the origin, the stops, the destination.
+        TrekLocationList& locations = trip.trek.GetLocations();
+        const int last = locations.Count() - 1;
+        for (int i = 0; i <= last; ++i) {
+            locations.At(i)->iconId = i == 0 ? settings_.originIcon
+                                      : i == last ? settings_.destinationIcon
+                                                  : kFirstStopIcon + i;
         }
     }
     // Every map clips the same route: its points are indexed once, and the
@@ -115,6 +124,7 @@ void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
     if (flags.displayMode == 1) {
         BuildEndMap(trip, flags, 0, origin_, *route);
         BuildEndMap(trip, flags, 1, destination_, *route);
+        for (int stop = 0; stop < trip.StopCount(); ++stop) BuildStopMap(trip, flags, stop, *route);
     }
     SetUpClickThrough(trip);
     AttachToManeuverMaps(trip, route);
@@ -123,6 +133,39 @@ void TripMaps::BuildAll(TripState& trip, const RequestFlags& flags) {
 void TripMaps::AddEndIcons(const TripState& trip, CKXMapRequest& map) const {
     map.AddIcon(PlaceCopy(*trip.ResultLocation(0)));
     map.AddIcon(PlaceCopy(*trip.ResultLocation(1)));
+    for (int stop = 0; stop < trip.StopCount(); ++stop) {
+        if (const TrekLocation* location = trip.ResultLocation(kFirstStopPoint + stop)) {
+            map.AddIcon(PlaceCopy(*location));
+        }
+    }
+}
+
+CKXMapGenRequest* TripMaps::StopMap(int stop) const {
+    if (stop < 0 || static_cast<size_t>(stop) >= stopMaps_.size()) return nullptr;
+    return stopMaps_[static_cast<size_t>(stop)].get();
+}
+
+void TripMaps::BuildStopMap(const TripState& trip, const RequestFlags& flags, int stop, const IndexedRoute& route) {
+    if (stopMaps_.size() <= static_cast<size_t>(stop)) stopMaps_.resize(static_cast<size_t>(stop) + 1);
+    std::unique_ptr<CKXMapGenRequest>& map = stopMaps_[static_cast<size_t>(stop)];
+    const TrekLocation* location = trip.ResultLocation(kFirstStopPoint + stop);
+    if (map || !location || !trip.ResultLocation(0) || !trip.ResultLocation(1)) return;
+
+    BestFitBox box(settings_.placeWidth, settings_.placeHeight);
+    box.AddPosition(location->position);
+    // Where the leg to the stop arrives: the last point of its last maneuver.
+    if (static_cast<size_t>(stop) < trip.legTotals.size()) {
+        const TripState::LegTotals& leg = trip.legTotals[static_cast<size_t>(stop)];
+        const CZLManeuver* last = trip.maneuvers.At(leg.firstManeuver + leg.maneuverCount - 1);
+        if (last && last->GetShape().Count() > 0) box.AddPosition(last->GetShape().GetPosition(last->GetShape().Count() - 1));
+    }
+    const int zoom = box.BestZoom();
+    map = NewMap(settings_.placeWidth, settings_.placeHeight, box.Centre(), zoom);
+    AddEndIcons(trip, *map);
+    AddPOIsToMap(routePOIs_, *map, true, zoom == kMostDetailedZoom ? kEndMapPOIZoomLimit : zoom);
+    std::vector<RoutePointIndex::Run> runs;
+    ShareShapePointsInArea(route, *map, AreaOf(*map, -1), runs);
+    map->quality = flags.mapStyle;
 }
 
 CKXMapGenRequest* TripMaps::BuildOverviewMap(const TripState& trip, const RequestFlags& flags,
@@ -363,6 +406,9 @@ void TripMaps::GenerateMaps(bool separately) {
         }
         for (CKXMapGenRequest* map : {overview_.get(), overviewLink_.get(), origin_.get(), originLink_.get(),
                                       destination_.get(), destinationLink_.get()}) {
+            if (map) map->FetchMapKeys();
+        }
+        for (const auto& map : stopMaps_) {
             if (map) map->FetchMapKeys();
         }
         for (CKXMapGenRequest* map : maneuverMaps_) map->FetchMapKeys();

@@ -7,15 +7,18 @@
 //   destination   around the destination, the same size (display mode 1)
 //   link maps     one per map above when click-through is on, with the
 //                 ClickThruWidth x ClickThruHeight size, wanting only a link key
+//   stop maps     around each stop on the way, the same size (display mode 1)
 //   maneuver maps one per maneuver, PlaceWidth x PlaceHeight at zoom 8,
 //                 fetched only in turn-by-turn display (mode 2)
 //
 // Maneuver n of a leg (from 1) has the icons 600 + (n mod 100) at its start
 // and the next id at its end; the leg's first start and last end carry the
-// origin and destination icons instead. Every map's quality is the request's
-// map style. A request lays out all its maps in one BuildAll, once the trip
-// is planned (its maneuvers collected) and its route POIs found, then has
-// them fetched with GenerateMaps.
+// icons of the origin, the stops and the destination instead. Every map but
+// the maneuver maps draws the origin, the stops (numbered) and the
+// destination. Every map's quality is the request's map style. A request
+// lays out all its maps in one BuildAll, once the trip is planned (its
+// maneuvers collected) and its route POIs found, then has them fetched with
+// GenerateMaps.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +61,9 @@ struct MapDisplayType {
 
 inline constexpr int kManeuverMapZoom = 8;
 inline constexpr int kFirstManeuverIcon = 600;
+// Stop k of the trip (from 0) is drawn with the icon kFirstStopIcon + k + 1,
+// which the map server numbers k + 1.
+inline constexpr int kFirstStopIcon = 800;
 // The icon of every POI on maps at or below POIOverrideIconZoomThreshold,
 // unless POIOverrideIcon names another.
 inline constexpr int32_t kDefaultPOIOverrideIcon = 21;
@@ -121,6 +127,8 @@ public:
     CKXMapGenRequest* Origin() const { return origin_.get(); }
     CKXMapGenRequest* OriginLink() const { return originLink_.get(); }
     CKXMapGenRequest* Destination() const { return destination_.get(); }
+    // The map around stop k (from 0), or null.
+    CKXMapGenRequest* StopMap(int stop) const;
     CKXMapGenRequest* DestinationLink() const { return destinationLink_.get(); }
     const std::vector<CKXMapGenRequest*>& ManeuverMaps() const { return maneuverMaps_; }
     // The n-th maneuver map (from 0), or null.
@@ -169,6 +177,8 @@ private:
     void AddPOIsToMap(const std::vector<Place*>& pois, CKXMapGenRequest& map, bool clip, int zoom,
                       const PoiMapOptions& options) const;
 
+    // The map around stop k: the stop and the point where its leg arrives.
+    void BuildStopMap(const TripState& trip, const RequestFlags& flags, int stop, const IndexedRoute& route);
     void AddEndIcons(const TripState& trip, CKXMapRequest& map) const;
     std::unique_ptr<CKXMapGenRequest> NewMap(int32_t width, int32_t height, const LatLng& centre, int zoom) const;
     int NearestManeuver(const Place& poi, const std::vector<LatLng>& shapePoints) const;
@@ -187,6 +197,7 @@ private:
     std::unique_ptr<CKXMapGenRequest> originLink_;
     std::unique_ptr<CKXMapGenRequest> destination_;
     std::unique_ptr<CKXMapGenRequest> destinationLink_;
+    std::vector<std::unique_ptr<CKXMapGenRequest>> stopMaps_;
     // The maneuver maps are made in one block, in place (a map registers
     // itself and so never moves), and listed in route order.
     std::unique_ptr<std::optional<CKXMapGenRequest>[]> maneuverMapRoom_;

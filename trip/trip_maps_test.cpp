@@ -113,17 +113,18 @@ TEST_F(TripMapsTest, ManeuverMapsCarryNumberedIconsAndTheRouteShape) {
         const CKXMapGenRequest& map = *maps.ManeuverMaps()[index];
         return std::pair{map.Icons().at(0)->iconId, map.Icons().at(1)->iconId};
     };
-    // The legs' ends carry the trip's icons; within a leg n counts from 1.
+    // The trip's ends carry its icons and the legs meet at the stops, each
+    // with its own numbered icon; within a leg n counts from 1.
     EXPECT_EQ(icons(0), std::pair(7, 602));
     EXPECT_EQ(icons(1), std::pair(602, 603));
     EXPECT_EQ(icons(98), std::pair(699, 700));
     EXPECT_EQ(icons(99), std::pair(600, 601));
     EXPECT_EQ(icons(100), std::pair(601, 602));
-    EXPECT_EQ(icons(149), std::pair(650, 8));
-    EXPECT_EQ(icons(150), std::pair(7, 602));
-    EXPECT_EQ(icons(151), std::pair(602, 8));
-    // A leg of one maneuver starts at the origin and ends at the destination.
-    EXPECT_EQ(icons(152), std::pair(7, 8));
+    EXPECT_EQ(icons(149), std::pair(650, kFirstStopIcon + 1));
+    EXPECT_EQ(icons(150), std::pair(kFirstStopIcon + 1, 602));
+    EXPECT_EQ(icons(151), std::pair(602, kFirstStopIcon + 2));
+    // A leg of one maneuver runs from the last stop to the destination.
+    EXPECT_EQ(icons(152), std::pair(kFirstStopIcon + 2, 8));
 
     const CKXMapGenRequest& second = *maps.ManeuverMaps()[1];
     EXPECT_EQ(second.width, 150);

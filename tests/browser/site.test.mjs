@@ -17,7 +17,7 @@ const languages = [
   { dir: 'eses', lang: 'es', heading: 'Planifique un viaje en coche', button: 'Calcular la ruta' },
   { dir: 'itit', lang: 'it', heading: 'Pianifica un viaggio in auto', button: 'Calcola il percorso' },
 ];
-const kPostLimit = 4999;  // the program reads at most this much of a POST body
+const kPostLimit = 8191;  // the program reads at most this much of a POST body
 
 let demo;
 let browser;
@@ -123,8 +123,10 @@ test('the keyboard reaches the form fields in order from the top of the page', a
 test('the largest submission of the entry form fits the program\'s POST limit', async (t) => {
   const p = await newPage(t);
   await p.goto(entryUrl('frfr'));
-  // Every text field filled to its length limit with characters that the
-  // browser percent-encodes, every box ticked.
+  // Every stop slot shown, every text field filled to its length limit with
+  // characters that the browser percent-encodes, every box ticked.
+  const addStop = p.locator('button.add-stop');
+  while (await addStop.isVisible()) await addStop.click();
   for (const input of await p.locator('input[type=text]').all()) {
     const max = Number(await input.getAttribute('maxlength')) || 30;
     await input.fill('é&'.repeat(Math.ceil(max / 2)).slice(0, max));
@@ -153,7 +155,8 @@ test('hostile input comes back as text, not as markup', async (t) => {
   await Promise.all([p.waitForNavigation(), p.click('button[type=submit]')]);
   await p.waitForTimeout(300);
   assert.deepEqual(dialogs, []);
-  assert.equal(await p.locator('script').count(), 0);
+  // The site's own script is the only one.
+  assert.equal(await p.locator('script:not([src="/stops.js"])').count(), 0);
   assert.equal(await p.locator('img[src=x]').count(), 0);
   // Where the page shows the entered city again, it is the same text.
   const echoed = p.locator('input[name=CITY_ORIGIN]');
