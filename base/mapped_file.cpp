@@ -9,16 +9,16 @@
 
 namespace hodomex {
 
-std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path, std::string* error) {
+std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        *error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        *error = path + " is not a regular file";
+        error = path + " is not a regular file";
         return nullptr;
     }
     const auto size = static_cast<size_t>(info.st_size);
@@ -30,7 +30,7 @@ std::unique_ptr<MappedFile> MappedFile::Open(const std::string& path, std::strin
         if (mapped == MAP_FAILED) {
             const int reason = errno;
             close(fd);
-            *error = "cannot map " + path + ": " + std::strerror(reason);
+            error = "cannot map " + path + ": " + std::strerror(reason);
             return nullptr;
         }
         data = static_cast<const char*>(mapped);

@@ -11,8 +11,8 @@ namespace hodomex {
 
 class MappedFile {
 public:
-    // The mapped file, or null with the reason in *error.
-    static std::unique_ptr<MappedFile> Open(const std::string& path, std::string* error);
+    // The mapped file, or null with the reason in `error`.
+    static std::unique_ptr<MappedFile> Open(const std::string& path, std::string& error);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;

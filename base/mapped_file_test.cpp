@@ -18,7 +18,7 @@ TEST(MappedFile, ShowsTheFileAndOutlivesItsName) {
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
     std::ofstream(path, std::ios::binary) << content;
     std::string error;
-    auto mapped = MappedFile::Open(path, &error);
+    auto mapped = MappedFile::Open(path, error);
     ASSERT_TRUE(mapped) << error;
     // A rebuilt file replaces the name; the mapping keeps the old content.
     unlink(path.c_str());
@@ -30,13 +30,13 @@ TEST(MappedFile, AnEmptyFileMapsToNothingAndAMissingOneFails) {
     const std::string path = TempPath("empty");
     std::ofstream(path, std::ios::binary).close();
     std::string error;
-    auto empty = MappedFile::Open(path, &error);
+    auto empty = MappedFile::Open(path, error);
     ASSERT_TRUE(empty) << error;
     EXPECT_EQ(empty->Size(), 0u);
     unlink(path.c_str());
-    EXPECT_FALSE(MappedFile::Open(path, &error));
+    EXPECT_FALSE(MappedFile::Open(path, error));
     EXPECT_NE(error.find(path), std::string::npos);
-    EXPECT_FALSE(MappedFile::Open(testing::TempDir(), &error));
+    EXPECT_FALSE(MappedFile::Open(testing::TempDir(), error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos);
 }
 

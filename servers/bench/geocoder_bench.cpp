@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     }
     Fixture loaded;
     std::string error;
-    if (!LoadRouteData(argv[1], &loaded.data, &error)) {
+    if (!LoadRouteData(argv[1], &loaded.data, error)) {
         std::fprintf(stderr, "geocoder_bench: %s\n", error.c_str());
         return 1;
     }

@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     fixture = &loaded;
     std::string error;
     auto started = std::chrono::steady_clock::now();
-    if (!LoadRouteData(argv[1], &loaded.data, &error)) {
+    if (!LoadRouteData(argv[1], &loaded.data, error)) {
         std::fprintf(stderr, "route_bench: %s\n", error.c_str());
         return 1;
     }

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     fixture = &loaded;
     std::string error;
     const auto started = std::chrono::steady_clock::now();
-    if (!routing::LoadRouteData(argv[1], &loaded.data, &error)) {
+    if (!routing::LoadRouteData(argv[1], &loaded.data, error)) {
         std::fprintf(stderr, "routed_bench: %s\n", error.c_str());
         return 1;
     }

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     static Fixture loaded;
     fixture = &loaded;
     std::string error;
-    if (!LoadRouteData(argv[1], &loaded.data, &error)) {
+    if (!LoadRouteData(argv[1], &loaded.data, error)) {
         std::fprintf(stderr, "stop_order_bench: %s\n", error.c_str());
         return 1;
     }

@@ -34,7 +34,7 @@ namespace {
 TEST(DaemonProcess, SearchdServesTheDataFileAndStopsOnSigterm) {
     Scratch scratch;
     std::string error;
-    ASSERT_TRUE(SaveLakesideInnData(scratch.Path("route.data"), &error)) << error;
+    ASSERT_TRUE(SaveLakesideInnData(scratch.Path("route.data"), error)) << error;
     const std::string ini = scratch.Write("searchd.ini", "[SEARCH]\nDataFile = " + scratch.Path("route.data") +
                                                              "\n[DAEMON]\nThreads = 2\n");
     const uint16_t port = FreePort();
@@ -64,7 +64,7 @@ TEST(DaemonProcess, SearchdServesTheDataFileAndStopsOnSigterm) {
 TEST(DaemonProcess, RoutedRoutesOverTheDataFileAndStopsOnSigterm) {
     Scratch scratch;
     std::string error;
-    ASSERT_TRUE(routing::SaveRouteData(test_town::MakeTown(), scratch.Path("route.data"), &error)) << error;
+    ASSERT_TRUE(routing::SaveRouteData(test_town::MakeTown(), scratch.Path("route.data"), error)) << error;
     const std::string ini =
         scratch.Write("routed.ini", "[ROUTE]\nDataFile = " + scratch.Path("route.data") + "\n[DAEMON]\nThreads = 2\n");
     const uint16_t port = FreePort();

@@ -13,7 +13,7 @@
 
 namespace hodomex {
 
-inline bool SaveLakesideInnData(const std::string& path, std::string* error) {
+inline bool SaveLakesideInnData(const std::string& path, std::string& error) {
     routing::RouteData data;
     routing::Poi poi;
     poi.name = data.strings.Add("Lakeside Inn");

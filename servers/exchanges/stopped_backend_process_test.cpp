@@ -27,7 +27,7 @@ namespace {
 struct BrokeredSearchds {
     BrokeredSearchds() : ports{FreePort(), FreePort()}, brokerPort(FreePort()) {
         std::string error;
-        if (!SaveLakesideInnData(scratch.Path("route.data"), &error)) throw std::runtime_error(error);
+        if (!SaveLakesideInnData(scratch.Path("route.data"), error)) throw std::runtime_error(error);
         const std::string searchIni =
             scratch.Write("searchd.ini", "[SEARCH]\nDataFile = " + scratch.Path("route.data") + "\n");
         for (uint16_t port : ports) {

@@ -28,7 +28,7 @@ namespace {
 struct BrokeredRouteds {
     BrokeredRouteds() : ports{FreePort(), FreePort()}, brokerPort(FreePort()) {
         std::string error;
-        if (!routing::SaveRouteData(test_town::MakeTown(), scratch.Path("route.data"), &error)) {
+        if (!routing::SaveRouteData(test_town::MakeTown(), scratch.Path("route.data"), error)) {
             throw std::runtime_error(error);
         }
         const std::string routedIni = scratch.Write(

@@ -62,7 +62,7 @@ bool HoldsSecret(const std::string& text) {
 TEST(TicketSecret, NeverLoggedNorAnswered) {
     Scratch scratch;
     std::string error;
-    ASSERT_TRUE(SaveLakesideInnData(scratch.Path("route.data"), &error)) << error;
+    ASSERT_TRUE(SaveLakesideInnData(scratch.Path("route.data"), error)) << error;
     const std::string secretFile = scratch.Write("ticket.secret", kSecret + "\n");
     const std::string tickets = "[TICKETS]\nRequireTicket = 1\nTicketSecretFile = " + secretFile + "\n";
 

@@ -128,7 +128,7 @@ class DaemonsUnderLoad : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(routing::SaveRouteData(TownWithInns(60), scratch.Path("route.data"), &error)) << error;
+        ASSERT_TRUE(routing::SaveRouteData(TownWithInns(60), scratch.Path("route.data"), error)) << error;
         scratch.Write("ticket.secret", "a secret of the load test only");
     }
     // A daemon with the default pool and queue, logging its exchanges to a
@@ -182,7 +182,7 @@ TEST_F(DaemonsUnderLoad, SearchdAnswersEveryClientWithItsOwnPlaces) {
     address.port = port;
     routing::RouteData data;
     std::string error;
-    ASSERT_TRUE(routing::LoadRouteData(scratch.Path("route.data"), &data, &error)) << error;
+    ASSERT_TRUE(routing::LoadRouteData(scratch.Path("route.data"), &data, error)) << error;
     std::vector<SearchRequest> searches;
     for (const routing::Poi& poi : data.pois) {
         SearchRequest search;

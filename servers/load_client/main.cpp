@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     std::string error;
     routing::RouteData data;
     const bool overHttp = options.kind == "key" || options.kind == "image";
-    if ((!overHttp || !options.data.empty()) && !routing::LoadRouteData(options.data, &data, &error)) {
+    if ((!overHttp || !options.data.empty()) && !routing::LoadRouteData(options.data, &data, error)) {
         fprintf(stderr, "load_client: %s\n", error.c_str());
         return 2;
     }

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     }
     routing::RouteData data;
     std::string error;
-    if (!routing::LoadRouteData(argv[1], &data, &error)) {
+    if (!routing::LoadRouteData(argv[1], &data, error)) {
         fprintf(stderr, "mapgen_roadprep: %s: %s\n", argv[1], error.c_str());
         return 1;
     }

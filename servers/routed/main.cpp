@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     const auto loadStart = std::chrono::steady_clock::now();
     routing::RouteData data;
-    if (!routing::LoadRouteData(dataFile.str(), &data, &error)) {
+    if (!routing::LoadRouteData(dataFile.str(), &data, error)) {
         LogError("routed: %s", error.c_str());
         return 1;
     }

@@ -59,7 +59,7 @@ void BuildHierarchies(RouteData* data, const ProgressLine& progress) {
     data->hierarchies = std::move(hierarchies);
 }
 
-bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* error, const ProgressLine& progress) {
+bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string& error, const ProgressLine& progress) {
     auto clock = std::chrono::steady_clock::now();
     // Each stage's line tells its time and the most memory the process held
     // during it (the high-water mark starts afresh at each stage).
@@ -115,9 +115,9 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
         std::unique_ptr<geography::LandMask> land;
         if (!sources.land.empty()) {
             geography::Shapefile shapes;
-            if (!geography::ReadShapefile(sources.land, shapes, *error)) return false;
+            if (!geography::ReadShapefile(sources.land, shapes, error)) return false;
             if (shapes.type != geography::ShapeType::Polygon) {
-                *error = sources.land + ": not a polygon shapefile";
+                error = sources.land + ": not a polygon shapefile";
                 return false;
             }
             land = std::make_unique<geography::LandMask>(shapes, geography::BoundingBox{-180, -90, 180, 90});
@@ -157,7 +157,7 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* e
     try {
         BuildHierarchies(data, step);
     } catch (const std::exception& failure) {
-        *error = failure.what();
+        error = failure.what();
         return false;
     }
     step("hierarchies: " + std::to_string(data->hierarchies.size()));

@@ -23,7 +23,7 @@ struct DataSetSources {
 
 using ProgressLine = std::function<void(const std::string&)>;
 
-bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string* error, const ProgressLine& progress);
+bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string& error, const ProgressLine& progress);
 
 // Builds the hierarchies the router uses for the usual option sets: fastest
 // and shortest, each with the default avoid classes and with none. On a

@@ -56,10 +56,10 @@ bool ParseDouble(const std::string& text, double* value) {
 
 }  // namespace
 
-bool ReadPostalCodes(const std::string& path, RouteData* data, std::string* error) {
+bool ReadPostalCodes(const std::string& path, RouteData* data, std::string& error) {
     std::ifstream in(path);
     if (!in) {
-        *error = "cannot open " + path;
+        error = "cannot open " + path;
         return false;
     }
     std::string line;
@@ -69,7 +69,7 @@ bool ReadPostalCodes(const std::string& path, RouteData* data, std::string* erro
         auto fields = Split(line, '\t');
         double lat = 0, lon = 0;
         if (fields.size() < 11 || fields[1].empty() || !ParseDouble(fields[9], &lat) || !ParseDouble(fields[10], &lon)) {
-            *error = path + ": bad row " + std::to_string(row);
+            error = path + ": bad row " + std::to_string(row);
             return false;
         }
         PostalCode code;
@@ -84,10 +84,10 @@ bool ReadPostalCodes(const std::string& path, RouteData* data, std::string* erro
     return true;
 }
 
-bool ReadCities(const std::string& path, RouteData* data, std::string* error) {
+bool ReadCities(const std::string& path, RouteData* data, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        *error = "cannot open " + path;
+        error = "cannot open " + path;
         return false;
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -127,16 +127,16 @@ bool ReadCities(const std::string& path, RouteData* data, std::string* error) {
             data->cities.push_back(city);
         }
     } catch (const protozero::exception& failure) {
-        *error = path + ": " + failure.what();
+        error = path + ": " + failure.what();
         return false;
     }
     return true;
 }
 
-bool ReadAirports(const std::string& path, RouteData* data, std::string* error) {
+bool ReadAirports(const std::string& path, RouteData* data, std::string& error) {
     std::ifstream in(path);
     if (!in) {
-        *error = "cannot open " + path;
+        error = "cannot open " + path;
         return false;
     }
     std::string line;

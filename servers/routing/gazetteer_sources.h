@@ -14,9 +14,9 @@
 
 namespace hodomex::routing {
 
-bool ReadPostalCodes(const std::string& path, RouteData* data, std::string* error);
-bool ReadCities(const std::string& path, RouteData* data, std::string* error);
-bool ReadAirports(const std::string& path, RouteData* data, std::string* error);
+bool ReadPostalCodes(const std::string& path, RouteData* data, std::string& error);
+bool ReadCities(const std::string& path, RouteData* data, std::string& error);
+bool ReadAirports(const std::string& path, RouteData* data, std::string& error);
 
 // Adds a city for every postal-code place that no city record names (at the
 // middle of its postal codes), and gives every city its county and nearest

@@ -31,15 +31,15 @@ TagLookup TagsOf(const nlohmann::json& entity) {
 
 }  // namespace
 
-bool ReadIdGraphJson(const std::string& path, GraphBuilder* builder, std::string* error) {
+bool ReadIdGraphJson(const std::string& path, GraphBuilder* builder, std::string& error) {
     std::ifstream in(path);
     if (!in) {
-        *error = "cannot open " + path;
+        error = "cannot open " + path;
         return false;
     }
     nlohmann::json graph = nlohmann::json::parse(in, nullptr, false);
     if (graph.is_discarded() || !graph.is_object()) {
-        *error = path + ": not a JSON object";
+        error = path + ": not a JSON object";
         return false;
     }
     std::unordered_map<std::string, SourceNode> nodes;

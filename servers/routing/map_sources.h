@@ -12,9 +12,9 @@ namespace hodomex::routing {
 class OsmPlaces;
 
 // With `places`, also collects the extract's own gazetteer (osm_places.h).
-bool ReadOsmFile(const std::string& path, GraphBuilder* builder, OsmPlaces* places, std::string* error);
+bool ReadOsmFile(const std::string& path, GraphBuilder* builder, OsmPlaces* places, std::string& error);
 
-bool ReadIdGraphJson(const std::string& path, GraphBuilder* builder, std::string* error);
+bool ReadIdGraphJson(const std::string& path, GraphBuilder* builder, std::string& error);
 
 // The address and POI parts shared by both readers, for one tagged feature at
 // `pos`.

@@ -31,10 +31,10 @@ struct GzFile {
 
 }  // namespace
 
-bool ReadMileageTable(const std::string& path, MileageTable* table, std::string* error) {
+bool ReadMileageTable(const std::string& path, MileageTable* table, std::string& error) {
     GzFile in{gzopen(path.c_str(), "rb")};
     if (!in.file) {
-        *error = "cannot read " + path;
+        error = "cannot read " + path;
         return false;
     }
     char buffer[4096];
@@ -56,7 +56,7 @@ bool ReadMileageTable(const std::string& path, MileageTable* table, std::string*
         }
     }
     if (table->cities.empty()) {
-        *error = path + " holds no city";
+        error = path + " holds no city";
         return false;
     }
     return true;

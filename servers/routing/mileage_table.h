@@ -28,7 +28,7 @@ struct MileageTable {
 
 // Reads a plain or gzip-compressed table; false with a message when the file
 // cannot be read or holds no city.
-bool ReadMileageTable(const std::string& path, MileageTable* table, std::string* error);
+bool ReadMileageTable(const std::string& path, MileageTable* table, std::string& error);
 
 struct MileagePair {
     size_t a = 0, b = 0;  // city indices

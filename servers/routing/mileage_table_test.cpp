@@ -34,7 +34,7 @@ std::string WriteTable() {
 TEST(MileageTable, ReadsPositionsAndPairsEachMileageWithItsCity) {
     MileageTable table;
     std::string error;
-    ASSERT_TRUE(ReadMileageTable(WriteTable(), &table, &error)) << error;
+    ASSERT_TRUE(ReadMileageTable(WriteTable(), &table, error)) << error;
     ASSERT_EQ(table.cities.size(), 4u);
     EXPECT_EQ(table.cities[3].name, "Yakima, WA");
     EXPECT_NEAR(table.cities[3].pos.LatDegrees(), 46.60, 1e-6);
@@ -56,7 +56,7 @@ TEST(MileageTable, ReadsPositionsAndPairsEachMileageWithItsCity) {
 TEST(MileageTable, TheHalfOfAPairDoesNotDependOnTheOrderOfItsNames) {
     MileageTable table;
     std::string error;
-    ASSERT_TRUE(ReadMileageTable(WriteTable(), &table, &error)) << error;
+    ASSERT_TRUE(ReadMileageTable(WriteTable(), &table, error)) << error;
     for (const MileagePair& pair : UsPairs(table)) {
         EXPECT_EQ(pair.reporting, InReportingHalf(table.cities[pair.a].name, table.cities[pair.b].name));
         EXPECT_EQ(pair.reporting, InReportingHalf(table.cities[pair.b].name, table.cities[pair.a].name));
@@ -66,11 +66,11 @@ TEST(MileageTable, TheHalfOfAPairDoesNotDependOnTheOrderOfItsNames) {
 TEST(MileageTable, AMissingFileOrOneWithoutCitiesIsAnError) {
     MileageTable table;
     std::string error;
-    EXPECT_FALSE(ReadMileageTable(::testing::TempDir() + "no-such-table.txt", &table, &error));
+    EXPECT_FALSE(ReadMileageTable(::testing::TempDir() + "no-such-table.txt", &table, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
     const std::string empty = ::testing::TempDir() + "mileage_table_empty.txt";
     std::ofstream(empty) << "* only a comment\n";
-    EXPECT_FALSE(ReadMileageTable(empty, &table, &error));
+    EXPECT_FALSE(ReadMileageTable(empty, &table, error));
     EXPECT_NE(error.find("holds no city"), std::string::npos);
 }
 

@@ -111,7 +111,7 @@ static void ReadRelations(const std::string& path, OsmPlaces* places) {
     reader.close();
 }
 
-bool ReadOsmFile(const std::string& path, GraphBuilder* builder, OsmPlaces* places, std::string* error) {
+bool ReadOsmFile(const std::string& path, GraphBuilder* builder, OsmPlaces* places, std::string& error) {
     try {
         if (places) ReadRelations(path, places);
         osmium::io::Reader reader(path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way);
@@ -123,7 +123,7 @@ bool ReadOsmFile(const std::string& path, GraphBuilder* builder, OsmPlaces* plac
         osmium::apply(reader, locations, handler);
         reader.close();
     } catch (const std::exception& failure) {
-        *error = path + ": " + failure.what();
+        error = path + ": " + failure.what();
         return false;
     }
     return true;

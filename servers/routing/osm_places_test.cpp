@@ -60,7 +60,7 @@ protected:
         sources.osm_files.push_back(path.string());
         data_ = std::make_unique<RouteData>();
         std::string error;
-        built_ = BuildDataSet(sources, data_.get(), &error, [](const std::string&) {});
+        built_ = BuildDataSet(sources, data_.get(), error, [](const std::string&) {});
         std::filesystem::remove(path);
         ASSERT_TRUE(built_) << error;
         router_ = std::make_unique<Router>(*data_);

@@ -59,7 +59,7 @@ TEST(RoadComponents, EveryRegionKeepsItsNetworkAndStrandedPiecesGo) {
     RouteData data;
     std::string error;
     std::vector<std::string> lines;
-    ASSERT_TRUE(BuildDataSet(sources, &data, &error, [&](const std::string& line) { lines.push_back(line); })) << error;
+    ASSERT_TRUE(BuildDataSet(sources, &data, error, [&](const std::string& line) { lines.push_back(line); })) << error;
     std::remove(town_path.c_str());
     std::remove(hamlet_path.c_str());
 

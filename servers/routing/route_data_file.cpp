@@ -90,10 +90,10 @@ bool WriteSections(FILE* file, const std::vector<Section>& sections) {
 // The sections of a mapped file, taken in file order.
 class SectionReader {
 public:
-    SectionReader(const MappedFile& file, std::string* error) : file_(file), error_(error) {}
+    SectionReader(const MappedFile& file, std::string& error) : file_(file), error_(error) {}
 
     bool Fail(const std::string& reason) {
-        if (error_->empty()) *error_ = reason;
+        if (error_.empty()) error_ = reason;
         return false;
     }
 
@@ -132,7 +132,7 @@ public:
 
 private:
     const MappedFile& file_;
-    std::string* error_;
+    std::string& error_;
     uint32_t count_ = 0;
     uint32_t next_ = 0;
 };
@@ -181,7 +181,7 @@ bool CheckIndexes(const RouteData& data, SectionReader* in) {
 
 }  // namespace
 
-bool SaveRouteData(const RouteData& data, const std::string& path, std::string* error) {
+bool SaveRouteData(const RouteData& data, const std::string& path, std::string& error) {
     // The graph's adjacency goes into the file whether or not the data set
     // has it yet.
     std::unique_ptr<RoadGraph> derived;
@@ -189,7 +189,7 @@ bool SaveRouteData(const RouteData& data, const std::string& path, std::string* 
     if (data.graph.out_first.size() != data.nodes.size() + 1) {
         for (const Edge& edge : data.edges)
             if (edge.from >= data.nodes.size() || edge.to >= data.nodes.size()) {
-                *error = "an edge points outside the nodes";
+                error = "an edge points outside the nodes";
                 return false;
             }
         derived = std::make_unique<RoadGraph>(data);
@@ -230,21 +230,21 @@ bool SaveRouteData(const RouteData& data, const std::string& path, std::string* 
     std::string temporary = path + ".part";
     File file(std::fopen(temporary.c_str(), "wb"));
     if (!file) {
-        *error = "cannot create " + temporary;
+        error = "cannot create " + temporary;
         return false;
     }
     bool written = WriteSections(file.get(), sections) && std::fflush(file.get()) == 0;
     written = std::fclose(file.release()) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
-        *error = "cannot write " + path;
+        error = "cannot write " + path;
         return false;
     }
     return true;
 }
 
-bool LoadRouteData(const std::string& path, RouteData* data, std::string* error) {
-    error->clear();
+bool LoadRouteData(const std::string& path, RouteData* data, std::string& error) {
+    error.clear();
     std::shared_ptr<const MappedFile> file = MappedFile::Open(path, error);
     if (!file) return false;
     SectionReader in(*file, error);

@@ -36,11 +36,11 @@ namespace hodomex::routing {
 
 inline constexpr uint32_t kRouteDataVersion = 3;  // 3: mapped in place, with the graph's adjacency
 
-// Writes the data set; false with the reason in *error.
-bool SaveRouteData(const RouteData& data, const std::string& path, std::string* error);
+// Writes the data set; false with the reason in `error`.
+bool SaveRouteData(const RouteData& data, const std::string& path, std::string& error);
 
 // Replaces *data with views of the mapped file's records (data->mapping
-// keeps the file mapped); false with the reason in *error.
-bool LoadRouteData(const std::string& path, RouteData* data, std::string* error);
+// keeps the file mapped); false with the reason in `error`.
+bool LoadRouteData(const std::string& path, RouteData* data, std::string& error);
 
 }  // namespace hodomex::routing

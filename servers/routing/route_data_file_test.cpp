@@ -64,9 +64,9 @@ RouteData FullDataSet() {
 TEST(RouteDataFile, MapsEveryTableAsWrittenAndRoutesTheSame) {
     const RouteData data = FullDataSet();
     std::string path = TemporaryPath("roundtrip.hrd"), error;
-    ASSERT_TRUE(SaveRouteData(data, path, &error)) << error;
+    ASSERT_TRUE(SaveRouteData(data, path, error)) << error;
     RouteData loading;
-    ASSERT_TRUE(LoadRouteData(path, &loading, &error)) << error;
+    ASSERT_TRUE(LoadRouteData(path, &loading, error)) << error;
     std::remove(path.c_str());  // the mapping keeps the file's content
     const RouteData& loaded = loading;
 
@@ -125,10 +125,10 @@ TEST(RouteDataFile, SavingAgainGivesTheSameBytes) {
     const RouteData data = FullDataSet();
     const std::string first = TemporaryPath("first.hrd"), second = TemporaryPath("second.hrd");
     std::string error;
-    ASSERT_TRUE(SaveRouteData(data, first, &error)) << error;
+    ASSERT_TRUE(SaveRouteData(data, first, error)) << error;
     RouteData loaded;
-    ASSERT_TRUE(LoadRouteData(first, &loaded, &error)) << error;
-    ASSERT_TRUE(SaveRouteData(std::as_const(loaded), second, &error)) << error;
+    ASSERT_TRUE(LoadRouteData(first, &loaded, error)) << error;
+    ASSERT_TRUE(SaveRouteData(std::as_const(loaded), second, error)) << error;
     const std::string bytes = FileBytes(first);
     EXPECT_EQ(bytes.size() % 64, 0u);
     EXPECT_TRUE(bytes == FileBytes(second));
@@ -141,7 +141,7 @@ TEST(RouteDataFile, RefusesDamagedForeignAndOlderFiles) {
     RouteData data = RandomGridNetwork(5, 2);
     BuildHierarchies(&data);
     std::string path = TemporaryPath("damaged.hrd"), error;
-    ASSERT_TRUE(SaveRouteData(data, path, &error));
+    ASSERT_TRUE(SaveRouteData(data, path, error));
     const std::string bytes = FileBytes(path);
     auto with = [&bytes](size_t at, const std::string& replacement) {
         std::string changed = bytes;
@@ -178,11 +178,11 @@ TEST(RouteDataFile, RefusesDamagedForeignAndOlderFiles) {
     RouteData loaded;
     for (const Case& c : cases) {
         WriteBytes(path, c.file);
-        EXPECT_FALSE(LoadRouteData(path, &loaded, &error)) << c.what;
+        EXPECT_FALSE(LoadRouteData(path, &loaded, error)) << c.what;
         EXPECT_EQ(error, c.reason) << c.what;
     }
     std::remove(path.c_str());
-    EXPECT_FALSE(LoadRouteData(path, &loaded, &error));
+    EXPECT_FALSE(LoadRouteData(path, &loaded, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
@@ -226,7 +226,7 @@ TEST(RouteDataFile, RefusesRecordsThatPointOutsideTheirTables) {
         BuildHierarchies(&data);
         if (c.damage) c.damage(&data);
         std::string path = TemporaryPath("bad-record.hrd"), error;
-        ASSERT_TRUE(SaveRouteData(data, path, &error)) << c.what << ": " << error;
+        ASSERT_TRUE(SaveRouteData(data, path, error)) << c.what << ": " << error;
         if (c.section) {
             std::string bytes = FileBytes(path), big;
             PutLittleEndian<uint32_t>(big, 999);
@@ -234,7 +234,7 @@ TEST(RouteDataFile, RefusesRecordsThatPointOutsideTheirTables) {
             WriteBytes(path, bytes);
         }
         RouteData loaded;
-        EXPECT_FALSE(LoadRouteData(path, &loaded, &error)) << c.what;
+        EXPECT_FALSE(LoadRouteData(path, &loaded, error)) << c.what;
         EXPECT_EQ(error, c.reason) << c.what;
         std::remove(path.c_str());
     }
@@ -246,7 +246,7 @@ TEST(RouteDataFile, WritesNoEdgeToAMissingNode) {
     RouteData data = RandomGridNetwork(3, 1);
     data.edges[0].from = 9;
     std::string path = TemporaryPath("unwritten.hrd"), error;
-    EXPECT_FALSE(SaveRouteData(data, path, &error));
+    EXPECT_FALSE(SaveRouteData(data, path, error));
     EXPECT_EQ(error, "an edge points outside the nodes");
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     routing::RouteData data;
-    if (!routing::LoadRouteData(dataFile.str(), &data, &error)) {
+    if (!routing::LoadRouteData(dataFile.str(), &data, error)) {
         LogError("searchd: %s", error.c_str());
         return 1;
     }

@@ -69,7 +69,7 @@ private:
 }  // namespace
 
 bool WriteSyntheticExtract(const LayoutSize& size, const std::string& path, WrittenExtract* written,
-                           std::string* error) {
+                           std::string& error) {
     try {
         osmium::io::Header header;
         header.set("generator", "hodomex synthetic network");
@@ -84,7 +84,7 @@ bool WriteSyntheticExtract(const LayoutSize& size, const std::string& path, Writ
         written->nodes = nodes.Count();
         written->ways = ways.Count();
     } catch (const std::exception& failure) {
-        *error = path + ": " + failure.what();
+        error = path + ": " + failure.what();
         return false;
     }
     return true;

@@ -15,8 +15,8 @@ struct WrittenExtract {
     uint64_t ways = 0;
 };
 
-// False with the reason in *error.
+// False with the reason in `error`.
 bool WriteSyntheticExtract(const LayoutSize& size, const std::string& path, WrittenExtract* written,
-                           std::string* error);
+                           std::string& error);
 
 }  // namespace hodomex::synthetic

@@ -24,7 +24,7 @@ std::string Written(const LayoutSize& size, const std::string& name) {
     const std::string path = ::testing::TempDir() + name;
     WrittenExtract written;
     std::string error;
-    EXPECT_TRUE(WriteSyntheticExtract(size, path, &written, &error)) << error;
+    EXPECT_TRUE(WriteSyntheticExtract(size, path, &written, error)) << error;
     return path;
 }
 
@@ -118,7 +118,7 @@ TEST(SyntheticExtract, BuildsRouteDataThatAnswersRoutes) {
     RouteData data;
     std::string error;
     std::vector<std::string> progress;
-    ASSERT_TRUE(BuildDataSet(sources, &data, &error, [&](const std::string& line) { progress.push_back(line); }))
+    ASSERT_TRUE(BuildDataSet(sources, &data, error, [&](const std::string& line) { progress.push_back(line); }))
         << error;
     bool nothing_dropped = false;
     for (const std::string& line : progress)

@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
     RouteData data;
     std::string error;
-    if (!BuildDataSet(sources, &data, &error, [](const std::string& line) {
+    if (!BuildDataSet(sources, &data, error, [](const std::string& line) {
             std::printf("build_route_data: %s\n", line.c_str());
             std::fflush(stdout);
         })) {
         std::fprintf(stderr, "build_route_data: %s\n", error.c_str());
         return 1;
     }
-    if (!SaveRouteData(data, output, &error)) {
+    if (!SaveRouteData(data, output, error)) {
         std::fprintf(stderr, "build_route_data: %s\n", error.c_str());
         return 1;
     }

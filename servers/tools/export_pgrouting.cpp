@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
 
     RouteData data;
     std::string error;
-    if (!LoadRouteData(data_path, &data, &error)) {
+    if (!LoadRouteData(data_path, &data, error)) {
         std::fprintf(stderr, "export_pgrouting: %s\n", error.c_str());
         return 1;
     }

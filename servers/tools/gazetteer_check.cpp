@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
     RouteData data;
     std::string error;
-    if (!LoadRouteData(argv[1], &data, &error)) {
+    if (!LoadRouteData(argv[1], &data, error)) {
         std::fprintf(stderr, "gazetteer_check: %s\n", error.c_str());
         return 1;
     }

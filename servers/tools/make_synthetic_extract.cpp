@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     if (nodes) size.cells = CellsForNodeCount(nodes, seed);
     WrittenExtract written;
     std::string error;
-    if (!WriteSyntheticExtract(size, output, &written, &error)) {
+    if (!WriteSyntheticExtract(size, output, &written, error)) {
         std::fprintf(stderr, "make_synthetic_extract: %s\n", error.c_str());
         return 1;
     }

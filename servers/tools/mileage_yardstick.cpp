@@ -83,12 +83,12 @@ int main(int argc, char** argv) {
     const char* table_path = argv[argc - 1];
     RouteData data;
     std::string error;
-    if (!LoadRouteData(data_path, &data, &error)) {
+    if (!LoadRouteData(data_path, &data, error)) {
         std::fprintf(stderr, "mileage_yardstick: %s\n", error.c_str());
         return 1;
     }
     MileageTable table;
-    if (!ReadMileageTable(table_path, &table, &error)) {
+    if (!ReadMileageTable(table_path, &table, error)) {
         std::fprintf(stderr, "mileage_yardstick: %s\n", error.c_str());
         return 1;
     }

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     RouteData data;
     hodomex::geography::Shapefile shapes;
     std::string error;
-    if (!LoadRouteData(argv[1], &data, &error) || !hodomex::geography::ReadShapefile(argv[2], shapes, error)) {
+    if (!LoadRouteData(argv[1], &data, error) || !hodomex::geography::ReadShapefile(argv[2], shapes, error)) {
         std::fprintf(stderr, "water_check: %s\n", error.c_str());
         return 1;
     }
