@@ -75,14 +75,14 @@ uint64_t CountOsmNodes(const std::string& path, const Box& box) {
     return count;
 }
 
-bool Measure(const std::string& name, const std::string& path, Figures* figures, std::string* error) {
+bool Measure(const std::string& name, const std::string& path, Figures* figures, std::string& error) {
     RouteData data;
     GraphBuilder builder;
     if (!ReadOsmFile(path, &builder, nullptr, error)) return false;
     builder.Finish(&data);
     KeepRoadNetworks(&data, {0});
     if (data.nodes.empty()) {
-        *error = path + ": no roads";
+        error = path + ": no roads";
         return false;
     }
     Box box;
@@ -114,7 +114,7 @@ bool Measure(const std::string& name, const std::string& path, Figures* figures,
     for (uint32_t d : degree)
         if (d > 0) figures->degree_share[std::min<uint32_t>(d, 6) - 1] += 1.0 / double(figures->graph_nodes);
     if (lengths.empty()) {
-        *error = path + ": no roads inside its bounds";
+        error = path + ": no roads inside its bounds";
         return false;
     }
     std::sort(lengths.begin(), lengths.end());
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         }
         Figures figures;
         std::string error;
-        if (!Measure(argument.substr(0, equals), argument.substr(equals + 1), &figures, &error)) {
+        if (!Measure(argument.substr(0, equals), argument.substr(equals + 1), &figures, error)) {
             std::fprintf(stderr, "network_stats: %s\n", error.c_str());
             return 1;
         }
