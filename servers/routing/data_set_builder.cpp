@@ -10,6 +10,7 @@
 
 #include "servers/routing/contraction_hierarchy.h"
 #include "servers/routing/gazetteer_sources.h"
+#include "servers/routing/hierarchy_spill.h"
 #include "servers/routing/intercity_network.h"
 #include "servers/geography/land_mask.h"
 #include "servers/routing/map_sources.h"
@@ -21,42 +22,53 @@
 
 namespace hodomex::routing {
 
-void BuildHierarchies(RouteData* data, const ProgressLine& progress) {
+void BuildHierarchies(RouteData* data, const ProgressLine& progress, uint32_t side_by_side_below) {
     RoadGraph graph(*data);
     const uint32_t present = data->PresentAvoidBits();
     // Each metric first with the default avoided classes, its order found
     // by priority estimates; then with none, in the order found for the
     // first (the two differ on a few arcs only, and the estimates are most
     // of the work).
-    std::vector<std::pair<Metric, uint32_t>> first, second;
-    for (Metric metric : {Metric::Time, Metric::Length}) {
-        first.emplace_back(metric, kAvoidDefault & present);
-        if ((kAvoidDefault & present) != 0) second.emplace_back(metric, 0u);
-    }
+    std::vector<std::pair<Metric, uint32_t>> jobs;
+    for (Metric metric : {Metric::Time, Metric::Length}) jobs.emplace_back(metric, kAvoidDefault & present);
+    const size_t firsts = jobs.size();
+    if ((kAvoidDefault & present) != 0)
+        for (Metric metric : {Metric::Time, Metric::Length}) jobs.emplace_back(metric, 0u);
+    auto order_for = [&](size_t job) { return job >= firsts ? &data->hierarchies[job - firsts] : nullptr; };
+    data->hierarchies.clear();
+    data->hierarchies.resize(jobs.size());
     const unsigned workers = BuildWorkerCount();
-    // A small graph's hierarchies of one stage are built side by side:
-    // rounds of a single hierarchy wait for their slowest worker, which on a
-    // loaded machine leaves processors idle. A large one's are built one
-    // after another with all the workers, as each needs its own working
-    // memory.
-    const bool side_by_side = graph.NodeCount() < kSideBySideNodes;
-    auto build_stage = [&](const std::vector<std::pair<Metric, uint32_t>>& stage, const std::vector<Hierarchy>* orders) {
-        std::vector<Hierarchy> built(stage.size());
-        const auto together = side_by_side ? static_cast<unsigned>(std::min<size_t>(stage.size(), workers)) : 1u;
-        const unsigned each = std::max(1u, workers / std::max(1u, together));
-        ParallelFor(stage.size(), together, [&](size_t i, unsigned) {
-            built[i] = BuildHierarchy(graph, stage[i].first, stage[i].second, each, orders ? &(*orders)[i] : nullptr);
-            if (together == 1 && progress)
-                progress(std::string("hierarchy ") + (stage[i].first == Metric::Time ? "fastest" : "shortest") +
-                         (stage[i].second ? " (avoiding)" : "") + ": " + std::to_string(built[i].up.size()) + " up, " +
-                         std::to_string(built[i].down.size()) + " down arcs");
-        });
-        return built;
-    };
-    std::vector<Hierarchy> hierarchies = build_stage(first, nullptr);
-    std::vector<Hierarchy> more = build_stage(second, &hierarchies);
-    for (Hierarchy& h : more) hierarchies.push_back(std::move(h));
-    data->hierarchies = std::move(hierarchies);
+    if (graph.NodeCount() < side_by_side_below) {
+        // A small graph's hierarchies of one stage are built side by side:
+        // rounds of a single hierarchy wait for their slowest worker, which
+        // on a loaded machine leaves processors idle.
+        for (size_t begin : {size_t{0}, firsts}) {
+            const size_t count = begin == 0 ? firsts : jobs.size() - firsts;
+            const auto together = static_cast<unsigned>(std::min<size_t>(count, workers));
+            const unsigned each = std::max(1u, workers / std::max(1u, together));
+            ParallelFor(count, together, [&](size_t i, unsigned) {
+                const auto [metric, avoid] = jobs[begin + i];
+                data->hierarchies[begin + i] = BuildHierarchy(graph, metric, avoid, each, order_for(begin + i));
+            });
+        }
+        return;
+    }
+    // A large graph's are built one after another with all the workers, as
+    // each needs its own working memory, and each one done waits in a
+    // scratch file (unless the data set's tables already view a file).
+    std::unique_ptr<HierarchySpill> spill;
+    if (!data->mapping) spill = std::make_unique<HierarchySpill>();
+    for (size_t job = 0; job < jobs.size(); ++job) {
+        const auto [metric, avoid] = jobs[job];
+        Hierarchy& built = data->hierarchies[job];
+        built = BuildHierarchy(graph, metric, avoid, workers, order_for(job));
+        if (progress)
+            progress(std::string("hierarchy ") + (metric == Metric::Time ? "fastest" : "shortest") +
+                     (avoid ? " (avoiding)" : "") + ": " + std::to_string(built.up.size()) + " up, " +
+                     std::to_string(built.down.size()) + " down arcs");
+        if (spill) spill->Keep(&built);
+    }
+    if (spill) data->mapping = spill->Mapping();
 }
 
 bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string& error, const ProgressLine& progress) {

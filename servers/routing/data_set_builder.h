@@ -26,10 +26,11 @@ using ProgressLine = std::function<void(const std::string&)>;
 bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string& error, const ProgressLine& progress);
 
 // Builds the hierarchies the router uses for the usual option sets: fastest
-// and shortest, each with the default avoid classes and with none. On a
-// large graph (kSideBySideNodes and more) they are built one at a time and
-// each is told to `progress`.
+// and shortest, each with the default avoid classes and with none. Those of
+// a graph of fewer than `side_by_side_below` nodes are built side by side in
+// memory; a larger graph's one at a time, each told to `progress` and then
+// kept in a scratch file that its tables view (data->mapping).
 inline constexpr uint32_t kSideBySideNodes = 1u << 18;
-void BuildHierarchies(RouteData* data, const ProgressLine& progress = {});
+void BuildHierarchies(RouteData* data, const ProgressLine& progress = {}, uint32_t side_by_side_below = kSideBySideNodes);
 
 }  // namespace hodomex::routing

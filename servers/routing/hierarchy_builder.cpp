@@ -20,6 +20,7 @@
 
 #include "servers/routing/arc_pool.h"
 #include "servers/routing/contraction_hierarchy.h"
+#include "servers/routing/hierarchy_spill.h"
 #include "servers/routing/parallel_for.h"
 #include "servers/routing/witness_search.h"
 
@@ -84,7 +85,7 @@ std::vector<uint32_t> Degrees(const RoadGraph& graph, const std::vector<uint32_t
 // rest are contracted, and are laid out by node at the end.
 class ContractedArcs {
 public:
-    explicit ContractedArcs(uint32_t nodes) : count_(nodes, 0), file_(std::tmpfile()) {
+    explicit ContractedArcs(uint32_t nodes) : count_(nodes, 0), file_(fdopen(OpenScratchFile("arcs"), "w+b")) {
         if (!file_) throw std::runtime_error(std::string("no scratch file for the hierarchy: ") + std::strerror(errno));
         order_.reserve(nodes);
     }

@@ -1,5 +1,9 @@
 #include "servers/routing/route_data_file.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +57,28 @@ Section SectionOf(const char (&tag)[5], std::span<const T> records) {
 
 uint64_t AlignUp(uint64_t offset) { return (offset + kAlignment - 1) / kAlignment * kAlignment; }
 
-bool WriteSections(FILE* file, const std::vector<Section>& sections) {
+// Writes `bytes` of records in pieces. Records that lie in `mapped` (a
+// read-only shared mapping of a file, such as the scratch file that a large
+// build keeps its hierarchies in) are let go once written: their pages are
+// the page cache's and come back if touched again, so that writing a data
+// set out does not pull all of it into the writer's memory at once.
+bool WriteRecords(FILE* file, const char* records, size_t bytes, const MappedFile* mapped) {
+    constexpr size_t kPiece = size_t{16} << 20;
+    const bool in_mapping = mapped && mapped->Size() > 0 && records >= mapped->Data() &&
+                            records + bytes <= mapped->Data() + mapped->Size();
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (size_t done = 0; done < bytes; done += kPiece) {
+        const size_t piece = std::min(kPiece, bytes - done);
+        if (std::fwrite(records + done, 1, piece, file) != piece) return false;
+        if (!in_mapping) continue;
+        const auto begin = (reinterpret_cast<uintptr_t>(records + done) + page - 1) / page * page;
+        const auto end = reinterpret_cast<uintptr_t>(records + done + piece) / page * page;
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
+    return true;
+}
+
+bool WriteSections(FILE* file, const std::vector<Section>& sections, const MappedFile* mapped) {
     std::string head;
     head.append(kMagic, sizeof kMagic);
     PutLittleEndian<uint32_t>(head, kRouteDataVersion);
@@ -80,7 +105,7 @@ bool WriteSections(FILE* file, const std::vector<Section>& sections) {
     static constexpr char kZeros[kAlignment] = {};
     for (const Section& section : sections) {
         const size_t bytes = section.count * section.record_size;
-        if (bytes > 0 && std::fwrite(section.records, 1, bytes, file) != bytes) return false;
+        if (bytes > 0 && !WriteRecords(file, static_cast<const char*>(section.records), bytes, mapped)) return false;
         const size_t padding = (kAlignment - bytes % kAlignment) % kAlignment;
         if (padding > 0 && std::fwrite(kZeros, 1, padding, file) != padding) return false;
     }
@@ -233,7 +258,7 @@ bool SaveRouteData(const RouteData& data, const std::string& path, std::string& 
         error = "cannot create " + temporary;
         return false;
     }
-    bool written = WriteSections(file.get(), sections) && std::fflush(file.get()) == 0;
+    bool written = WriteSections(file.get(), sections, data.mapping.get()) && std::fflush(file.get()) == 0;
     written = std::fclose(file.release()) == 0 && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
