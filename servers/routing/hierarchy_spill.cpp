@@ -62,7 +62,7 @@ void HierarchySpill::Keep(Hierarchy* hierarchy) {
     put(4, hierarchy->down);
     placed_.push_back(placed);
     std::string error;
-    std::shared_ptr<const MappedFile> mapping = MappedFile::Open("/proc/self/fd/" + std::to_string(fd_), &error);
+    std::shared_ptr<const MappedFile> mapping = MappedFile::Open("/proc/self/fd/" + std::to_string(fd_), error);
     if (!mapping) throw std::runtime_error("hierarchy scratch file: " + error);
     // Every kept hierarchy now views the new mapping (the old one goes when
     // the last view of it has moved).

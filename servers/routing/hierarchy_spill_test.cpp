@@ -38,7 +38,7 @@ std::string Saved(const RouteData& data, const char* name) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("hodomex-" + std::to_string(getpid()) + "-" + name)).string();
     std::string error;
-    EXPECT_TRUE(SaveRouteData(data, path, &error)) << error;
+    EXPECT_TRUE(SaveRouteData(data, path, error)) << error;
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
