@@ -21,6 +21,9 @@ constexpr std::string_view kParameter = "KXMapGenRequest";
 // Maneuver icons are 600 + the maneuver's number within its leg (mod 100).
 constexpr int kFirstManeuverIcon = 600;
 constexpr int kLastManeuverIcon = 700;
+// Stop k of a trip (from 1) is drawn with the icon 800 + k.
+constexpr int kFirstStopIcon = 801;
+constexpr int kLastStopIcon = 899;
 
 double Degrees(int32_t numberForm) { return numberForm / 10000.0; }
 
@@ -37,6 +40,9 @@ SceneMarker MarkerFor(const MapTextPOI& poi, const MapgenSettings& settings) {
     } else if (poi.iconId >= kFirstManeuverIcon && poi.iconId <= kLastManeuverIcon) {
         marker.kind = MarkerKind::Maneuver;
         marker.number = poi.iconId - kFirstManeuverIcon;
+    } else if (poi.iconId >= kFirstStopIcon && poi.iconId <= kLastStopIcon) {
+        marker.kind = MarkerKind::Stop;
+        marker.number = poi.iconId - kFirstStopIcon + 1;
     }
     return marker;
 }

@@ -23,6 +23,7 @@ constexpr Colour kRoute{34, 90, 220};
 constexpr Colour kOrigin{46, 158, 68};
 constexpr Colour kDestination{208, 49, 45};
 constexpr Colour kManeuver{255, 255, 255};
+constexpr Colour kStop{11, 92, 173};  // the pages' stop badges
 constexpr Colour kManeuverRing{30, 60, 140};
 constexpr Colour kPoi{240, 140, 0};
 constexpr Colour kMarkerText{255, 255, 255};

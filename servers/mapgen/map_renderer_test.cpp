@@ -131,6 +131,20 @@ TEST_F(MapRendererTest, NumberedPoiMarkerIsDrawnAtItsPosition) {
     EXPECT_TRUE(ColourNear(picture.get(), at.x, at.y, palette::kMarkerText, 3));  // the number
 }
 
+TEST_F(MapRendererTest, StopMarkerIsANumberedDiscInTheStopColour) {
+    MapRenderer renderer(background_.get(), font_);
+    MapScene scene;
+    scene.width = 250;
+    scene.height = 200;
+    scene.markers.push_back(SceneMarker{MarkerKind::Stop, ScenePoint{40.0, -104.5}, 2, 802, "WORCESTER"});
+    const MapFrame frame(40, -104.5, 250, 200, 8);
+    const Surface picture = DecodePng(renderer.RenderPng(scene, frame));
+    ASSERT_TRUE(picture);
+    const PixelPoint at = frame.ToPixel(-104.5, 40.0);
+    EXPECT_TRUE(ColourNear(picture.get(), at.x - 5, at.y + 4, palette::kStop, 1));
+    EXPECT_TRUE(ColourNear(picture.get(), at.x, at.y, palette::kMarkerText, 3));  // the number
+}
+
 // Whether some pixel of the box (x0..x1, y0..y1) has the colour.
 bool ColourInBox(cairo_surface_t* picture, int x0, int y0, int x1, int y1, Colour colour) {
     for (int y = std::max(0, y0); y <= y1; ++y) {

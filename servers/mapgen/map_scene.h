@@ -20,12 +20,13 @@ enum class MarkerKind {
     Origin,       // the trip's start
     Destination,  // the trip's end
     Maneuver,     // start or end of one maneuver
+    Stop,         // a stop on the way: a numbered disc
 };
 
 struct SceneMarker {
     MarkerKind kind = MarkerKind::Poi;
     ScenePoint position;
-    int number = 0;  // POI number, or the maneuver's number; 0: none
+    int number = 0;  // POI number, the maneuver's or the stop's number; 0: none
     int iconId = 0;
     std::string name;
 };

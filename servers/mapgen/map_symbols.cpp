@@ -67,7 +67,10 @@ void PoiMarker(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const Labe
 }  // namespace
 
 void DrawEndName(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const LabelFont& font, int mapWidth) {
-    if (marker.name.empty() || (marker.kind != MarkerKind::Origin && marker.kind != MarkerKind::Destination)) return;
+    if (marker.name.empty() || (marker.kind != MarkerKind::Origin && marker.kind != MarkerKind::Destination &&
+                                marker.kind != MarkerKind::Stop)) {
+        return;
+    }
     cairo_save(cr);
     font.Select(cr, 12);
     cairo_text_extents_t extents;
@@ -103,6 +106,12 @@ void DrawMarker(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const Lab
             Disc(cr, at, kManeuverRadius, palette::kManeuver, palette::kManeuverRing, 2);
             if (marker.number > 0) {
                 CentredNumber(cr, font, marker.number, at, 9, 2 * kManeuverRadius - 4, palette::kManeuverRing);
+            }
+            break;
+        case MarkerKind::Stop:
+            Disc(cr, at, kEndIconRadius, palette::kStop, palette::kMarkerText, 2.5);
+            if (marker.number > 0) {
+                CentredNumber(cr, font, marker.number, at, 11, 2 * kEndIconRadius - 4, palette::kMarkerText);
             }
             break;
         case MarkerKind::Poi:

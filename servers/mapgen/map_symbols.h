@@ -1,5 +1,6 @@
-// The markers drawn over the map: the trip's origin and destination, the
-// ends of maneuvers, and points of interest with their numbers.
+// The markers drawn over the map: the trip's origin and destination, its
+// stops on the way with their numbers, the ends of maneuvers, and points of
+// interest with their numbers.
 #pragma once
 
 #include <cairo.h>
@@ -16,8 +17,8 @@ constexpr double kEndIconRadius = 8;
 
 void DrawMarker(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const LabelFont& font);
 
-// The name of an origin or destination marker beside its disc (nothing for
-// other markers or an empty name).
+// The name of an origin, stop or destination marker beside its disc
+// (nothing for other markers or an empty name).
 void DrawEndName(cairo_t* cr, const SceneMarker& marker, PixelPoint at, const LabelFont& font, int mapWidth);
 
 }  // namespace hodomex
