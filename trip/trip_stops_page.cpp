@@ -32,11 +32,14 @@ const TripStop* StopInSlot(const TripContext& context, int slot) {
 
 int PointOfSlot(int slot) { return kFirstStopPoint + slot - 1; }
 
-// The place in one line: its name, street, city, state and postal code
-// that are not empty.
+// The place in one line: its name (unless it is its city's or street's),
+// street, city, state and postal code that are not empty.
 String OneLine(const Place& place, const String& name) {
+    // A located town is often named as its city: the name once.
+    const bool nameSaid = name == place.city || name == place.address1;
     String text;
-    for (const String* part : {&name, &place.address1, &place.city, &place.state, &place.postalCode}) {
+    if (!nameSaid && !name.IsEmpty()) text = name;
+    for (const String* part : {&place.address1, &place.city, &place.state, &place.postalCode}) {
         if (part->IsEmpty()) continue;
         if (!text.IsEmpty()) text += ", ";
         text += *part;

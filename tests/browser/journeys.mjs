@@ -239,6 +239,70 @@ export const journeys = [
     },
   },
   {
+    name: 'stops',
+    title: 'two stops on the way are visited in order, leg by leg, kept by "Show the trip again" and reversed by "The way back"',
+    async walk(w) {
+      await w.openEntryForm();
+      const form = w.p.locator('form.planner');
+      for (const [name, value] of Object.entries(threeRiversToKalamazoo)) await form.locator(`[name=${name}]`).fill(value);
+      // One empty stop is offered; the button offers the next.
+      assert.equal(await form.locator('fieldset.stop:visible').count(), 1);
+      await form.locator('[name=STOP1_city]').fill('Centreville');
+      await form.locator('[name=STOP1_state]').fill('MI');
+      await form.locator('button.add-stop').click();
+      await form.locator('[name=STOP2_city]').fill('Portage');
+      await form.locator('[name=STOP2_state]').fill('MI');
+      await w.submit('form.planner button[type=submit]', 'with-stops');
+      const planned = await w.expectResults();
+      const stops = async () => (await w.p.locator('.trip-ends .place-stop').allTextContents())
+        .map((text) => text.replace(/\s+/g, ' ').trim());
+      const there = await stops();
+      assert.equal(there.length, 2, `the stops: ${there}`);
+      assert.match(there[0], /^1\s*CENTREVILLE/);
+      assert.match(there[1], /^2\s*PORTAGE/);
+
+      // Three legs, each with its time in the page's words, whose distances
+      // add up to the trip's.
+      const legs = w.p.locator('section.leg');
+      assert.equal(await legs.count(), 3);
+      let miles = 0;
+      for (const leg of await legs.all()) {
+        assert.match((await leg.locator('.leg-time').textContent()).trim(), w.timePattern());
+        miles += Number(/([\d.]+)\s+mi/.exec(await leg.locator('.leg-distance').textContent())[1]);
+        assert.ok(await leg.locator('.maneuver').count() >= 1, 'each leg has its steps');
+      }
+      const total = Number(/([\d.]+)\s+mi/.exec(await w.p.textContent('#total-distance'))[1]);
+      assert.ok(Math.abs(miles - total) <= 0.15, `legs of ${miles} mi in a trip of ${total} mi`);
+      assert.equal(await w.p.locator('.leg-arrival').count(), 2, 'the arrival at each stop');
+      // A map around each stop, drawn.
+      for (const map of await w.p.locator('.map-stop img').all()) {
+        assert.ok(await map.evaluate((img) => img.complete && img.naturalWidth > 0), 'a stop map is drawn');
+      }
+      assert.equal(await w.p.locator('.map-stop img').count(), 2);
+
+      await w.submit('form.redisplay [type=submit]', 'stops-shown-again');
+      assert.deepEqual(await w.expectResults(), planned);
+      assert.deepEqual(await stops(), there, 'shown again: the same stops');
+
+      await w.submit('form.reverse [type=submit]', 'stops-way-back');
+      const back = await w.expectResults();
+      assert.match(back.origin, /KALAMAZOO/i);
+      assert.match(back.dest, /THREE RIVERS/i);
+      const reversed = await stops();
+      assert.match(reversed[0], /^1\s*PORTAGE/, `the way back: ${reversed}`);
+      assert.match(reversed[1], /^2\s*CENTREVILLE/, `the way back: ${reversed}`);
+
+      // A stop removed with its box in "Change the route".
+      await w.p.check('form.change-route input[name=STOP1_drop]');
+      await w.submit('form.change-route [type=submit]', 'stop-removed');
+      await w.expectResults();
+      const left = await stops();
+      assert.equal(left.length, 1, `after removing one: ${left}`);
+      assert.match(left[0], /^1\s*CENTREVILLE/);
+      assert.equal(await w.p.locator('section.leg').count(), 2);
+    },
+  },
+  {
     name: 'switch-language',
     title: 'the language links lead to the same page in another language, keeping the trip and the open question',
     async walk(w) {
