@@ -1,6 +1,7 @@
 // Times whole programs run by turns: each round starts every program once,
-// in the order given, so that a shared machine's drifting load falls on all
-// of them alike. Prints each program's median wall time, its quartiles and
+// in the order given but from a place further along the list each round, so
+// that a shared machine's drifting load, and any gain of running first or
+// last, falls on all of them alike. Prints each program's median wall time, its quartiles and
 // its ratio to the last program (the floor).
 //
 //   alternating_runs ROUNDS PROGRAM... FLOOR
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
     const std::vector<const char*> programs(argv + 2, argv + argc);
     std::vector<std::vector<double>> times(programs.size());
     for (int round = 0; round < rounds; ++round) {
-        for (size_t i = 0; i < programs.size(); ++i) {
+        // Each round starts one place further along the list: the program
+        // run first after another one's ending gains or loses by its place.
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const size_t i = (static_cast<size_t>(round) + k) % programs.size();
             const double ms = TimeOneRun(programs[i], output);
             if (ms < 0) {
                 std::fprintf(stderr, "alternating_runs: %s failed\n", programs[i]);

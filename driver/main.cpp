@@ -43,8 +43,22 @@ constexpr std::size_t kPageBufferBytes = 65536;
 
 std::unique_ptr<hodomex::TripApplication> MakeApplication() { return std::make_unique<hodomex::TripApplication>(); }
 
+// A CGI process touches nearly all of its memory once, and mapping it ahead
+// in one call pays (memory_warmup.h): the heap of the entry form at the
+// start, and a planned trip's route, maps, POIs and page (about 160 KiB for
+// 50 maneuvers and 10 POIs) once the request is known to plan one. Each
+// saves a few per cent of its page's time; mapping the trip's share at the
+// start would cost the entry form more than that.
+std::unique_ptr<hodomex::TripApplication> MakeWarmedApplication() {
+    hodomex::PrefaultHeap(hodomex::kStartHeapBytes);
+    auto application = MakeApplication();
+    application->SetBeforePlanning([] { hodomex::PrefaultHeap(hodomex::kTripHeapBytes); });
+    return application;
+}
+
 // A responder lives for many requests: it keeps the C library's allocator,
-// which reuses what a request gives back, and maps nothing ahead.
+// which reuses what a request gives back, and maps nothing ahead, so that no
+// request changes the allocator's settings for the next.
 int ServeAsResponder() {
     return hodomex::ServeFastCgiRequests([] { return hodomex::AnswerResponderRequest(MakeApplication); },
                                          kPageBufferBytes);
@@ -52,11 +66,10 @@ int ServeAsResponder() {
 
 int ServeAsCgi() {
     if (!kLeakChecked) hodomex::StartRequestArena();
-    hodomex::PrefaultHeap(hodomex::kStartHeapBytes);
     // The buffer is flushed on every normal exit and by OutOfMemory.
     static char outputBuffer[kPageBufferBytes];
     setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    std::unique_ptr<hodomex::TripApplication> application = hodomex::ServeGuarded(MakeApplication);
+    std::unique_ptr<hodomex::TripApplication> application = hodomex::ServeGuarded(MakeWarmedApplication);
     if (!kLeakChecked) {
         // The request is answered, and the process ends with it: the kernel
         // takes back its memory and closes its sockets at once, where

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "driver/memory_warmup.h"
 #include "driver/page_name.h"
 #include "base/html_escape.h"
 #include "base/poi_place_field.h"
@@ -559,9 +558,7 @@ void TripApplication::Run() {
         origin_.fieldsAbsent = AnyPresent(fields_, kOriginFields) ? 0 : 1;
         destination_.fieldsAbsent = AnyPresent(fields_, kDestinationFields) ? 0 : 1;
         if (!origin_.fieldsAbsent && !destination_.fieldsAbsent) {
-            // A planned trip's route, maps, POIs and page take a few hundred
-            // KiB of heap (about 160 KiB for 50 maneuvers and 10 POIs).
-            PrefaultHeap(kTripHeapBytes);
+            if (beforePlanning_) beforePlanning_();
             if (PlanTrip()) {
                 // A download needs the route alone: no maps, no POIs, no page.
                 if (const DownloadFormat format = RequestedDownload(fields_); format != DownloadFormat::kNone) {

@@ -2,6 +2,7 @@
 // trip's own fields and plans the trip when the request asks for a route.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,10 @@ public:
 
     // Serves the whole request and writes the response.
     void Run();
+    // Run calls `step` once it knows the request plans a trip, just before
+    // planning it; nothing by default. The CGI's entry point maps the trip's
+    // memory ahead there (memory_warmup.h).
+    void SetBeforePlanning(std::function<void()> step) { beforePlanning_ = std::move(step); }
 
     const String& ConfigFileName() const { return configFileName_; }
     // The request's maps, with the sizes InitFromConfig read.
@@ -122,6 +127,7 @@ private:
     // whole entry form, which uses none of them: they are made when a hook
     // first needs one (declared last, so they go before what they refer to).
     std::unique_ptr<Entries> entries_;
+    std::function<void()> beforePlanning_;
 };
 
 }  // namespace hodomex
