@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -34,7 +35,8 @@ int Listen(const std::string& socketPath) {
 std::unique_ptr<ResponderProcess> ResponderProcess::Start(const std::string& program, const std::string& directory,
                                                           const std::string& socketPath,
                                                           const std::vector<std::string>& environment,
-                                                          const std::string& errorsFile, std::string& reason) {
+                                                          const std::string& errorsFile, std::string& reason,
+                                                          std::size_t addressSpaceBytes) {
     const int listening = Listen(socketPath);
     if (listening < 0) {
         reason = "cannot listen at " + socketPath + ": " + std::strerror(errno);
@@ -64,6 +66,10 @@ std::unique_ptr<ResponderProcess> ResponderProcess::Start(const std::string& pro
         dup2(errors, 2);
         for (int fd : {listening, nothing, errors}) {
             if (fd > 2) close(fd);
+        }
+        if (addressSpaceBytes > 0) {
+            const rlimit limit{addressSpaceBytes, addressSpaceBytes};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
         execve(program.c_str(), argv, envp.data());
         _exit(127);

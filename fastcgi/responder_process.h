@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +17,15 @@ class ResponderProcess {
 public:
     // Starts `program` in `directory`, listening at `socketPath`, with
     // `environment` ("NAME=value" entries) as its environment; its standard
-    // output goes nowhere and its standard error to `errorsFile`. Null, with
-    // the reason, when it cannot be started.
+    // output goes nowhere and its standard error to `errorsFile`. A non-zero
+    // `addressSpaceBytes` bounds its address space (RLIMIT_AS), so that a
+    // request can run it out of memory. Null, with the reason, when it
+    // cannot be started.
     static std::unique_ptr<ResponderProcess> Start(const std::string& program, const std::string& directory,
                                                    const std::string& socketPath,
                                                    const std::vector<std::string>& environment,
-                                                   const std::string& errorsFile, std::string& reason);
+                                                   const std::string& errorsFile, std::string& reason,
+                                                   std::size_t addressSpaceBytes = 0);
     // Stops it as a web server does (SIGTERM), and waits for it.
     ~ResponderProcess();
     ResponderProcess(const ResponderProcess&) = delete;

@@ -74,4 +74,40 @@ TEST_F(ResponderSequence, EveryPageIsTheCgisWhateverCameBefore) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// A request that runs the responder out of memory gets the program's
+// out-of-memory text and status 1, the responder ends with status 1, and
+// the one started after it answers as the first did. A CGI's environment
+// cannot carry such a request: a single variable is bounded far below.
+TEST_F(ResponderSequence, OutOfMemoryEndsTheRequestWithItsTextAndThenTheResponder) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitizer build reserves more address space than any bound leaves";
+#endif
+    const Request entry = hodomex_demo_site::Get("");
+    const Response expected = RunCgi(dir_, entry.environment, entry.body);
+    const std::string huge = "link=trip&A=" + std::string(48 << 20, 'x');
+    std::string reason;
+    auto responder = hodomex::ResponderProcess::Start(HODOMEX_PROGRAM, dir_.string(), (dir_ / "oom.sock").string(),
+                                                      {}, (dir_ / "responder-stderr.txt").string(), reason,
+                                                      size_t{160} << 20);
+    ASSERT_NE(responder, nullptr) << reason;
+    EXPECT_EQ(hodomex::ExchangeFastCgiRequest(responder->SocketPath(), entry.environment, "").output,
+              expected.output);
+    const hodomex::FastCgiReply reply = hodomex::ExchangeFastCgiRequest(
+        responder->SocketPath(), {{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", huge}}, "");
+    EXPECT_TRUE(reply.complete);
+    EXPECT_EQ(reply.applicationStatus, 1);
+    EXPECT_EQ(reply.output, "***** Out of memory  ******\n");
+    for (int i = 0; i < 100 && responder->Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(responder->Running());
+    EXPECT_TRUE(WIFEXITED(responder->WaitStatus()) && WEXITSTATUS(responder->WaitStatus()) == 1)
+        << responder->WaitStatus();
+
+    responder.reset();
+    responder = hodomex::ResponderProcess::Start(HODOMEX_PROGRAM, dir_.string(), (dir_ / "oom.sock").string(), {},
+                                                 (dir_ / "responder-stderr.txt").string(), reason, size_t{160} << 20);
+    ASSERT_NE(responder, nullptr) << reason;
+    EXPECT_EQ(hodomex::ExchangeFastCgiRequest(responder->SocketPath(), entry.environment, "").output,
+              expected.output);
+}
+
 }  // namespace
