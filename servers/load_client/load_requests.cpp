@@ -71,6 +71,29 @@ std::vector<RouteRequest> TownTrips(const routing::RouteData& data, size_t count
     return trips;
 }
 
+std::vector<RouteRequest> PositionTrips(const routing::RouteData& data, size_t count, uint32_t seed) {
+    std::vector<RouteRequest> trips;
+    if (data.nodes.size() < 2) return trips;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> pick(0, data.nodes.size() - 1);
+    auto at = [&data](size_t node) {
+        TrekLocation location;
+        location.position = LatLng(data.nodes[node].pos.LatDegrees(), data.nodes[node].pos.LonDegrees());
+        location.SetUsing(1);
+        return location;
+    };
+    while (trips.size() < count) {
+        const size_t from = pick(random), to = pick(random);
+        if (from == to) continue;
+        RouteRequest trip;
+        trip.from = at(from);
+        trip.to = at(to);
+        trip.flags = RouteOptionVariant(trips.size());
+        trips.push_back(std::move(trip));
+    }
+    return trips;
+}
+
 std::vector<SearchRequest> PoiSearches(const routing::RouteData& data, size_t count, float radiusMiles,
                                        uint32_t seed) {
     std::vector<SearchRequest> searches;

@@ -20,6 +20,10 @@ struct RouteData;
 // `count` trips between pairs of towns chosen at random (fixed `seed`).
 std::vector<RouteRequest> TownTrips(const routing::RouteData& data, size_t count, uint32_t seed = 1);
 
+// `count` trips between the positions of graph nodes chosen at random
+// (fixed `seed`), the random pairs of a data set without towns by name.
+std::vector<RouteRequest> PositionTrips(const routing::RouteData& data, size_t count, uint32_t seed = 1);
+
 // Searches of every POI category within `radiusMiles` of `count` POIs
 // chosen at random (fixed `seed`).
 std::vector<SearchRequest> PoiSearches(const routing::RouteData& data, size_t count, float radiusMiles,

@@ -175,6 +175,22 @@ TEST_F(DaemonsUnderLoad, RoutedAnswersEveryClientWithItsOwnTrip) {
     EXPECT_EQ(routed->Terminate(), 0);
 }
 
+// Trips between random nodes' positions (a data set without named towns)
+// are answered routes, each its own.
+TEST_F(DaemonsUnderLoad, RoutedRoutesTripsBetweenRandomNodes) {
+    const uint16_t port = FreePort();
+    auto routed = Start(ROUTED_PATH, "routed", DataSection("ROUTE"), port);
+    ServerAddress address;
+    address.port = port;
+    const std::vector<RouteRequest> trips = PositionTrips(TownWithInns(60), 40);
+    ASSERT_EQ(trips.size(), 40u);
+    for (const RouteRequest& trip : trips) EXPECT_EQ(trip.from.GetUsing(), 1);
+    const Asker<RouteRequest> ask = [&](const RouteRequest& trip) { return AskRoute(trip, address, kTimeoutSeconds); };
+    const AnswerBook book = LearnAnswers(trips, ask);
+    EXPECT_GE(book.Size(), 35u) << "random pairs of one town's roads route";
+    EXPECT_EQ(routed->Terminate(), 0);
+}
+
 TEST_F(DaemonsUnderLoad, SearchdAnswersEveryClientWithItsOwnPlaces) {
     const uint16_t port = FreePort();
     auto searchd = Start(SEARCHD_PATH, "searchd", DataSection("SEARCH"), port);

@@ -8,12 +8,14 @@
 //   load_client --kind route|search|broker --port N --data FILE
 //               [--host ADDR] [--clients 200] [--seconds 10] [--requests 100]
 //               [--timeout 30] [--secret FILE] [--pid PID] [--name TITLE]
-//               [--slow N]
+//               [--slow N] [--trips towns|positions]
 //   load_client --kind key --url http://HOST:PORT/kxmapgend [...]
 //   load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE]
 //               [--first-target FILE] [...]
 //
-// route asks routed, search asks searchd, broker asks for a ticket at the
+// route asks routed for trips between the data's towns by name, or with
+// --trips positions between the positions of random graph nodes (a data set
+// without named towns); search asks searchd, broker asks for a ticket at the
 // broker's port and routes through the back-end it names (with --secret the
 // ticket's signature is checked too), key posts forms of map texts to the
 // map key service and image asks the map image service for maps around the
@@ -46,7 +48,7 @@ namespace {
 using namespace hodomex;
 
 struct Options {
-    std::string kind, data, secret, name, url, firstTarget, host = "127.0.0.1";
+    std::string kind, data, secret, name, url, firstTarget, host = "127.0.0.1", trips = "towns";
     int port = 0, clients = 200, requests = 100, timeout = 30, slow = 0;
     double seconds = 10;
     pid_t pid = 0;
@@ -55,7 +57,7 @@ struct Options {
 const char kUsage[] =
     "usage: load_client --kind route|search|broker --port N --data FILE [--host ADDR]\n"
     "       [--clients N] [--seconds S] [--requests N] [--timeout S] [--secret FILE]\n"
-    "       [--pid PID] [--name TITLE] [--slow N]\n"
+    "       [--pid PID] [--name TITLE] [--slow N] [--trips towns|positions]\n"
     "       load_client --kind key --url http://HOST:PORT/kxmapgend [...]\n"
     "       load_client --kind image --url http://HOST:PORT/cgi-bin/kxmapgen [--data FILE]\n"
     "       [--first-target FILE] [...]\n";
@@ -67,6 +69,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const char* value = argv[++i];
         if (option == "--kind") options.kind = value;
         else if (option == "--data") options.data = value;
+        else if (option == "--trips") options.trips = value;
         else if (option == "--secret") options.secret = value;
         else if (option == "--name") options.name = value;
         else if (option == "--host") options.host = value;
@@ -83,6 +86,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
     const bool counts = options.clients > 0 && options.requests > 0 && options.seconds > 0;
     if (options.kind == "key" || options.kind == "image") return counts && options.url.rfind("http://", 0) == 0;
+    if (options.trips != "towns" && options.trips != "positions") return false;
     return (options.kind == "route" || options.kind == "search" || options.kind == "broker") && options.port > 0 &&
            options.port < 65536 && !options.data.empty() && counts;
 }
@@ -165,7 +169,7 @@ int main(int argc, char** argv) {
         }
         book = LearnAnswers(images, askImage);
     } else {
-        trips = TownTrips(data, count);
+        trips = options.trips == "positions" ? PositionTrips(data, count) : TownTrips(data, count);
         book = LearnAnswers(trips, askRoute);
     }
     if (book.Size() == 0) {

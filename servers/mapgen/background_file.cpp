@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_codec.h"
 #include "base/log.h"
 
 namespace hodomex {
@@ -18,60 +19,23 @@ constexpr uint32_t kMaxLevels = 16;
 // Reading a few points more costs less than another seek and read.
 constexpr uint64_t kPointsWorthSkipping = 512;
 
-template <typename T>
-void Put(std::string& out, T value) {
-    char bytes[sizeof(T)];
-    memcpy(bytes, &value, sizeof(T));
-    out.append(bytes, sizeof(T));
-}
-
-// Reads values from a byte range, refusing to go past its end.
-class Cursor {
-public:
-    Cursor(const char* data, size_t size) : data_(data), size_(size) {}
-    template <typename T>
-    bool Get(T& value) {
-        if (size_ - at_ < sizeof(T)) return false;
-        memcpy(&value, data_ + at_, sizeof(T));
-        at_ += sizeof(T);
-        return true;
-    }
-    bool Skip(size_t n) {
-        if (size_ - at_ < n) return false;
-        at_ += n;
-        return true;
-    }
-    bool GetText(size_t n, std::string& text) {
-        if (size_ - at_ < n) return false;
-        text.assign(data_ + at_, n);
-        at_ += n;
-        return true;
-    }
-    size_t Left() const { return size_ - at_; }
-
-private:
-    const char* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
 std::string EncodeLevel(const GeoLevel& level) {
     std::string out;
-    Put<uint32_t>(out, static_cast<uint32_t>(level.features.size()));
-    Put<uint32_t>(out, static_cast<uint32_t>(level.points.size()));
+    PutLittleEndian<uint32_t>(out, static_cast<uint32_t>(level.features.size()));
+    PutLittleEndian<uint32_t>(out, static_cast<uint32_t>(level.points.size()));
     for (const GeoFeature& f : level.features) {
-        Put<uint8_t>(out, static_cast<uint8_t>(f.kind));
+        PutLittleEndian<uint8_t>(out, static_cast<uint8_t>(f.kind));
         out.append(3, '\0');
-        Put<uint32_t>(out, f.first);
-        Put<uint32_t>(out, f.count);
-        Put<float>(out, f.west);
-        Put<float>(out, f.south);
-        Put<float>(out, f.east);
-        Put<float>(out, f.north);
+        PutLittleEndian<uint32_t>(out, f.first);
+        PutLittleEndian<uint32_t>(out, f.count);
+        PutLittleEndian<float>(out, f.west);
+        PutLittleEndian<float>(out, f.south);
+        PutLittleEndian<float>(out, f.east);
+        PutLittleEndian<float>(out, f.north);
     }
     for (const GeoVertex& p : level.points) {
-        Put<float>(out, p.lng);
-        Put<float>(out, p.lat);
+        PutLittleEndian<float>(out, p.lng);
+        PutLittleEndian<float>(out, p.lat);
     }
     return out;
 }
@@ -79,11 +43,11 @@ std::string EncodeLevel(const GeoLevel& level) {
 std::string EncodeLabels(const std::vector<GeoLabel>& labels) {
     std::string out;
     for (const GeoLabel& label : labels) {
-        Put<float>(out, label.lng);
-        Put<float>(out, label.lat);
-        Put<float>(out, label.extent);
+        PutLittleEndian<float>(out, label.lng);
+        PutLittleEndian<float>(out, label.lat);
+        PutLittleEndian<float>(out, label.extent);
         const size_t length = std::min<size_t>(label.name.size(), 255);
-        Put<uint8_t>(out, static_cast<uint8_t>(length));
+        PutLittleEndian<uint8_t>(out, static_cast<uint8_t>(length));
         out.append(label.name, 0, length);
     }
     return out;
@@ -97,18 +61,18 @@ bool WriteBackgroundFile(const std::string& fileName, const Geography& geography
     const std::string labels = EncodeLabels(geography.labels);
 
     std::string out(kMagic, sizeof kMagic);
-    Put<uint32_t>(out, static_cast<uint32_t>(blocks.size()));
-    Put<uint32_t>(out, static_cast<uint32_t>(geography.labels.size()));
+    PutLittleEndian<uint32_t>(out, static_cast<uint32_t>(blocks.size()));
+    PutLittleEndian<uint32_t>(out, static_cast<uint32_t>(geography.labels.size()));
     uint64_t offset = kHeaderSize + kDirectoryEntrySize * blocks.size();
     for (const std::string& block : blocks) offset += block.size();
-    Put<uint64_t>(out, offset);
-    Put<uint64_t>(out, labels.size());
+    PutLittleEndian<uint64_t>(out, offset);
+    PutLittleEndian<uint64_t>(out, labels.size());
     offset = kHeaderSize + kDirectoryEntrySize * blocks.size();
     for (size_t i = 0; i < blocks.size(); ++i) {
-        Put<float>(out, geography.levels[i].tolerance);
-        Put<uint32_t>(out, 0);
-        Put<uint64_t>(out, offset);
-        Put<uint64_t>(out, blocks[i].size());
+        PutLittleEndian<float>(out, geography.levels[i].tolerance);
+        PutLittleEndian<uint32_t>(out, 0);
+        PutLittleEndian<uint64_t>(out, offset);
+        PutLittleEndian<uint64_t>(out, blocks[i].size());
         offset += blocks[i].size();
     }
     for (const std::string& block : blocks) out += block;
@@ -141,7 +105,7 @@ std::unique_ptr<BackgroundFile> BackgroundFile::Open(const std::string& fileName
         LogError("background file: %s is not a prepared background file", fileName.c_str());
         return nullptr;
     }
-    Cursor cursor(header + sizeof kMagic, sizeof header - sizeof kMagic);
+    ByteCursor cursor(header + sizeof kMagic, sizeof header - sizeof kMagic);
     uint32_t levelCount = 0;
     cursor.Get(levelCount);
     cursor.Get(background->labelCount_);
@@ -156,7 +120,7 @@ std::unique_ptr<BackgroundFile> BackgroundFile::Open(const std::string& fileName
         LogError("background file: %s is cut short", fileName.c_str());
         return nullptr;
     }
-    Cursor entries(directory.data(), directory.size());
+    ByteCursor entries(directory.data(), directory.size());
     for (uint32_t i = 0; i < levelCount; ++i) {
         Block block;
         uint32_t pad = 0;
@@ -194,7 +158,7 @@ bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out, const FeatureWindow*
     const Block& block = levels_[level];
     std::vector<char> bytes;
     if (!ReadBytes(block, 0, std::min<uint64_t>(8, block.size), bytes)) return false;
-    Cursor counts(bytes.data(), bytes.size());
+    ByteCursor counts(bytes.data(), bytes.size());
     uint32_t featureCount = 0;
     uint32_t pointCount = 0;
     if (!counts.Get(featureCount) || !counts.Get(pointCount) ||
@@ -203,7 +167,7 @@ bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out, const FeatureWindow*
         return false;
     }
     if (!ReadBytes(block, 8, uint64_t{featureCount} * kFeatureSize, bytes)) return false;
-    Cursor cursor(bytes.data(), bytes.size());
+    ByteCursor cursor(bytes.data(), bytes.size());
     out.tolerance = block.tolerance;
     out.features.reserve(featureCount);
     for (uint32_t i = 0; i < featureCount; ++i) {
@@ -243,7 +207,7 @@ bool BackgroundFile::ReadLevel(size_t level, GeoLevel& out, const FeatureWindow*
             return false;
         }
         const uint32_t base = static_cast<uint32_t>(out.points.size());
-        Cursor points(bytes.data(), bytes.size());
+        ByteCursor points(bytes.data(), bytes.size());
         out.points.resize(base + (end - runFirst));
         for (size_t p = base; p < out.points.size(); ++p) {
             points.Get(out.points[p].lng);
@@ -259,7 +223,7 @@ bool BackgroundFile::ReadLabels(std::vector<GeoLabel>& out) const {
     out.clear();
     std::vector<char> bytes;
     if (!ReadBlock(labels_, bytes)) return false;
-    Cursor cursor(bytes.data(), bytes.size());
+    ByteCursor cursor(bytes.data(), bytes.size());
     for (uint32_t i = 0; i < labelCount_; ++i) {
         GeoLabel label;
         uint8_t length = 0;

@@ -1,16 +1,12 @@
 #include "servers/mapgen/road_file.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "base/byte_codec.h"
 #include "base/log.h"
 
 namespace hodomex {
@@ -25,22 +21,6 @@ constexpr size_t kPieceSize = 8;
 constexpr size_t kPointSize = 8;
 constexpr uint32_t kMaxBands = 16;
 constexpr size_t kMaxPiecePoints = 0xFFFF;
-
-template <typename T>
-void Put(std::string& out, T value) {
-    char bytes[sizeof(T)];
-    memcpy(bytes, &value, sizeof(T));
-    out.append(bytes, sizeof(T));
-}
-
-template <typename T>
-T Get(const char* at) {
-    T value;
-    memcpy(&value, at, sizeof(T));
-    return value;
-}
-
-void PadTo8(std::string& out) { out.append((8 - out.size() % 8) % 8, '\0'); }
 
 // The global grid of one band: cell (row, column) counted from 90 S, 180 W.
 struct CellGrid {
@@ -81,34 +61,34 @@ std::string EncodeBand(const RoadBand& band, uint32_t& cellCount, uint64_t& refs
     std::string out;
     uint32_t firstRef = 0;
     for (const auto& [key, refs] : cells) {
-        Put<uint32_t>(out, key);
-        Put<uint32_t>(out, firstRef);
-        Put<uint32_t>(out, static_cast<uint32_t>(refs.size()));
+        PutLittleEndian<uint32_t>(out, key);
+        PutLittleEndian<uint32_t>(out, firstRef);
+        PutLittleEndian<uint32_t>(out, static_cast<uint32_t>(refs.size()));
         firstRef += static_cast<uint32_t>(refs.size());
     }
-    PadTo8(out);
+    PadTo(out, 8);
     refsAt = base + out.size();
     for (const auto& entry : cells) {
-        for (const uint32_t piece : entry.second) Put<uint32_t>(out, piece);
+        for (const uint32_t piece : entry.second) PutLittleEndian<uint32_t>(out, piece);
     }
-    PadTo8(out);
+    PadTo(out, 8);
     piecesAt = base + out.size();
     uint32_t firstPoint = 0;
     for (const RoadPiece& piece : band.pieces) {
-        Put<uint32_t>(out, firstPoint);
-        Put<uint16_t>(out, static_cast<uint16_t>(piece.points.size()));
-        Put<uint8_t>(out, piece.roadClass);
-        Put<uint8_t>(out, piece.flags);
+        PutLittleEndian<uint32_t>(out, firstPoint);
+        PutLittleEndian<uint16_t>(out, static_cast<uint16_t>(piece.points.size()));
+        PutLittleEndian<uint8_t>(out, piece.roadClass);
+        PutLittleEndian<uint8_t>(out, piece.flags);
         firstPoint += static_cast<uint32_t>(piece.points.size());
     }
     pointsAt = base + out.size();
     for (const RoadPiece& piece : band.pieces) {
         for (const RoadPoint& p : piece.points) {
-            Put<int32_t>(out, p.lat);
-            Put<int32_t>(out, p.lng);
+            PutLittleEndian<int32_t>(out, p.lat);
+            PutLittleEndian<int32_t>(out, p.lng);
         }
     }
-    PadTo8(out);
+    PadTo(out, 8);
     cellCount = static_cast<uint32_t>(cells.size());
     return out;
 }
@@ -133,8 +113,8 @@ bool WriteRoadFile(const std::string& fileName, const std::vector<RoadBand>& ban
         }
     }
     std::string out(kMagic, sizeof kMagic);
-    Put<uint32_t>(out, static_cast<uint32_t>(bands.size()));
-    Put<uint32_t>(out, 0);
+    PutLittleEndian<uint32_t>(out, static_cast<uint32_t>(bands.size()));
+    PutLittleEndian<uint32_t>(out, 0);
     const size_t directoryAt = out.size();
     out.append(kBandEntrySize * bands.size(), '\0');
     for (size_t i = 0; i < bands.size(); ++i) {
@@ -146,16 +126,16 @@ bool WriteRoadFile(const std::string& fileName, const std::vector<RoadBand>& ban
         uint32_t pointCount = 0;
         for (const RoadPiece& piece : band.pieces) pointCount += static_cast<uint32_t>(piece.points.size());
         std::string entry;
-        Put<float>(entry, band.maxMetresPerPixel);
-        Put<float>(entry, band.cellDegrees);
-        Put<uint32_t>(entry, band.classMask);
-        Put<uint32_t>(entry, cellCount);
-        Put<uint32_t>(entry, static_cast<uint32_t>(band.pieces.size()));
-        Put<uint32_t>(entry, pointCount);
-        Put<uint64_t>(entry, cellsAt);
-        Put<uint64_t>(entry, refsAt);
-        Put<uint64_t>(entry, piecesAt);
-        Put<uint64_t>(entry, pointsAt);
+        PutLittleEndian<float>(entry, band.maxMetresPerPixel);
+        PutLittleEndian<float>(entry, band.cellDegrees);
+        PutLittleEndian<uint32_t>(entry, band.classMask);
+        PutLittleEndian<uint32_t>(entry, cellCount);
+        PutLittleEndian<uint32_t>(entry, static_cast<uint32_t>(band.pieces.size()));
+        PutLittleEndian<uint32_t>(entry, pointCount);
+        PutLittleEndian<uint64_t>(entry, cellsAt);
+        PutLittleEndian<uint64_t>(entry, refsAt);
+        PutLittleEndian<uint64_t>(entry, piecesAt);
+        PutLittleEndian<uint64_t>(entry, pointsAt);
         out.replace(directoryAt + i * kBandEntrySize, kBandEntrySize, entry);
     }
     FILE* file = fopen(fileName.c_str(), "wb");
@@ -168,28 +148,24 @@ bool WriteRoadFile(const std::string& fileName, const std::vector<RoadBand>& ban
 }
 
 std::unique_ptr<RoadFile> RoadFile::Open(const std::string& fileName) {
-    const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::string error;
+    std::unique_ptr<MappedFile> file = MappedFile::Open(fileName, error);
+    if (!file) {
         LogError("road file: cannot open %s", fileName.c_str());
         return nullptr;
     }
-    struct stat info {};
-    void* mapped = MAP_FAILED;
-    if (fstat(fd, &info) == 0 && info.st_size >= static_cast<off_t>(kHeaderSize)) {
-        mapped = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    }
-    close(fd);
-    if (mapped == MAP_FAILED) {
+    if (file->Size() < kHeaderSize) {
         LogError("road file: cannot read %s", fileName.c_str());
         return nullptr;
     }
     std::unique_ptr<RoadFile> roads(new RoadFile);
-    roads->data_ = static_cast<const char*>(mapped);
-    roads->size_ = static_cast<size_t>(info.st_size);
+    roads->data_ = file->Data();
+    roads->size_ = file->Size();
+    roads->file_ = std::move(file);
     roads->name_ = fileName;
 
     const char* data = roads->data_;
-    const uint32_t bandCount = Get<uint32_t>(data + 8);
+    const uint32_t bandCount = GetLittleEndian<uint32_t>(data + 8);
     if (memcmp(data, kMagic, sizeof kMagic) != 0 || bandCount == 0 || bandCount > kMaxBands ||
         roads->size_ < kHeaderSize + kBandEntrySize * bandCount) {
         LogError("road file: %s is not a prepared road file", fileName.c_str());
@@ -198,16 +174,16 @@ std::unique_ptr<RoadFile> RoadFile::Open(const std::string& fileName) {
     for (uint32_t i = 0; i < bandCount; ++i) {
         const char* entry = data + kHeaderSize + kBandEntrySize * i;
         Band band;
-        band.maxMetresPerPixel = Get<float>(entry);
-        band.cellDegrees = Get<float>(entry + 4);
-        band.classMask = Get<uint32_t>(entry + 8);
-        band.cellCount = Get<uint32_t>(entry + 12);
-        band.pieceCount = Get<uint32_t>(entry + 16);
-        band.pointCount = Get<uint32_t>(entry + 20);
-        band.cells = Get<uint64_t>(entry + 24);
-        band.refs = Get<uint64_t>(entry + 32);
-        band.pieces = Get<uint64_t>(entry + 40);
-        band.points = Get<uint64_t>(entry + 48);
+        band.maxMetresPerPixel = GetLittleEndian<float>(entry);
+        band.cellDegrees = GetLittleEndian<float>(entry + 4);
+        band.classMask = GetLittleEndian<uint32_t>(entry + 8);
+        band.cellCount = GetLittleEndian<uint32_t>(entry + 12);
+        band.pieceCount = GetLittleEndian<uint32_t>(entry + 16);
+        band.pointCount = GetLittleEndian<uint32_t>(entry + 20);
+        band.cells = GetLittleEndian<uint64_t>(entry + 24);
+        band.refs = GetLittleEndian<uint64_t>(entry + 32);
+        band.pieces = GetLittleEndian<uint64_t>(entry + 40);
+        band.points = GetLittleEndian<uint64_t>(entry + 48);
         // Each section must lie in the file before the next one starts.
         const uint64_t size = roads->size_;
         const bool sound = UsableCell(band.cellDegrees) && band.cells <= band.refs && band.refs <= band.pieces &&
@@ -225,9 +201,7 @@ std::unique_ptr<RoadFile> RoadFile::Open(const std::string& fileName) {
     return roads;
 }
 
-RoadFile::~RoadFile() {
-    if (data_) munmap(const_cast<char*>(data_), size_);
-}
+RoadFile::~RoadFile() = default;
 
 size_t RoadFile::ChooseBand(double metresPerPixel) const {
     for (size_t i = 0; i < bands_.size(); ++i) {
@@ -242,7 +216,7 @@ bool RoadFile::PiecesIn(size_t bandIndex, const GeoBounds& bounds, std::vector<R
     const Band& band = bands_[bandIndex];
     const CellGrid grid(band.cellDegrees);
     const char* cells = data_ + band.cells;
-    auto keyAt = [cells](uint32_t i) { return Get<uint32_t>(cells + kCellSize * i); };
+    auto keyAt = [cells](uint32_t i) { return GetLittleEndian<uint32_t>(cells + kCellSize * i); };
 
     std::vector<uint32_t> pieces;
     const int64_t west = grid.Column(bounds.west), east = grid.Column(bounds.east);
@@ -259,14 +233,14 @@ bool RoadFile::PiecesIn(size_t bandIndex, const GeoBounds& bounds, std::vector<R
             }
         }
         for (uint32_t i = low; i < band.cellCount && keyAt(i) <= last; ++i) {
-            const uint32_t firstRef = Get<uint32_t>(cells + kCellSize * i + 4);
-            const uint32_t refCount = Get<uint32_t>(cells + kCellSize * i + 8);
+            const uint32_t firstRef = GetLittleEndian<uint32_t>(cells + kCellSize * i + 4);
+            const uint32_t refCount = GetLittleEndian<uint32_t>(cells + kCellSize * i + 8);
             if (firstRef > band.refCount || refCount > band.refCount - firstRef) {
                 LogError("road file: a cell of %s names pieces outside its band", name_.c_str());
                 return false;
             }
             const char* refs = data_ + band.refs + 4 * uint64_t{firstRef};
-            for (uint32_t r = 0; r < refCount; ++r) pieces.push_back(Get<uint32_t>(refs + 4 * r));
+            for (uint32_t r = 0; r < refCount; ++r) pieces.push_back(GetLittleEndian<uint32_t>(refs + 4 * r));
         }
     }
     std::sort(pieces.begin(), pieces.end());
@@ -280,8 +254,8 @@ bool RoadFile::PiecesIn(size_t bandIndex, const GeoBounds& bounds, std::vector<R
             return false;
         }
         const char* entry = data_ + band.pieces + kPieceSize * piece;
-        const uint32_t firstPoint = Get<uint32_t>(entry);
-        const uint16_t count = Get<uint16_t>(entry + 4);
+        const uint32_t firstPoint = GetLittleEndian<uint32_t>(entry);
+        const uint16_t count = GetLittleEndian<uint16_t>(entry + 4);
         if (firstPoint > band.pointCount || count > band.pointCount - firstPoint) {
             LogError("road file: a piece of %s lies outside its points", name_.c_str());
             out.clear();

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "base/mapped_file.h"
 #include "servers/mapgen/map_projection.h"
 
 namespace hodomex {
@@ -89,7 +90,8 @@ private:
     };
     RoadFile() = default;
 
-    const char* data_ = nullptr;
+    std::unique_ptr<MappedFile> file_;
+    const char* data_ = nullptr;  // the file's bytes
     size_t size_ = 0;
     std::vector<Band> bands_;
     std::string name_;
