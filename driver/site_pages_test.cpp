@@ -370,6 +370,24 @@ namespace {
 // Languages that the program knows but the site has no pages for get the
 // site's default language (English here), on the entry form and after a
 // planned trip alike.
+// Every page file opens with a comment block saying it is generated; the
+// program drops it whole, in the page and in each part the page includes.
+TEST_F(SitePages, TheGeneratedFilesMarkStaysOutOfThePages) {
+    for (const char* code : {"USEN", "DEDE", "ESES", "FRFR", "ITIT"}) {
+        const std::string lang = std::string("&LangOpt=") + code;
+        for (const Answer& answer : {Run(std::string(kTypedTrip) + lang, BostonToProvidence(), false),
+                                     Run(lang.substr(1), BostonToProvidence(), false)}) {
+            // Nothing but line ends between the header line and the doctype.
+            const size_t doctype = answer.page.find("<!DOCTYPE html>");
+            ASSERT_NE(doctype, std::string::npos) << code;
+            EXPECT_EQ(answer.page.find_first_not_of('\n', answer.page.find('\n')), doctype)
+                << code << ": " << answer.page.substr(0, 300);
+            EXPECT_EQ(answer.page.find("GEO_COMMENT"), std::string::npos) << code;
+            EXPECT_EQ(answer.page.find("build-pages"), std::string::npos) << code;
+        }
+    }
+}
+
 TEST_F(SitePages, ALanguageWithoutPagesGetsTheDefaultOnes) {
     for (const char* code : {"GBEN", "UKEN", "DKDA", "NLNL", "SESV", "NONO"}) {
         const Answer trip = Run(std::string(kTypedTrip) + "&LangOpt=" + code, BostonToProvidence(), false);

@@ -1,5 +1,11 @@
-// TripApplication: the trip dialogue on top of CgiApplication. It reads the
-// trip's own fields and plans the trip when the request asks for a route.
+// TripApplication: the trip dialogue on top of CgiApplication. Run takes a
+// request one way: it reads the fields (ReadRequestParameters), the
+// configuration (InitFromConfig) and the dictionary; when the request asks
+// for a route it plans the trip (PlanTrip, whose steps are this class's own
+// operations), then finds the POIs along the route and lays out and fetches
+// every map (TripMaps::BuildAll, GenerateMaps); last it expands the page,
+// whose hooks read what those steps left. No step calls back into an
+// earlier one.
 #pragma once
 
 #include <functional>
