@@ -571,11 +571,15 @@ TEST_F(SitePages, AnAmbiguousStopGetsItsOwnList) {
         answer.AddLocation(std::move(stop));
         answer.AddLocation(Resolved("PROVIDENCE", "RI", 41.82, -71.41));
 
-        const Answer page = Run(std::string(kTypedTrip) + "&STOP1_ADDR=5+Main+St&STOP1_CITY=Springfeld&STOP1_STATE=MA", answer);
+        const Answer page = Run(std::string(kTypedTrip) + "&STOP1_ADDR=5+Main+St&STOP1_CITY=Springfeld", answer);
         ASSERT_EQ(page.exchanges, 1) << c.line;
         EXPECT_EQ(SentCities(page.sent), (std::vector<std::string>{"BOSTON", "SPRINGFELD", "PROVIDENCE"})) << c.line;
         EXPECT_FALSE(IsResultsPage(page.page)) << c.line;
         EXPECT_EQ(Count(page.page, PageText(c.text)), 1u) << c.line << "\n" << page.page;
+        // A stop with a list is asked for by its list alone.
+        if (*c.list) {
+            EXPECT_EQ(Count(page.page, PageText("stop_not_found")), 0u) << c.line;
+        }
         if (*c.list) {
             EXPECT_EQ(Count(page.page, c.list), 1u) << c.line;
         }
@@ -599,6 +603,70 @@ TEST_F(SitePages, AnAmbiguousStopGetsItsOwnList) {
         EXPECT_EQ(chosen.sent.GetLocations().At(0)->city.str(), "BOSTON") << c.line;
         EXPECT_TRUE(IsResultsPage(chosen.page)) << c.line;
     }
+}
+
+// A stop asked as the nearest place of a category: the places of it found
+// around the stop are its list (the other places as typed), and the one
+// chosen is where the trip stops, by its position.
+TEST_F(SitePages, AStopCanBeTheNearestPlaceOfACategory) {
+    CZLTrek found;
+    auto list = std::make_unique<TrekLocation>();
+    list->SetStatus(5);
+    for (const auto& [name, latitude] : {std::pair{"Corner Fuel", 42.27}, std::pair{"Lake Gas", 42.25}}) {
+        auto station = std::make_unique<Place>();
+        station->name = name;
+        station->address1 = "1 Main St";
+        station->city = "WORCESTER";
+        station->state = "MA";
+        station->position = LatLng(latitude, -71.80);
+        list->GetCandidates().Append(std::move(station));
+    }
+    found.AddLocation(std::move(list));
+    found.AddLocation(std::make_unique<TrekLocation>());
+    const std::vector<std::tuple<const char*, const char*, double, double>> places = {
+        kFourPlaces[0], kFourPlaces[1], kFourPlaces[3]};
+
+    const auto plan = [&](const std::string& request, FakeRouteServer& poiRouting, FakeRouteServer& routes) {
+        Answer answer = RunWith(request, routes.Port(), 5, true,
+                                "[ROUTEPOICATS]\nPC1 = Fuel:101\n[NAVD_POI_ROUTING_CLIENT]\nServerIPName = 127.0.0.1\n"
+                                "ClientTimeout = 5\nServerPort = " + std::to_string(poiRouting.Port()) + "\n");
+        poiRouting.Finish();
+        routes.Finish();
+        answer.exchanges = routes.Exchanges();
+        if (answer.exchanges) answer.sent = routes.ReceivedTrek();
+        return answer;
+    };
+
+    FakeRouteServer poiRouting(found);
+    FakeRouteServer routes(ThroughStops(places));
+    const Answer listed =
+        plan(std::string(kTypedTrip) + "&STOP1_CITY=Worcester&STOP1_STATE=MA&STOP1_PC=Fuel", poiRouting, routes);
+    ASSERT_EQ(poiRouting.Exchanges(), 1);
+    EXPECT_EQ(poiRouting.ReceivedTrek().GetLocations().At(1)->city.str(), "WORCESTER");
+    EXPECT_EQ(poiRouting.ReceivedTrek().GetLocations().At(1)->number, 101);
+    EXPECT_FALSE(IsResultsPage(listed.page));
+    EXPECT_EQ(Count(listed.page, "<SELECT name=STOP1_PL>"), 1u) << listed.page;
+    EXPECT_EQ(Count(listed.page, "CORNER FUEL, 1 MAIN ST, WORCESTER, MA"), 1u);
+    EXPECT_EQ(Count(listed.page, PageText("choose_place")), 1u);
+
+    const std::vector<PageForm> forms = ReadForms(listed.page);
+    const PageForm* form = FindForm(forms, "planner");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Field("STOP1_PC"), "Fuel") << form->Body();
+    FakeRouteServer noSearch(found);
+    FakeRouteServer routesAgain(ThroughStops(places));
+    const Answer chosen = plan(form->Body(), noSearch, routesAgain);
+    EXPECT_EQ(noSearch.Exchanges(), 0) << "a chosen place is not searched again";
+    ASSERT_EQ(chosen.exchanges, 1);
+    const TrekLocation* stop = chosen.sent.GetLocations().At(1);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->name.str(), "Corner Fuel");
+    EXPECT_EQ(stop->GetUsing(), kInputLocated);
+    EXPECT_NEAR(stop->position.Latitude(), 42.27, 1e-3);
+    ASSERT_TRUE(IsResultsPage(chosen.page)) << chosen.page;
+    EXPECT_NE(chosen.page.find("<span class=\"end-badge stop-badge\" aria-hidden=\"true\">1</span><span>Corner Fuel"),
+              std::string::npos)
+        << chosen.page;
 }
 
 }  // namespace

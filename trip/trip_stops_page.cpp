@@ -182,7 +182,11 @@ std::optional<bool> TripStopsPage::Condition(const String& key, const TripContex
     if (Is(key, "stop_poi_ambig")) return stop && IsEndPoiAmbiguous(context, point);
     if (Is(key, "stop_poi_none_found")) return stop && EndPoiSearchFoundNothing(context, point);
     if (Is(key, "stop_poi_chosen")) return stop && stop->input.poiChosen != 0;
-    if (Is(key, "stop_needs_input")) return stop && EndNeedsInput(context, point);
+    // Only where no list asks for the stop already (a stop without a state,
+    // say, is ambiguous before it is one of a state without routing).
+    if (Is(key, "stop_needs_input")) {
+        return stop && !IsEndAmbiguous(context, point) && !stop->state.zipAmbiguous && EndNeedsInput(context, point);
+    }
     return std::nullopt;
 }
 

@@ -26,7 +26,8 @@
 // Conditions: trip_has_stops, stops_room (fewer than kMaxStops given),
 //   stop_given, stop_first_empty, stop_city_ambig, stop_near_miss,
 //   stop_street_ambig, stop_block_ambig, stop_zip_ambig, stop_poi_ambig,
-//   stop_poi_none_found, stop_poi_chosen, stop_needs_input,
+//   stop_poi_none_found, stop_poi_chosen, stop_needs_input (and no list
+//   asks for it),
 //   stop_poi_cat==NAME (the stop's POI category is NAME), leg_to_stop.
 // Items: stop_city_ambig_list (STOPn_CAL), stop_street_ambig_list
 //   (STOPn_SAL), stop_zip_ambig_list (STOPn_ZIP), stop_block_ambig_list
