@@ -15,18 +15,23 @@ namespace {
 FCGX_Request* requestInHand = nullptr;
 RequestStreams* streamsInHand = nullptr;
 
-void StopAccepting(int) { FCGX_ShutdownPending(); }
+volatile std::sig_atomic_t stopRequested = 0;
 
-// SIGTERM ends the wait for the next request rather than the process, so
-// that the request in hand is answered whole and the process ends normally.
-void InstallStopSignal() {
+void StopAccepting(int) {
+    stopRequested = 1;
+    FCGX_ShutdownPending();
+}
+
+// SIGTERM, the web server's way to stop a responder, ends the wait for the
+// next request rather than the process: while waiting it interrupts the
+// accept, and during a request it lets every call go on (a request must not
+// see its reads interrupted) and takes effect once the request is answered.
+void CatchStopSignal(bool waiting) {
     struct sigaction action {};
     action.sa_handler = StopAccepting;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: the pending accept returns
+    action.sa_flags = waiting ? 0 : SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
-    // A web server that drops a connection must fail a write, not end us.
-    signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
@@ -35,11 +40,15 @@ bool StartedAsFastCgiResponder() { return FCGX_IsCGI() == 0; }
 
 int ServeFastCgiRequests(const std::function<int()>& answer, std::size_t pageBufferBytes) {
     if (FCGX_Init() != 0) return 1;
-    InstallStopSignal();
+    // A web server that drops a connection must fail a write, not end us.
+    signal(SIGPIPE, SIG_IGN);
     FCGX_Request request;
     if (FCGX_InitRequest(&request, 0, FCGI_FAIL_ACCEPT_ON_INTR) != 0) return 1;
     RequestStreams streams(pageBufferBytes);
-    while (FCGX_Accept_r(&request) >= 0) {
+    for (;;) {
+        CatchStopSignal(true);
+        if (stopRequested || FCGX_Accept_r(&request) < 0) break;
+        CatchStopSignal(false);
         streams.Bind(request);
         requestInHand = &request;
         streamsInHand = &streams;
@@ -49,6 +58,7 @@ int ServeFastCgiRequests(const std::function<int()>& answer, std::size_t pageBuf
         streamsInHand = nullptr;
         FCGX_SetExitStatus(status, request.out);
         FCGX_Finish_r(&request);
+        if (stopRequested) break;
     }
     FCGX_Free(&request, 1);
     return 0;
