@@ -99,9 +99,13 @@ mileage-check: build
 	$(BUILD)/bin/mileage_yardstick --check $(BUILD)/data/demo.hrd $(MILEAGE_TABLE)
 
 # The benchmark suite: whole-process and lighttpd figures against a trivial
-# static CGI, then the in-process benchmarks, as one table (not part of test).
+# static CGI, then the in-process benchmarks, as one table; then the scale
+# table: route data built from synthetic networks of 0.1 M, 1 M and 5 M OSM
+# nodes (SCALE_35M=1 adds 35 M), served, and pgr_dijkstra on the 1 M one
+# (not part of test).
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+	@bash scripts/scale-bench.sh $(BUILD)
 
 # The functions the entry form and the trip page run and the data they
 # touch, which the link of the CGI program places side by side

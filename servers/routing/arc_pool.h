@@ -74,7 +74,10 @@ private:
     void Move(uint32_t node, uint32_t capacity) {
         if (used_ + capacity > pool_.size()) {
             Pack();
-            if (used_ + capacity > pool_.size()) pool_.resize(std::max(used_ + capacity, pool_.size() + pool_.size() / 4));
+            // A pool nearly full of live lists grows, or every few moves
+            // would pack it again.
+            if (used_ + capacity > pool_.size() - pool_.size() / 4)
+                pool_.resize(std::max(used_ + capacity, used_ + used_ / 2));
         }
         List& list = lists_[node];
         std::copy_n(pool_.begin() + long(list.begin), list.count, pool_.begin() + long(used_));

@@ -102,7 +102,12 @@ private:
     uint32_t round_ = 0;
     size_t used_ = 0;
 
-    static size_t Home(uint32_t node, size_t mask) { return (node * 0x9e3779b1u) & mask; }
+    // The high bits of a multiplicative hash: nodes numbered along a
+    // space-filling curve lie powers of two apart, which the low bits of a
+    // product would put into one slot.
+    static size_t Home(uint32_t node, size_t mask) {
+        return static_cast<size_t>((uint64_t{node} * 0x9e3779b97f4a7c15ULL) >> 32) & mask;
+    }
 
     const Slot* Find(uint32_t node) const {
         const size_t mask = slots_.size() - 1;

@@ -11,6 +11,7 @@
 // crosses open water away from a real bridge, causeway or tunnel.
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "servers/routing/data_set_builder.h"
+#include "servers/routing/memory_use.h"
 
 using namespace hodomex::routing;
 
@@ -63,7 +65,11 @@ int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
     RouteData data;
     std::string error;
-    if (!BuildDataSet(sources, &data, error, [](const std::string& line) {
+    // Each stage's line comes before its high-water mark starts afresh: the
+    // build's peak is the largest of them.
+    uint64_t peak = 0;
+    if (!BuildDataSet(sources, &data, error, [&peak](const std::string& line) {
+            peak = std::max(peak, ReadMemoryUse().peak_bytes);
             std::printf("build_route_data: %s\n", line.c_str());
             std::fflush(stdout);
         })) {
@@ -75,6 +81,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("build_route_data: wrote %s in %.2f s\n", output.c_str(), seconds);
+    const MemoryUse written = ReadMemoryUse();
+    peak = std::max(peak, written.peak_bytes);
+    std::printf("build_route_data: wrote %s (peak %s, resident %s)\n", output.c_str(),
+                FormatBytes(written.peak_bytes).c_str(), FormatBytes(written.resident_bytes).c_str());
+    std::printf("build_route_data: peak memory %s, %.0f bytes a graph node, in %.2f s\n", FormatBytes(peak).c_str(),
+                data.nodes.empty() ? 0.0 : double(peak) / double(data.nodes.size()), seconds);
     return 0;
 }

@@ -3,7 +3,8 @@
 // pgr_dijkstra can be timed on exactly our graph and its costs compared with
 // ours.
 //
-//   export_pgrouting DATA OUTDIR (--near-pairs PAIRS | --city-pairs N) [--metric time|length]
+//   export_pgrouting DATA OUTDIR (--near-pairs PAIRS | --city-pairs N | --random-pairs N)
+//                    [--metric time|length]
 //
 // OUTDIR/edges.csv: id,source,target,cost,reverse_cost, one row per edge;
 //   vertex ids are our node numbers + 1, costs our integer arc weights with
@@ -14,7 +15,8 @@
 //   ends fall on one node, are left out.
 // --near-pairs takes a peer pairs file (qid,src,tgt,src_osm,tgt_osm,src_lon,
 //   src_lat,tgt_lon,tgt_lat) and uses our node nearest each end; --city-pairs
-//   draws N random pairs of towns of the intercity network (fixed seed).
+//   draws N random pairs of towns of the intercity network, --random-pairs N
+//   random pairs of graph nodes (both with a fixed seed).
 // Integer costs keep every path sum exact in a double, so equal optimal
 // routes must give identical costs.
 #include <cstdio>
@@ -37,7 +39,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: export_pgrouting DATA OUTDIR (--near-pairs PAIRS | --city-pairs N) [--metric time|length]\n");
+                 "usage: export_pgrouting DATA OUTDIR (--near-pairs PAIRS | --city-pairs N | --random-pairs N)\n"
+                 "                        [--metric time|length]\n");
     return 2;
 }
 
@@ -74,22 +77,35 @@ std::vector<std::pair<uint32_t, uint32_t>> CityPairs(const RouteData& data, size
     return pairs;
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> RandomPairs(const RouteData& data, size_t count) {
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    if (data.nodes.size() < 2) return pairs;
+    std::mt19937 random(20270104);
+    std::uniform_int_distribution<uint32_t> pick(0, static_cast<uint32_t>(data.nodes.size() - 1));
+    while (pairs.size() < count) {
+        uint32_t a = pick(random), b = pick(random);
+        if (a != b) pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) return Usage();
     std::string data_path = argv[1], out = argv[2], near_pairs;
-    size_t city_pairs = 0;
+    size_t city_pairs = 0, random_pairs = 0;
     Metric metric = Metric::Time;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--near-pairs") near_pairs = value;
         else if (option == "--city-pairs") city_pairs = std::stoul(value);
+        else if (option == "--random-pairs") random_pairs = std::stoul(value);
         else if (option == "--metric" && (value == "time" || value == "length"))
             metric = value == "time" ? Metric::Time : Metric::Length;
         else return Usage();
     }
-    if (near_pairs.empty() == (city_pairs == 0)) return Usage();
+    if (int(!near_pairs.empty()) + int(city_pairs > 0) + int(random_pairs > 0) != 1) return Usage();
 
     RouteData data;
     std::string error;
@@ -114,7 +130,9 @@ int main(int argc, char** argv) {
               << cost(e * 2 + 1) << '\n';
     }
 
-    auto pairs = near_pairs.empty() ? CityPairs(data, city_pairs) : NearPairs(router, near_pairs);
+    auto pairs = !near_pairs.empty() ? NearPairs(router, near_pairs)
+                 : city_pairs > 0    ? CityPairs(data, city_pairs)
+                                     : RandomPairs(data, random_pairs);
     DijkstraQuery dijkstra(graph);
     HierarchyQuery ch(graph, *hierarchy);
     std::ofstream rows(out + "/pairs.csv");

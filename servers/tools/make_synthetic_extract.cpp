@@ -3,7 +3,9 @@
 // route data build and the servers at any size.
 //
 //   make_synthetic_extract -o OUT.osm.pbf (--nodes N | --cells C) [--seed S]
+//   make_synthetic_extract --count (--nodes N | --cells C) [--seed S]
 //
+// --count prints the number of nodes that size has and writes nothing.
 // --nodes picks the smallest square of 10 km cells with at least N OSM
 // nodes (suffixes k and M allowed: 100k, 35M); the same size and seed always
 // give the same file.
@@ -18,7 +20,9 @@ using namespace hodomex::synthetic;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: make_synthetic_extract -o OUT.osm.pbf (--nodes N | --cells C) [--seed S]\n");
+    std::fprintf(stderr,
+                 "usage: make_synthetic_extract -o OUT.osm.pbf (--nodes N | --cells C) [--seed S]\n"
+                 "       make_synthetic_extract --count (--nodes N | --cells C) [--seed S]\n");
     return 2;
 }
 
@@ -40,8 +44,13 @@ uint64_t ParseCount(const std::string& text) {
 int main(int argc, char** argv) {
     std::string output;
     uint64_t nodes = 0, cells = 0, seed = 1;
+    bool count_only = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--count") {
+            count_only = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage();
         const std::string value = argv[++i];
         if (option == "-o") output = value;
@@ -50,9 +59,13 @@ int main(int argc, char** argv) {
         else if (option == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
         else if (option != "--nodes" && option != "--cells") return Usage();
     }
-    if (output.empty() || (nodes == 0) == (cells == 0) || cells > 100000) return Usage();
+    if (output.empty() == !count_only || (nodes == 0) == (cells == 0) || cells > 100000) return Usage();
     LayoutSize size{static_cast<uint32_t>(cells), seed};
     if (nodes) size.cells = CellsForNodeCount(nodes, seed);
+    if (count_only) {
+        std::printf("%llu\n", static_cast<unsigned long long>(CountLayoutNodes(size)));
+        return 0;
+    }
     WrittenExtract written;
     std::string error;
     if (!WriteSyntheticExtract(size, output, &written, error)) {
