@@ -31,6 +31,7 @@ test: build
 	$(MAKE) --no-print-directory browser-test
 	$(MAKE) --no-print-directory gazetteer-check
 	$(MAKE) --no-print-directory water-check
+	$(MAKE) --no-print-directory mileage-check
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-replay
 	$(MAKE) --no-print-directory fuzz-smoke

@@ -2,30 +2,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
-#include <set>
 #include <string_view>
+#include <tuple>
 
+#include "servers/routing/local_plane.h"
 #include "servers/routing/network_towns.h"
 #include "servers/routing/parallel_for.h"
 #include "servers/routing/point_grid.h"
+#include "servers/routing/road_line.h"
+#include "servers/routing/road_spanner.h"
 #include "servers/routing/water_runs.h"
 
 namespace hodomex::routing {
 
 namespace {
 
+// A level of the network: the towns it joins, its class and speed, how its
+// roads wind (road_line.h) and which roads it builds. The highway levels
+// build a greedy spanner with this stretch (road_spanner.h) over the Gabriel
+// edges and each town's nearest towns: direct roads between cities that a
+// proximity graph leaves out where towns lie between them. The primary
+// roads join the relative neighbours among all places: a pair of towns is
+// joined when no third town is nearer to both than they are to each other,
+// as a road leads on to the next village rather than past it. The windings
+// and the stretch were chosen against real mileages (docs/route-data.md).
 struct Level {
     uint32_t min_population;
     RoadClass road_class;
     uint8_t speed_kmh;
+    double winding;
+    double stretch;  // 0: the relative neighbourhood graph
 };
 constexpr Level kLevels[] = {
-    {100000, RoadClass::Motorway, 105},
-    {20000, RoadClass::Trunk, 90},
-    {0, RoadClass::Primary, 80},
+    {100000, RoadClass::Motorway, 105, 0.58, 1.05},
+    {20000, RoadClass::Trunk, 90, 0.66, 1.05},
+    {0, RoadClass::Primary, 80, 0.45, 0},
 };
+// Lines tried for a road before it is left out for open water: winding ones
+// of other seeds, the straight line, then lines bowed round the water (the
+// middle this share of the road's length to one side).
+constexpr int kWindingTries = 3;
+constexpr double kBows[] = {0.05, 0.1, 0.2, 0.3};
 constexpr size_t kNeighbourCandidates = 10;
+// A spanner level offers each town roads to this many nearest towns.
+constexpr size_t kSpannerCandidates = 16;
 // A cut-off town looks this far for towns to join on land.
 constexpr size_t kRejoinCandidates = 16;
 constexpr Level kRejoinLevel = kLevels[2];
@@ -63,12 +85,43 @@ std::vector<std::pair<uint32_t, uint32_t>> GabrielEdges(const std::vector<Coord>
     return edges;
 }
 
-Edge GeneratedEdge(const RouteData& data, uint32_t from, uint32_t to, RoadClass road_class, uint8_t speed) {
+// The relative neighbourhood graph: of the Gabriel edges (it is a part of
+// that graph), those whose towns have no third town nearer to both of them
+// than they are to each other.
+std::vector<std::pair<uint32_t, uint32_t>> RelativeNeighbourEdges(const std::vector<Coord>& points) {
+    const auto gabriel = GabrielEdges(points);
+    if (gabriel.empty()) return gabriel;
+    const PointGrid grid(points, points.size() > 5000 ? 0.25 : 1.0);
+    std::vector<uint8_t> keep(gabriel.size());
+    ParallelFor(gabriel.size(), BuildWorkerCount(), [&](size_t i, unsigned) {
+        const auto [u, v] = gabriel[i];
+        // Great circles, alike from either end; a town as far as the two
+        // are from each other (to a millionth) does not count as nearer.
+        const double metres = DistanceMetres(points[u], points[v]) * 0.999999;
+        const double degrees = std::sqrt(LocalPlane(points[u]).SquaredDistance(points[v])) * 1.01;
+        keep[i] = 1;
+        for (uint32_t w : grid.Within(points[u], degrees))
+            if (w != u && w != v && DistanceMetres(points[u], points[w]) < metres &&
+                DistanceMetres(points[v], points[w]) < metres) {
+                keep[i] = 0;
+                break;
+            }
+    });
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    for (size_t i = 0; i < gabriel.size(); ++i)
+        if (keep[i]) edges.push_back(gabriel[i]);
+    return edges;
+}
+
+Edge GeneratedEdge(RouteData* data, uint32_t from, uint32_t to, const std::vector<Coord>& line, RoadClass road_class,
+                   uint8_t speed) {
     Edge edge;
     edge.from = from;
     edge.to = to;
-    edge.shape_begin = static_cast<uint32_t>(data.shape.size());
-    edge.length_m = static_cast<float>(DistanceMetres(data.nodes[from].pos, data.nodes[to].pos) * kIntercityDetourFactor);
+    edge.shape_begin = static_cast<uint32_t>(data->shape.size());
+    edge.shape_count = static_cast<uint32_t>(line.size() - 2);
+    data->shape.insert(data->shape.end(), line.begin() + 1, line.end() - 1);
+    edge.length_m = static_cast<float>(LineMetres(line));
     edge.road_class = static_cast<uint8_t>(road_class);
     edge.avoid_bits = AvoidBitsOfClass(road_class);
     edge.speed_kmh = speed;
@@ -76,6 +129,31 @@ Edge GeneratedEdge(const RouteData& data, uint32_t from, uint32_t to, RoadClass 
     return edge;
 }
 
+// The seed of a road's line, from its ends' positions, so that a road keeps
+// its line whatever else the data holds.
+uint64_t RoadSeed(Coord a, Coord b) {
+    uint64_t seed = 1469598103934665603ull;
+    for (int32_t v : {a.lat, a.lon, b.lat, b.lon}) seed = (seed ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    return seed;
+}
+
+// The line of a road from a to b that keeps off open water; empty when no
+// line tried does.
+std::vector<Coord> LineOnLand(Coord a, Coord b, double winding, const geography::LandMask* land) {
+    const uint64_t seed = RoadSeed(a, b);
+    auto dry = [land](const std::vector<Coord>& line) { return !land || RoadOnLand(MeasureRoadWater(*land, line)); };
+    for (int attempt = 0; attempt <= kWindingTries; ++attempt) {
+        std::vector<Coord> line = WindingRoadLine(a, b, attempt < kWindingTries ? winding : 0, seed + attempt);
+        if (dry(line)) return line;
+    }
+    // Round the water: ever wider bows, to either side.
+    for (double bow : kBows)
+        for (double side : {1.0, -1.0}) {
+            std::vector<Coord> line = WindingRoadLine(a, b, winding, seed, bow * side);
+            if (dry(line)) return line;
+        }
+    return {};
+}
 
 struct Components {
     std::vector<uint32_t> parent;
@@ -107,17 +185,18 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
     for (uint32_t c = 0; c < data->cities.size(); ++c)
         if (IsNetworkTown(data->Text(data->cities[c].name), data->Text(data->cities[c].state))) towns.push_back(c);
     auto region = [data](uint32_t c) { return RoadRegionOf(data->Text(data->cities[c].state)); };
-    auto on_land = [&](uint32_t a, uint32_t b) {
-        return !land || RoadOnLand(MeasureRoadWater(*land, data->cities[a].pos, data->cities[b].pos));
+    auto line_of = [&](uint32_t a, uint32_t b, const Level& level) {
+        return LineOnLand(data->cities[a].pos, data->cities[b].pos, level.winding, land);
     };
-    auto add_road = [&](uint32_t a, uint32_t b, const Level& level) {
-        Edge edge = GeneratedEdge(*data, data->cities[a].node, data->cities[b].node, level.road_class, level.speed_kmh);
+    auto add_road = [&](uint32_t a, uint32_t b, const std::vector<Coord>& line, const Level& level) {
+        Edge edge = GeneratedEdge(data, data->cities[a].node, data->cities[b].node, line, level.road_class,
+                                  level.speed_kmh);
         edge.name = data->strings.Add(std::string(data->Text(data->cities[a].name)) + " - " +
                                       std::string(data->Text(data->cities[b].name)) + " Highway");
         data->edges.push_back(edge);
         ++stats.roads;
     };
-    std::set<std::pair<uint32_t, uint32_t>> made;
+    std::map<std::pair<uint32_t, uint32_t>, double> made;  // (city, city) -> the road's metres
     Components components(data->cities.size());
     for (const Level& level : kLevels) {
         std::vector<uint32_t> members;
@@ -127,21 +206,47 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
                 members.push_back(c);
                 points.push_back(data->cities[c].pos);
             }
-        const auto edges = GabrielEdges(points);
-        // The water of each candidate, measured in parallel.
-        std::vector<uint8_t> keep(edges.size());
+        auto edges = level.stretch > 0 ? GabrielEdges(points) : RelativeNeighbourEdges(points);
+        if (level.stretch > 0 && points.size() > 1) {
+            const PointGrid grid(points, 1.0);
+            for (uint32_t u = 0; u < points.size(); ++u)
+                for (uint32_t v : grid.Nearest(points[u], kSpannerCandidates, u))
+                    edges.emplace_back(std::min(u, v), std::max(u, v));
+            std::sort(edges.begin(), edges.end());
+            edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        }
+        // Members are in city order, so a < b in each pair below.
+        auto cities_of = [&](size_t i) { return std::pair{members[edges[i].first], members[edges[i].second]}; };
+        // The line of each candidate, kept off open water, drawn in parallel.
+        std::vector<std::vector<Coord>> lines(edges.size());
         ParallelFor(edges.size(), BuildWorkerCount(), [&](size_t i, unsigned) {
-            const uint32_t a = members[edges[i].first], b = members[edges[i].second];
-            keep[i] = region(a) == region(b) && on_land(a, b);
+            const auto [a, b] = cities_of(i);
+            if (region(a) == region(b) && !made.count({a, b})) lines[i] = line_of(a, b, level);
         });
+        std::vector<bool> chosen(edges.size(), level.stretch == 0);
+        if (level.stretch > 0) {
+            // The roads of the levels above count as they were built.
+            std::vector<CandidateRoad> candidates;
+            std::vector<size_t> candidate_edge;
+            for (size_t i = 0; i < edges.size(); ++i) {
+                const auto found = made.find(cities_of(i));
+                if (lines[i].empty() && found == made.end()) continue;
+                const double metres = found != made.end() ? found->second : LineMetres(lines[i]);
+                candidates.push_back({edges[i].first, edges[i].second, metres});
+                candidate_edge.push_back(i);
+            }
+            for (size_t k : GreedySpanner(points.size(), candidates, level.stretch)) chosen[candidate_edge[k]] = true;
+        }
         for (size_t i = 0; i < edges.size(); ++i) {
-            const uint32_t a = members[edges[i].first], b = members[edges[i].second];
-            if (!made.insert({std::min(a, b), std::max(a, b)}).second) continue;
-            if (!keep[i]) {
+            const auto [a, b] = cities_of(i);
+            if (made.count({a, b})) continue;
+            if (lines[i].empty()) {
                 if (region(a) == region(b)) ++stats.dropped_for_water;
                 continue;
             }
-            add_road(a, b, level);
+            if (!chosen[i]) continue;
+            made[{a, b}] = LineMetres(lines[i]);
+            add_road(a, b, lines[i], level);
             components.Join(a, b);
         }
     }
@@ -162,23 +267,30 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
             if (components.Find(towns[i]) != largest[region(towns[i])].second) cut_off.push_back(i);
         std::vector<uint32_t> part(data->cities.size());
         for (uint32_t c : towns) part[c] = components.Find(c);
-        std::vector<std::vector<std::pair<double, std::pair<uint32_t, uint32_t>>>> offers(cut_off.size());
+        struct Offer {
+            double metres;
+            uint32_t a, b;
+            std::vector<Coord> line;
+        };
+        std::vector<std::vector<Offer>> offers(cut_off.size());
         ParallelFor(cut_off.size(), BuildWorkerCount(), [&](size_t k, unsigned) {
             const uint32_t a = towns[cut_off[k]];
             for (uint32_t j : grid.Nearest(points[cut_off[k]], kRejoinCandidates, cut_off[k])) {
                 const uint32_t b = towns[j];
                 if (region(a) != region(b) || part[a] == part[b]) continue;
-                if (on_land(a, b))
-                    offers[k].push_back({DistanceMetres(data->cities[a].pos, data->cities[b].pos), {a, b}});
+                std::vector<Coord> line = line_of(std::min(a, b), std::max(a, b), kRejoinLevel);
+                if (!line.empty()) offers[k].push_back({LineMetres(line), std::min(a, b), std::max(a, b), std::move(line)});
             }
         });
-        std::vector<std::pair<double, std::pair<uint32_t, uint32_t>>> all;
-        for (auto& list : offers) all.insert(all.end(), list.begin(), list.end());
-        std::sort(all.begin(), all.end());
-        for (const auto& [metres, pair] : all) {
-            if (!components.Join(pair.first, pair.second)) continue;
-            made.insert({std::min(pair.first, pair.second), std::max(pair.first, pair.second)});
-            add_road(pair.first, pair.second, kRejoinLevel);
+        std::vector<Offer> all;
+        for (auto& list : offers) std::move(list.begin(), list.end(), std::back_inserter(all));
+        std::sort(all.begin(), all.end(), [](const Offer& x, const Offer& y) {
+            return std::tie(x.metres, x.a, x.b) < std::tie(y.metres, y.a, y.b);
+        });
+        for (const Offer& offer : all) {
+            if (!components.Join(offer.a, offer.b)) continue;
+            made[{offer.a, offer.b}] = offer.metres;
+            add_road(offer.a, offer.b, offer.line, kRejoinLevel);
             ++stats.rejoined;
         }
     }
@@ -216,7 +328,7 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
             if (target != kNone) break;
         }
         if (target == kNone) continue;
-        Edge edge = GeneratedEdge(*data, city.node, target, RoadClass::Secondary, 60);
+        Edge edge = GeneratedEdge(data, city.node, target, {city.pos, data->nodes[target].pos}, RoadClass::Secondary, 60);
         edge.length_m = std::max(edge.length_m, 1.0f);
         data->edges.push_back(edge);
     }

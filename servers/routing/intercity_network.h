@@ -1,14 +1,16 @@
 // The generated intercity highway network. No national road network is among
-// our sources, so towns are joined by a planar proximity graph (a Gabriel
-// graph: two towns are neighbours when no third town lies in the circle over
-// their distance), built three times: over the cities of at least 100,000
-// people (major highways), of at least 20,000 (minor highways) and over all
-// places (primary roads). Lengths are great-circle distances times a detour
-// factor. Each town near the real streets of a map source is tied to its
+// our sources, so towns are joined by roads of three levels: motorways
+// between the cities of at least 100,000 people, trunk roads between those
+// of at least 20,000 (each a greedy spanner, road_spanner.h) and primary
+// roads between neighbouring places (the relative neighbourhood graph).
+// Each road is drawn as a winding line (road_line.h) and is as long as that
+// line. Each town near the real streets of a map source is tied to its
 // nearest main road there.
 //
-// Given a land outline, a road that crosses more open water than the
-// tolerance away from a fixed crossing is left out (water_runs.h); towns that
+// Given a land outline, a road whose line crosses more open water than the
+// tolerance away from a fixed crossing is drawn along other lines (other
+// windings, the straight line, bows round the water), and left out when
+// none keeps off it (water_runs.h); towns that
 // this cuts off are joined again by the shortest roads on land to their
 // nearest towns elsewhere, so the network stays connected where land allows.
 // Roads join only network towns of one road region (network_towns.h).
@@ -16,11 +18,6 @@
 
 #include "servers/routing/route_data.h"
 
-namespace hodomex::routing {
-
-inline constexpr double kIntercityDetourFactor = 1.2;
-
-}  // namespace hodomex::routing
 namespace hodomex::geography {
 class LandMask;
 }  // namespace hodomex::geography

@@ -2,11 +2,13 @@
 // network leaves out for open water.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "servers/routing/fixed_crossings.h"
 #include "servers/routing/intercity_network.h"
 #include "servers/routing/network_towns.h"
+#include "servers/routing/road_line.h"
 #include "servers/routing/water_runs.h"
 
 namespace hodomex::routing {
@@ -67,7 +69,8 @@ TEST(NetworkTowns, MilitaryPostsAreNotTownsAndTheFarStatesHaveTheirOwnRoads) {
 // Towns around a lake, an island town without a bridge, a far state's town on
 // the same land and a military post.
 TEST(IntercityNetwork, DrivesAroundTheLakeAndLeavesIslandsAlone) {
-    const LandMask land = LandOf({Box(-3, -3, 3, 3), Box(-0.6, -0.3, 0.6, 0.3), Box(5, -0.2, 5.4, 0.2)});
+    // The lake is taller than any winding line between its shores strays.
+    const LandMask land = LandOf({Box(-3, -3, 3, 3), Box(-0.6, -0.6, 0.6, 0.6), Box(5, -0.2, 5.4, 0.2)});
     RouteData data;
     auto add_city = [&](const char* name, const char* state, double lat, double lon) {
         City city;
@@ -79,8 +82,8 @@ TEST(IntercityNetwork, DrivesAroundTheLakeAndLeavesIslandsAlone) {
     };
     add_city("West Shore", "WI", 0, -1);
     add_city("East Shore", "MI", 0, 1);
-    add_city("North End", "WI", 1.2, 0);
-    add_city("South End", "IL", -1.2, 0);
+    add_city("North End", "WI", 1.9, 0);
+    add_city("South End", "IL", -1.9, 0);
     add_city("Island", "MI", 0, 5.2);
     add_city("Far Town", "AK", 2.5, 2.5);
     add_city("APO AE", "", -2.5, -2.5);
@@ -89,7 +92,9 @@ TEST(IntercityNetwork, DrivesAroundTheLakeAndLeavesIslandsAlone) {
 
     std::set<std::pair<std::string, std::string>> roads;
     for (const Edge& edge : data.edges) {
-        ASSERT_TRUE(RoadOnLand(MeasureRoadWater(land, data.nodes[edge.from].pos, data.nodes[edge.to].pos)));
+        const auto line = data.EdgePoints(static_cast<uint32_t>(&edge - data.edges.data()));
+        ASSERT_TRUE(RoadOnLand(MeasureRoadWater(land, line)));
+        EXPECT_NEAR(edge.length_m, LineMetres(line), 1.0);
         std::string a(data.Text(data.cities[size_t(-data.nodes[edge.from].source_id - 1)].name));
         std::string b(data.Text(data.cities[size_t(-data.nodes[edge.to].source_id - 1)].name));
         roads.insert({std::min(a, b), std::max(a, b)});
@@ -104,6 +109,31 @@ TEST(IntercityNetwork, DrivesAroundTheLakeAndLeavesIslandsAlone) {
             EXPECT_NE(a, alone);
             EXPECT_NE(b, alone);
         }
+}
+
+// Two towns with a bay 44 km wide on the straight line between them: their
+// road is drawn bent round it, on land, and is as long as the bent line.
+TEST(IntercityNetwork, ARoadBendsRoundABay) {
+    const LandMask land = LandOf({Box(-3, -3, 3, 3), Box(-0.2, -0.1, 0.2, 0.1)});
+    RouteData data;
+    for (const auto& [name, lon] : {std::pair{"West Shore", -1.0}, std::pair{"East Shore", 1.0}}) {
+        City city;
+        city.name = data.strings.Add(name);
+        city.key = city.name;
+        city.state = data.strings.Add("MD");
+        city.pos = Coord::FromDegrees(0, lon);
+        data.cities.push_back(city);
+    }
+    ASSERT_FALSE(RoadOnLand(MeasureRoadWater(land, data.cities[0].pos, data.cities[1].pos)));
+    const IntercityStats stats = BuildIntercityNetwork(&data, &land);
+    EXPECT_EQ(stats.dropped_for_water, 0u);
+    ASSERT_EQ(data.edges.size(), 1u);
+    const auto line = data.EdgePoints(0);
+    EXPECT_TRUE(RoadOnLand(MeasureRoadWater(land, line)));
+    EXPECT_NEAR(data.edges[0].length_m, LineMetres(line), 1.0);
+    double farthest_off = 0;
+    for (const Coord& p : line) farthest_off = std::max(farthest_off, std::abs(p.LatDegrees()));
+    EXPECT_GT(farthest_off, 0.1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Open water along a generated road: the road's straight line is sampled
+// Open water along a generated road: the road's drawn line is sampled
 // every 0.5 km against the land mask, and each stretch of consecutive water
-// samples is a run. A road is on land when every run longer than the
+// samples is a run (a run goes on over a bend of the line). A road is on land when every run longer than the
 // tolerance lies along a fixed crossing (fixed_crossings.h).
 #pragma once
 
@@ -23,7 +23,10 @@ struct WaterRun {
     double metres = 0;
 };
 
-std::vector<WaterRun> WaterRunsAlong(const LandMask& land, Coord from, Coord to);
+std::vector<WaterRun> WaterRunsAlong(const LandMask& land, const std::vector<Coord>& line);
+inline std::vector<WaterRun> WaterRunsAlong(const LandMask& land, Coord from, Coord to) {
+    return WaterRunsAlong(land, std::vector<Coord>{from, to});
+}
 
 struct RoadWater {
     double longest_metres = 0;              // longest run, explained or not
@@ -31,7 +34,10 @@ struct RoadWater {
     const char* crossing = nullptr;         // the crossing that explains the longest run, if any
 };
 
-RoadWater MeasureRoadWater(const LandMask& land, Coord from, Coord to);
+RoadWater MeasureRoadWater(const LandMask& land, const std::vector<Coord>& line);
+inline RoadWater MeasureRoadWater(const LandMask& land, Coord from, Coord to) {
+    return MeasureRoadWater(land, std::vector<Coord>{from, to});
+}
 
 inline bool RoadOnLand(const RoadWater& water) { return water.longest_unexplained_metres == 0; }
 

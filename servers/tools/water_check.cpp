@@ -3,7 +3,7 @@
 //
 //   water_check DATA LAND.shp
 //
-// Each generated road's straight line is sampled every 0.5 km; its longest
+// Each generated road's drawn line is sampled every 0.5 km; its longest
 // stretch of consecutive water samples is its water. Prints how many roads
 // cross more than 5, 20 and 100 km of water, how many of those follow a
 // fixed crossing (bridge, causeway, tunnel) of our table, and the worst
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         const Edge& edge = data.edges[e];
         if (!(edge.flags & kEdgeGenerated)) continue;
         ++generated;
-        RoadWater water = MeasureRoadWater(land, data.nodes[edge.from].pos, data.nodes[edge.to].pos);
+        RoadWater water = MeasureRoadWater(land, data.EdgePoints(e));
         if (water.longest_metres > kWaterToleranceMetres) wet.push_back({e, water});
     }
     std::sort(wet.begin(), wet.end(),
