@@ -2,6 +2,10 @@
 
 #include <fcgiapp.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -36,7 +40,18 @@ void CatchStopSignal(bool waiting) {
 
 }  // namespace
 
-bool StartedAsFastCgiResponder() { return FCGX_IsCGI() == 0; }
+// libfcgi's own test (FCGX_IsCGI): a web server that starts a responder
+// gives it a listening socket as standard input, which has no peer; a CGI's
+// standard input is a pipe, a file or a connected socket. The test is made
+// here rather than through FCGX_IsCGI, which first starts the library and
+// so would put its handlers of SIGTERM, SIGPIPE and SIGUSR1 into every CGI
+// process (a CGI that its web server stops with SIGTERM must end).
+bool StartedAsFastCgiResponder() {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    errno = 0;
+    return getpeername(STDIN_FILENO, reinterpret_cast<sockaddr*>(&peer), &length) != 0 && errno == ENOTCONN;
+}
 
 int ServeFastCgiRequests(const std::function<int()>& answer, std::size_t pageBufferBytes) {
     if (FCGX_Init() != 0) return 1;

@@ -12,7 +12,8 @@
 
 namespace hodomex {
 
-// True when the process was started as a FastCGI responder.
+// True when the process was started as a FastCGI responder. Changes
+// nothing in the process.
 bool StartedAsFastCgiResponder();
 
 // Accepts requests until the web server closes the socket or sends SIGTERM

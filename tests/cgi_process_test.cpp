@@ -2,7 +2,11 @@
 // response, byte for byte.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <regex>
+#include <thread>
 #include <string>
 
 #include "cgi_run_for_tests.h"
@@ -91,6 +95,39 @@ TEST_F(CgiProcess, InvalidIniLinesAreLoggedAndTheRequestGoesOn) {
     const std::regex expected(R"(\d\d:\d\d:\d\d \d\d/\d\d/\d{4} :> invalid ini line: '# bad'\n)"
                               R"(\d\d:\d\d:\d\d \d\d/\d\d/\d{4} :> invalid ini line: '-bad line'\n)");
     EXPECT_TRUE(std::regex_match(response.errors, expected)) << response.errors;
+}
+
+// A web server stops a CGI it gives up on with SIGTERM: the program, waiting
+// for a body that does not come, must end by it, which a FastCGI library's
+// handlers would prevent.
+TEST_F(CgiProcess, ACgiWaitingForItsBodyEndsBySigterm) {
+    if (RunsAsResponder()) GTEST_SKIP() << "a CGI's own behaviour";
+    int body[2];
+    ASSERT_EQ(pipe(body), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(body[0], 0);
+        close(body[1]);
+        const int nothing = open("/dev/null", O_WRONLY);
+        dup2(nothing, 1);
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        char program[] = HODOMEX_PROGRAM;
+        char* argv[] = {program, nullptr};
+        char method[] = "REQUEST_METHOD=POST", length[] = "CONTENT_LENGTH=100";
+        char* envp[] = {method, length, nullptr};
+        alarm(20);
+        execve(program, argv, envp);
+        _exit(127);
+    }
+    close(body[0]);
+    // The program reads the settings and the fields' first bytes, then waits.
+    ASSERT_EQ(write(body[1], "link=res", 8), 8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(body[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 }  // namespace
