@@ -303,6 +303,39 @@ export const journeys = [
     },
   },
   {
+    name: 'stops-best-order',
+    title: 'a trip through two stops typed in a roundabout order is planned in the best order, which the page says and keeps',
+    async walk(w) {
+      await w.openEntryForm();
+      const form = w.p.locator('form.planner');
+      const fields = { CITY_ORIGIN: 'Three Rivers', STATE_ORIGIN: 'MI', CITY_DESTINATION: 'Grand Rapids',
+        STATE_DESTINATION: 'MI', STOP1_city: 'Kalamazoo', STOP1_state: 'MI' };
+      for (const [name, value] of Object.entries(fields)) await form.locator(`[name=${name}]`).fill(value);
+      // Centreville lies back towards the start: the order typed is a detour.
+      await form.locator('button.add-stop').click();
+      await form.locator('[name=STOP2_city]').fill('Centreville');
+      await form.locator('[name=STOP2_state]').fill('MI');
+      await form.locator('input[name=best_order]').check();
+      await w.submit('form.planner button[type=submit]', 'best-order');
+      await w.expectResults();
+      const stops = async () => (await w.p.locator('.place-stop').allTextContents()).map((t) => t.replace(/\s+/g, ' ').trim());
+      const visited = await stops();
+      assert.equal(visited.length, 2);
+      assert.match(visited[0], /CENTREVILLE/i, `Centreville first: ${visited}`);
+      assert.match(visited[1], /KALAMAZOO/i);
+      assert.equal((await w.p.textContent('.stops-reordered')).trim(), w.text('stops_reordered'));
+      assert.equal(await w.p.locator('.leg').count(), 3, 'a leg to each stop and one to the destination');
+      assert.ok(await w.p.locator('form.change-route input[name=best_order]').isChecked());
+
+      // Shown again, the trip keeps that order, which needs no change now.
+      await w.submit('form.redisplay [type=submit]', 'shown-again');
+      await w.expectResults();
+      assert.deepEqual(await stops(), visited);
+      assert.equal(await w.p.locator('.stops-reordered').count(), 0, 'already in the best order');
+      assert.ok(await w.p.locator('form.change-route input[name=best_order]').isChecked());
+    },
+  },
+  {
     name: 'switch-language',
     title: 'the language links lead to the same page in another language, keeping the trip and the open question',
     async walk(w) {
