@@ -4,7 +4,8 @@
 // every step and the overview and end maps are, scaled into the printable
 // width; in the mode with a map for every step the maps stand beside their
 // steps. The PDF holds every step's text (read back with pdftotext) on a
-// sensible number of pages.
+// sensible number of pages. A trip through four stops prints a map for
+// each stop, three to a row, and every leg.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -14,6 +15,9 @@ import { languages } from './page_checks.mjs';
 import fs from 'node:fs';
 
 const trip = 'link=trip&ADDR_ORIGIN=Balzers&OLL=470660,95020&ADDR_DESTINATION=Ruggell&DLL=472380,95270';
+// Through four stops, so that their maps take more than one row.
+const stopsTrip = `${trip}&STOP1_addr=Triesen&STOP1_LL=471070,95280&STOP2_addr=Vaduz&STOP2_LL=471400,95210`
+  + '&STOP3_addr=Schaan&STOP3_LL=471650,95100&STOP4_addr=Eschen&STOP4_LL=472100,95220';
 
 // A4 less the print style sheet's side margins (12 mm each), in CSS pixels.
 const printableWidth = Math.floor(((210 - 2 * 12) / 25.4) * 96);
@@ -111,4 +115,53 @@ for (const language of [languages[0], languages.find((l) => l.dir === 'dede')]) 
       }
     });
   }
+}
+
+// A trip through stops on paper: one map for each stop beside the others,
+// each with its picture and none too small to read, every leg's heading
+// and steps, and none of the stops' form fields.
+for (const language of [languages[0], languages.find((l) => l.dir === 'itit')]) {
+  test(`a trip through stops prints a map for each stop and every leg (${language.dir})`, async (t) => {
+    if (!demo.started('routed')) return t.skip('no route server in the demo stack');
+    const page = await browser.newPage({ viewport: { width: printableWidth, height: 1000 } });
+    try {
+      await page.goto(`${demo.url}/cgi-bin/hodomex?${stopsTrip}&results_display_mode=overview&LangOpt=${language.dir}`);
+      await page.emulateMedia({ media: 'print' });
+      await page.waitForFunction(() => [...document.images].every((img) => img.complete));
+      assert.equal(await page.locator('.stops').first().isVisible(), false, 'the stops\' fields are not printed');
+
+      const stopMaps = page.locator('.map-stop img');
+      assert.equal(await stopMaps.count(), 4, 'a map for each stop');
+      const boxes = [];
+      for (let i = 0; i < 4; i++) {
+        const map = stopMaps.nth(i);
+        assert.ok(await map.isVisible(), `stop ${i + 1}'s map is printed`);
+        assert.ok(await map.evaluate((img) => img.naturalWidth > 0), `stop ${i + 1}'s map has its picture`);
+        boxes.push(await map.boundingBox());
+      }
+      for (const [i, box] of boxes.entries()) {
+        assert.ok(box.width >= printableWidth * 0.25, `stop ${i + 1}'s map is ${box.width}px wide, not a thumbnail of a thumbnail`);
+      }
+      assert.ok(Math.abs(boxes[1].y - boxes[0].y) < 1, 'the first stops\' maps share a row');
+      assert.ok(boxes[3].y > boxes[0].y + boxes[0].height - 1, 'the last stop\'s map starts a row of its own');
+
+      const { width, wide } = await overflowing(page);
+      assert.deepEqual(wide, [], `nothing reaches past the printable width of ${width}px`);
+
+      const legHeadings = (await page.locator('.leg h3').allTextContents()).map(squash);
+      assert.equal(legHeadings.length, 5, 'a leg to each stop and one to the destination');
+      const stepTexts = (await page.locator('.maneuver-text').allTextContents()).map(squash);
+      fs.mkdirSync(shots, { recursive: true });
+      const pdf = path.join(shots, `print-stops-${language.dir}.pdf`);
+      await page.pdf({ path: pdf, format: 'A4', preferCSSPageSize: true });
+      const pages = Number(/^Pages:\s+(\d+)/m.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+      assert.ok(pages >= 2 && pages <= 8, `${pages} pages`);
+      const printed = squash(execFileSync('pdftotext', ['-layout', pdf, '-']).toString());
+      for (const heading of legHeadings) assert.ok(printed.includes(heading), `the PDF holds the leg "${heading}"`);
+      for (const step of stepTexts) assert.ok(printed.includes(step), `the PDF holds the step "${step}"`);
+      assert.ok(!printed.includes(squash(language.strings.get('stops_heading'))), 'the PDF has no stops form');
+    } finally {
+      await page.close();
+    }
+  });
 }

@@ -5,7 +5,9 @@
 // 1.1 namespace), the GeoJSON document by a strict GeoJSON checker; both
 // tracks are as long as the page's total distance within 1%, the route's
 // points carry the page's instructions, and the share link opened by a new
-// visitor gives the same trip page in the same language.
+// visitor gives the same trip page in the same language. A trip through
+// stops put in the best order carries them, in that order, as GPX
+// waypoints and GeoJSON points between the ends.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -23,6 +25,11 @@ const { check: checkGeoJson } = require('@placemarkio/check-geojson');
 // (its trips in the United States run on straight links between cities,
 // whose lengths are made longer than the lines they draw).
 const trip = 'link=trip&ADDR_ORIGIN=Balzers&OLL=470660,95020&ADDR_DESTINATION=Ruggell&DLL=472380,95270';
+// The same drive through Schaan and Vaduz, typed in the wrong order and
+// visited in the best one (Vaduz lies between Balzers and Schaan).
+const stopsTrip = `${trip}&STOP1_addr=Schaan&STOP1_LL=471650,95100&STOP2_addr=Vaduz&STOP2_LL=471400,95210&best_order=1`;
+const visitedStops = [{ name: /VADUZ/, lat: 47.14, lng: 9.521 }, { name: /SCHAAN/, lat: 47.165, lng: 9.51 }];
+const squash = (text) => text.replace(/\s+/g, ' ').trim();
 
 let demo;
 let browser;
@@ -88,7 +95,7 @@ async function readGpx(reader, text) {
     return {
       root: parsed.xml.documentElement.namespaceURI,
       version: parsed.xml.documentElement.getAttribute('version'),
-      waypoints: parsed.waypoints.map((w) => ({ name: w.name, lat: w.latitude, lng: w.longitude })),
+      waypoints: parsed.waypoints.map((w) => ({ name: w.name, type: w.type, lat: w.latitude, lng: w.longitude })),
       routes: parsed.routes.map((r) => r.points.map((p) => p.name)),
       tracks: parsed.tracks.map((t) => t.points.map((p) => [p.longitude, p.latitude])),
     };
@@ -155,6 +162,64 @@ for (const language of languages) {
       await visitor.close();
     } catch (error) {
       await screenshot(page, `failed-route-exports-${language.dir}`).catch(() => {});
+      throw error;
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+// A trip through stops: both documents carry the stops in the order
+// visited, between the ends, where the page shows them; their tracks run
+// through every leg and are as long as the page's total within 1%; the
+// route's points are every leg's steps in turn.
+for (const language of languages) {
+  test(`downloads of a trip through stops in the best order [${language.dir}]`, async (t) => {
+    if (!demo.started('routed')) return t.skip('no route server in the demo stack');
+    const context = await browser.newContext({ acceptDownloads: true });
+    const page = await context.newPage();
+    page.setDefaultTimeout(10000);
+    try {
+      await page.goto(`${demo.url}/cgi-bin/hodomex?${stopsTrip}&LangOpt=${language.dir}`);
+      await checkPage(page, language, `${language.dir}: results through stops`);
+      await screenshot(page, `route-exports-stops-${language.dir}`);
+      const shown = await tripPage(page);
+      assert.equal(shown.heading, language.strings.get('results_heading'));
+      assert.equal(squash(await page.textContent('.stops-reordered')), language.strings.get('stops_reordered'));
+      const pageStops = (await page.locator('.place-stop').allTextContents()).map(squash);
+      assert.equal(pageStops.length, 2);
+      visitedStops.forEach((stop, i) => assert.match(pageStops[i], stop.name, `stop ${i + 1} on the page`));
+      const pageMiles = Number(shown.distance.match(/^(\d+\.\d)/)[1]);
+
+      const reader = await context.newPage();
+      const read = await readGpx(reader, (await download(page, '#download-gpx')).text);
+      await reader.close();
+      assert.deepEqual(read.waypoints.map((w) => w.type), ['origin', 'stop', 'stop', 'destination']);
+      visitedStops.forEach((stop, i) => {
+        const waypoint = read.waypoints[i + 1];
+        assert.match(waypoint.name, stop.name, `waypoint ${i + 2}`);
+        assert.ok(pageStops[i].includes(waypoint.name), `the waypoint "${waypoint.name}" is the page's stop "${pageStops[i]}"`);
+        assert.ok(Math.abs(waypoint.lat - stop.lat) < 1e-3 && Math.abs(waypoint.lng - stop.lng) < 1e-3, `waypoint ${i + 2} where the stop is`);
+      });
+      assert.deepEqual(read.routes, [shown.steps], 'the route points are every leg\'s steps');
+      const gpxMiles = miles(read.tracks[0]);
+      assert.ok(Math.abs(gpxMiles - pageMiles) <= 0.01 * pageMiles, `GPX track ${gpxMiles} mi, page ${pageMiles} mi`);
+
+      const collection = checkGeoJson((await download(page, '#download-geojson')).text);
+      const [line, ...points] = collection.features;
+      const jsonMiles = miles(line.geometry.coordinates);
+      assert.ok(Math.abs(jsonMiles - pageMiles) <= 0.01 * pageMiles, `GeoJSON line ${jsonMiles} mi, page ${pageMiles} mi`);
+      assert.deepEqual(points.map((p) => p.properties.role),
+        ['origin', 'stop', 'stop', ...shown.steps.map(() => 'maneuver'), 'destination']);
+      const stopFeatures = points.filter((p) => p.properties.role === 'stop');
+      assert.deepEqual(stopFeatures.map((p) => p.properties.number), [1, 2]);
+      stopFeatures.forEach((feature, i) => {
+        assert.equal(feature.properties.name, read.waypoints[i + 1].name, `stop ${i + 1} named alike in both documents`);
+        const [lng, lat] = feature.geometry.coordinates;
+        assert.ok(Math.abs(lat - visitedStops[i].lat) < 1e-3 && Math.abs(lng - visitedStops[i].lng) < 1e-3);
+      });
+    } catch (error) {
+      await screenshot(page, `failed-route-exports-stops-${language.dir}`).catch(() => {});
       throw error;
     } finally {
       await context.close();
