@@ -81,18 +81,20 @@ Coord EdgeGrid::Point(const Edge& edge, uint32_t index) const {
 void EdgeGrid::Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* listed) const {
     std::sort(listed->begin(), listed->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     level->pieces.reserve(listed->size());
+    std::vector<std::pair<uint64_t, Range>> cells;  // in the order of their keys
     for (size_t begin = 0; begin < listed->size();) {
         size_t end = begin;
         while (end < listed->size() && (*listed)[end].first == (*listed)[begin].first)
             level->pieces.push_back((*listed)[end++].second);
-        level->cells.emplace((*listed)[begin].first, std::pair{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+        cells.emplace_back((*listed)[begin].first, Range{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
         begin = end;
     }
+    level->cells = CellIndex(cells);
     listed->clear();
     listed->shrink_to_fit();
     std::unordered_map<uint64_t, uint32_t> coarse_index;
     std::vector<std::pair<int64_t, int64_t>> coarse_cells;
-    for (const auto& [key, range] : level->cells) {
+    for (const auto& [key, range] : cells) {
         const auto cx = static_cast<int64_t>(key >> 32) - (int64_t{1} << 31);
         const auto cy = static_cast<int64_t>(key & 0xffffffffu) - (int64_t{1} << 31);
         const int64_t gx = cx >= 0 ? cx / kCoarseFactor : -((-cx - 1) / kCoarseFactor) - 1;
@@ -146,7 +148,7 @@ void EdgeGrid::Consider(const Piece& piece, const LocalPlane& plane, Best* best)
 }
 
 void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* best) const {
-    if (level.cells.empty()) return;
+    if (level.cells.CellCount() == 0) return;
     const LocalPlane plane(at);
     const int64_t cx = CellOf(at.LonDegrees(), level.cell), cy = CellOf(at.LatDegrees(), level.cell);
     // A cell of longitude is narrower than one of latitude by the cosine of
@@ -157,9 +159,8 @@ void EdgeGrid::Search(const Level& level, Coord at, double max_metres, Best* bes
     const double reach = std::min(max_metres, kHalfWayRound) * 1.05 / kMetresPerDegreeOfLatitude;
     const auto last_ring = static_cast<int64_t>(std::ceil(std::min(reach / ring_width, 1e9))) + 1;
     auto visit = [&](int64_t gx, int64_t gy) {
-        auto cell = level.cells.find(Key(gx, gy));
-        if (cell == level.cells.end()) return;
-        for (uint32_t i = cell->second.first; i < cell->second.second; ++i) Consider(level.pieces[i], plane, best);
+        const auto [begin, end] = level.cells.Find(Key(gx, gy));
+        for (uint32_t i = begin; i < end; ++i) Consider(level.pieces[i], plane, best);
     };
     for (int64_t ring = 0; ring <= last_ring; ++ring) {
         // A piece not met yet crosses no cell of the rings so far, which

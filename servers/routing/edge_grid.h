@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "servers/routing/cell_index.h"
 #include "servers/routing/coarse_cells.h"
 #include "servers/routing/local_plane.h"
 #include "servers/routing/route_data.h"
@@ -53,7 +54,7 @@ private:
     struct Level {
         double cell = 0;
         std::vector<Piece> pieces;                     // grouped by cell
-        std::unordered_map<uint64_t, Range> cells;     // cell -> range of pieces
+        CellIndex cells;                               // cell -> range of pieces
         struct Cell {
             int64_t cx, cy;
             Range range;

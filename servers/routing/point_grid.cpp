@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "servers/routing/cell_rings.h"
 
@@ -20,14 +21,23 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a - 1) / b)
 int64_t PointGrid::Cell(double degrees) const { return static_cast<int64_t>(std::floor(degrees / cell_)); }
 
 PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : points_(points), cell_(cell_degrees) {
+    std::vector<std::pair<int64_t, uint32_t>> listed;  // cell key, point
+    listed.reserve(points_.size());
+    for (uint32_t i = 0; i < points_.size(); ++i)
+        listed.emplace_back(Key(Cell(points_[i].LonDegrees()), Cell(points_[i].LatDegrees())), i);
+    std::sort(listed.begin(), listed.end());
+    items_.reserve(listed.size());
+    std::vector<std::pair<uint64_t, CellIndex::Range>> cells;
     std::unordered_map<int64_t, uint32_t> coarse_index;
     std::vector<std::pair<int64_t, int64_t>> coarse_cells;
     const double coarse = cell_ * kCoarseFactor;
-    for (uint32_t i = 0; i < points_.size(); ++i) {
-        const int64_t fx = Cell(points_[i].LonDegrees()), fy = Cell(points_[i].LatDegrees());
-        std::vector<uint32_t>& cell = cells_[Key(fx, fy)];
-        cell.push_back(i);
-        if (cell.size() > 1) continue;  // the cell is listed in its coarse cell already
+    for (size_t begin = 0; begin < listed.size();) {
+        size_t end = begin;
+        while (end < listed.size() && listed[end].first == listed[begin].first) items_.push_back(listed[end++].second);
+        cells.emplace_back(static_cast<uint64_t>(listed[begin].first),
+                           CellIndex::Range{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+        const Coord& first = points_[listed[begin].second];
+        const int64_t fx = Cell(first.LonDegrees()), fy = Cell(first.LatDegrees());
         const int64_t cx = FloorDiv(fx, kCoarseFactor), cy = FloorDiv(fy, kCoarseFactor);
         auto [it, added] = coarse_index.emplace(Key(cx, cy), static_cast<uint32_t>(coarse_cells.size()));
         if (added) {
@@ -35,8 +45,15 @@ PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : po
             coarse_cells_.emplace_back();
         }
         coarse_cells_[it->second].emplace_back(fx, fy);
+        begin = end;
     }
+    cells_ = CellIndex(cells);
     coarse_ = CoarseCells(coarse, coarse_cells);
+}
+
+std::span<const uint32_t> PointGrid::CellPoints(int64_t cx, int64_t cy) const {
+    const auto [begin, end] = cells_.Find(static_cast<uint64_t>(Key(cx, cy)));
+    return std::span<const uint32_t>(items_.data() + begin, end - begin);
 }
 
 // Coarse cells nearest first, and the cells in each nearest first, until
@@ -46,7 +63,7 @@ void PointGrid::NearestFar(Coord at, size_t count, uint32_t skip,
     const LocalPlane plane(at);
     found->clear();
     std::vector<double> kept;  // distances of the `count` nearest so far, a max-heap
-    auto visit_cell = [&](const std::vector<uint32_t>& cell) {
+    auto visit_cell = [&](std::span<const uint32_t> cell) {
         for (uint32_t index : cell) {
             if (index == skip) continue;
             const double d = plane.SquaredDistance(points_[index]);
@@ -63,7 +80,7 @@ void PointGrid::NearestFar(Coord at, size_t count, uint32_t skip,
     };
     const CellDistance least(at);
     auto limit = [&] { return kept.size() < count ? INFINITY : kept.front(); };
-    std::vector<std::pair<double, int64_t>> order;  // least distance, cell key
+    std::vector<std::pair<double, std::pair<int64_t, int64_t>>> order;  // least distance, cell
     coarse_.NearestFirst(
         at,
         [&](uint32_t coarse) {
@@ -71,12 +88,12 @@ void PointGrid::NearestFar(Coord at, size_t count, uint32_t skip,
             order.clear();
             for (const auto& [fx, fy] : coarse_cells_[coarse]) {
                 const double d = least(fx, fy, cell_);
-                if (d <= limit()) order.emplace_back(d, Key(fx, fy));
+                if (d <= limit()) order.emplace_back(d, std::pair{fx, fy});
             }
             std::sort(order.begin(), order.end());
-            for (const auto& [d, key] : order) {
+            for (const auto& [d, cell] : order) {
                 if (d > limit()) break;
-                visit_cell(cells_.at(key));
+                visit_cell(CellPoints(cell.first, cell.second));
             }
         },
         limit);
@@ -89,9 +106,7 @@ std::vector<uint32_t> PointGrid::Nearest(Coord at, size_t count, uint32_t skip) 
     size_t available = points_.size() - (skip < points_.size() ? 1 : 0);
     count = std::min(count, available);
     auto visit = [&](int64_t gx, int64_t gy) {
-        auto cell = cells_.find(Key(gx, gy));
-        if (cell == cells_.end()) return;
-        for (uint32_t index : cell->second)
+        for (uint32_t index : CellPoints(gx, gy))
             if (index != skip) found.emplace_back(plane.SquaredDistance(points_[index]), index);
     };
     for (int64_t ring = 0; count > 0; ++ring) {
@@ -121,9 +136,7 @@ std::vector<uint32_t> PointGrid::Within(Coord at, double radius) const {
     std::vector<uint32_t> result;
     for (int64_t gx = Cell(lon - lon_radius); gx <= Cell(lon + lon_radius); ++gx)
         for (int64_t gy = Cell(lat - radius); gy <= Cell(lat + radius); ++gy) {
-            auto cell = cells_.find(Key(gx, gy));
-            if (cell == cells_.end()) continue;
-            for (uint32_t index : cell->second)
+            for (uint32_t index : CellPoints(gx, gy))
                 if (plane.SquaredDistance(points_[index]) <= radius * radius) result.push_back(index);
         }
     return result;

@@ -9,9 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
+#include "servers/routing/cell_index.h"
 #include "servers/routing/coarse_cells.h"
 #include "servers/routing/local_plane.h"
 #include "servers/routing/route_data.h"
@@ -31,12 +32,14 @@ public:
 private:
     std::vector<Coord> points_;
     double cell_;
-    std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+    std::vector<uint32_t> items_;  // point indexes grouped by cell, ascending in each
+    CellIndex cells_;              // cell key -> range of items_
     std::vector<std::vector<std::pair<int64_t, int64_t>>> coarse_cells_;  // the cells in each coarse cell
     CoarseCells coarse_;
 
     void NearestFar(Coord at, size_t count, uint32_t skip, std::vector<std::pair<double, uint32_t>>* found) const;
     static int64_t Key(int64_t cx, int64_t cy) { return cx * 1000003 + cy; }
+    std::span<const uint32_t> CellPoints(int64_t cx, int64_t cy) const;
     int64_t Cell(double degrees) const;
 };
 
