@@ -2,8 +2,9 @@
 // (bench_stub_servers): the servers on ports the kernel hands out, the
 // program's INI file pointed straight at them, and a mixed sequence of the
 // site's requests (entry forms and trip pages in every language, downloads,
-// display modes, ends that need input, missing and hostile page names, cut,
-// oversized and exhausted bodies, markup in values). The responder test and
+// display modes, stops, POIs at the ends, ends that need input, missing and
+// hostile page names, cut, oversized and exhausted bodies, markup in
+// values). The responder test and
 // the responder memory benchmark share them.
 #pragma once
 
@@ -55,6 +56,10 @@ inline std::vector<Request> MixedRequests() {
         Get(kTrip + "&export=gpx"),
         Get(kTrip + "&export=geojson"),
         Get(kTrip + "&export=kml"),
+        Get(kTrip + "&OPC=Fuel&DPC=Lodging"),
+        Get(kTrip + "&STOP1_CITY=Golden&STOP1_STATE=CO&STOP2_ZIP=80401"),
+        Get("link=trip&OPL=397392_-1049903%2CShell%2C1+Main+St%2CDENVER%2CCO&CITY_DESTINATION=Boulder"
+            "&STATE_DESTINATION=CO"),
         Get("link=trip&CITY_ORIGIN=Denver&CITY_DESTINATION=Boulder"),
         Get("link=trip&CITY_ORIGIN=Denver&STATE_ORIGIN=CO"),
         Get("link=trip&linktype=show&CITY_ORIGIN=%3Cscript%3Ealert(1)%3C%2Fscript%3E&STATE_ORIGIN=%24GEO_PGM_PATH"),
