@@ -54,11 +54,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto loadStart = std::chrono::steady_clock::now();
-    routing::RouteData data;
-    if (!routing::LoadRouteData(dataFile.str(), &data, error)) {
+    routing::RouteData loaded;
+    if (!routing::LoadRouteData(dataFile.str(), &loaded, error)) {
         LogError("routed: %s", error.c_str());
         return 1;
     }
+    // Read through a const reference only: the tables view the mapped file,
+    // shared with the other servers, and a non-const access would copy one.
+    const routing::RouteData& data = loaded;
     const DataRouteService routes(data);
     PoiIndex pois;
     AddRouteDataPois(data, pois);

@@ -48,11 +48,14 @@ int main(int argc, char** argv) {
         LogError("searchd: no DataFile in section SEARCH");
         return 1;
     }
-    routing::RouteData data;
-    if (!routing::LoadRouteData(dataFile.str(), &data, error)) {
+    routing::RouteData loaded;
+    if (!routing::LoadRouteData(dataFile.str(), &loaded, error)) {
         LogError("searchd: %s", error.c_str());
         return 1;
     }
+    // Read through a const reference only: the tables view the mapped file,
+    // shared with the other servers, and a non-const access would copy one.
+    const routing::RouteData& data = loaded;
     PoiIndex pois;
     AddRouteDataPois(data, pois);
 
