@@ -107,7 +107,9 @@ TEST_F(Downloads, AGpxDownloadHasItsOwnHeader) {
     const std::string header = "Content-type: application/gpx+xml\nContent-Disposition: attachment; "
                                "filename=\"trip.gpx\"\n\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     ASSERT_EQ(output.substr(0, header.size()), header) << output;
-    EXPECT_NE(output.find("<wpt lat=\"42.360001\" lon=\"-71.059998\"><name>BOSTON, MA</name><type>origin</type></wpt>"), std::string::npos) << output;
+    EXPECT_NE(output.find("<wpt lat=\"42.360001\" lon=\"-71.059998\"><name>BOSTON, MA</name><type>origin</type></wpt>"),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find("Main &lt;St&gt; &amp; &quot;Co&quot;"), std::string::npos) << output;
     EXPECT_EQ(output.find("<St>"), std::string::npos);
 }

@@ -11,6 +11,7 @@
 // avoiding ramps as well has none, so plain searches answer it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>

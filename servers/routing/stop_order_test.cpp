@@ -44,7 +44,10 @@ TEST(BestVisitOrder, IsAsLightAsTheLightestOfEveryOrder) {
         for (int round = 0; round < (points <= 8 ? 40 : 4); ++round) {
             std::uniform_int_distribution<uint64_t> weight(1, round % 2 ? 5 : 100000);  // small: many ties
             std::vector<uint64_t> weights(points * points);
-            for (uint64_t& w : weights) w = std::uniform_int_distribution<int>(0, 9)(random) == 0 ? kUnreached : weight(random);
+            for (uint64_t& w : weights) {
+                const bool unjoined = std::uniform_int_distribution<int>(0, 9)(random) == 0;
+                w = unjoined ? kUnreached : weight(random);
+            }
             const std::vector<size_t> order = BestVisitOrder(weights, points);
             ExpectStartFirstEndLastEachStopOnce(order, points);
             std::vector<size_t> given(points);
