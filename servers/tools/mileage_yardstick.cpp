@@ -17,6 +17,7 @@
 // metrics, the median lies within 0.97 to 1.03 and p10 and p90 within 0.92
 // to 1.10.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
     // [metric][half]: metric 0 fastest, 1 shortest; half 0 choosing, 1 reporting.
     std::vector<Ratio> ratios[2][2];
     size_t unrouted = 0, off_map = 0;
-    double fastest_miles = 0, fastest_hours = 0;
+    // The fastest routes' metres and seconds on each road class.
+    double class_metres[kRoadClassCount] = {}, class_seconds[kRoadClassCount] = {};
     for (size_t p = 0; p < pairs.size(); ++p) {
         const MileagePair& pair = pairs[p];
         if (!on_map[pair.a] || !on_map[pair.b]) {
@@ -115,7 +117,13 @@ int main(int argc, char** argv) {
                 ++unrouted;
                 continue;
             }
-            if (metric == 0) fastest_miles += answer.miles, fastest_hours += answer.seconds / 3600;
+            if (metric == 0)
+                for (const ArcPiece& piece : answer.pieces) {
+                    const Edge& edge = data.edges[piece.road_arc / 2];
+                    const double metres = edge.length_m * std::abs(piece.end - piece.begin);
+                    class_metres[edge.road_class] += metres;
+                    class_seconds[edge.road_class] += metres / (std::max<int>(edge.speed_kmh, 1) / 3.6);
+                }
             ratios[metric][pair.reporting ? 1 : 0].push_back({answer.miles / pair.miles, p});
         }
     }
@@ -135,8 +143,17 @@ int main(int argc, char** argv) {
                         half_names[half], s.pairs, s.median, s.p10, s.p90, s.mean);
             if (half == 1) all_within = all_within && WithinBounds(s);
         }
-    if (fastest_hours > 0)
-        std::printf("fastest routes: %.1f mph on average\n", fastest_miles / fastest_hours);
+    double all_metres = 0, all_seconds = 0;
+    for (int c = 0; c < kRoadClassCount; ++c) all_metres += class_metres[c], all_seconds += class_seconds[c];
+    if (all_seconds > 0) {
+        constexpr double kMetresPerMile = 1609.344;
+        std::printf("fastest routes: %.1f mph on average; by road class, share of the miles and average speed:\n",
+                    all_metres / kMetresPerMile / (all_seconds / 3600));
+        for (int c = 0; c < kRoadClassCount; ++c)
+            if (class_seconds[c] > 0)
+                std::printf("  %-13s %5.1f%%  %5.1f mph\n", std::string(RoadClassName(static_cast<RoadClass>(c))).c_str(),
+                            100 * class_metres[c] / all_metres, class_metres[c] / kMetresPerMile / (class_seconds[c] / 3600));
+    }
     for (int metric = 0; metric < 2; ++metric) {
         std::vector<Ratio> sorted = ratios[metric][1];
         std::sort(sorted.begin(), sorted.end(), [](const Ratio& x, const Ratio& y) { return x.value < y.value; });
