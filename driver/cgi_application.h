@@ -19,9 +19,10 @@
 
 namespace hodomex {
 
-// The most of a POST body that is read: room for the entry form with every
-// field filled, its eight stops on the way among them.
-inline constexpr int kMaxPostBody = 8191;
+// The most of a POST body that is read. The entry form with every field
+// filled to its length, its eight stops on the way among them, takes some
+// 4,200 characters.
+inline constexpr int kMaxPostBody = 4999;
 
 // The index of an end of the trip in the end operations.
 enum EndIndex : int { kOrigin = 0, kDestination = 1 };

@@ -94,10 +94,10 @@ TEST_F(HostileInput, PageNamesOutsideThePageDirectoryOpenNoFile) {
 
 TEST_F(HostileInput, PostBodyIsReadUpToItsLimit) {
     Write("pages/echo.html", "[$GEO_ECHO_A][$GEO_ECHO_B]\n");
-    // 8,191 characters are read: B begins beyond them and is lost, the page
+    // 4,999 characters are read: B begins beyond them and is lost, the page
     // and the fields before it are whole.
     std::string body = "link=echo&A=first&pad=";
-    body += std::string(8191 - body.size() - 3, 'x');
+    body += std::string(4999 - body.size() - 3, 'x');
     body += "&B=second";
     const Response response = Post(body + std::string(1 << 20, 'y'), std::to_string(body.size() + (1 << 20)));
     EXPECT_EQ(response.exitCode, 0);

@@ -17,7 +17,7 @@ const languages = [
   { dir: 'eses', lang: 'es', heading: 'Planifique un viaje en coche', button: 'Calcular la ruta' },
   { dir: 'itit', lang: 'it', heading: 'Pianifica un viaggio in auto', button: 'Calcola il percorso' },
 ];
-const kPostLimit = 8191;  // the program reads at most this much of a POST body
+const kPostLimit = 4999;  // the program reads at most this much of a POST body
 
 let demo;
 let browser;
