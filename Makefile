@@ -63,8 +63,13 @@ fuzz-replay: fuzz-build
 	@bash scripts/fuzz.sh replay $(FUZZ_BUILD)
 
 # Builds, starts everything on 127.0.0.1 and prints the URL; Ctrl-C stops it.
+# WEB=nginx serves the site through nginx instead of lighttpd; CGI=1 has
+# lighttpd start a process per request instead of keeping FastCGI
+# responders.
+WEB ?= lighttpd
+CGI ?= 0
 demo: build
-	@bash scripts/demo.sh $(BUILD)
+	@DEMO_WEB=$(WEB) DEMO_CGI=$(CGI) bash scripts/demo.sh $(BUILD)
 
 # The site's page folders against their sources, includes, blocks and the
 # message dictionaries, and its icon files (no browser needed).

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts the demo on 127.0.0.1: the route data built once, our broker, route
-# and search daemons, the map key and image services and lighttpd with the
-# program at /cgi-bin/hodomex. Each server starts only when its program was
-# built. The address is printed once every part that was started answers; a
+# and search daemons, the map key and image services and a web server with
+# the program at /cgi-bin/hodomex. Each server starts only when its program
+# was built. The address is printed once every part that was started answers; a
 # part that does not start stops the demo with a line that names it and its
 # log. Ctrl-C stops everything this script started.
 #
@@ -16,9 +16,18 @@
 # site's DefaultCountry; US unless given), for a data set of another country.
 # DEMO_READY_FILE: a file written once everything answers (for test runners).
 #
+# The web server: DEMO_WEB=lighttpd (the default; make demo WEB=...) or
+# nginx. lighttpd runs the programs as FastCGI responders, DEMO_RESPONDERS
+# (4) processes of each that answer one request after another, and starts
+# another when one exits; DEMO_CGI=1 (make demo CGI=1) has it start a
+# process per request instead, as CGI. nginx has no CGI: our responder_pool
+# runs the responders on Unix sockets in the run's folder, and nginx passes
+# the programs' URLs to them. A program not built as a responder is served
+# as CGI by lighttpd, and refused by nginx.
+#
 # Each run's programs, settings and logs are in BUILD/demo/PORT, made afresh
-# by the next run on that port. As root, lighttpd and the CGI programs run as
-# nobody, who often cannot enter the clone (one in root's home, say): the
+# by the next run on that port. As root, the web server and the programs run
+# as nobody, who often cannot enter the clone (one in root's home, say): the
 # run's folder is then a new folder under ${TMPDIR:-/tmp} that holds all
 # they read and write, the site's pages included, and BUILD/demo/PORT points
 # to it.
@@ -37,17 +46,36 @@ say() { echo "demo: $*"; }
 die() { echo "demo: $*" >&2; exit 1; }
 # shellcheck source=scripts/lighttpd-conf.sh
 source "$top/scripts/lighttpd-conf.sh"
+# shellcheck source=scripts/nginx-conf.sh
+source "$top/scripts/nginx-conf.sh"
 # shellcheck source=scripts/run-folder.sh
 source "$top/scripts/run-folder.sh"
 # shellcheck source=scripts/broker-ini.sh
 source "$top/scripts/broker-ini.sh"
 
-lighttpd=$(lighttpd_program) || die "lighttpd is not installed (Debian package lighttpd; make deps installs it)"
+web=${DEMO_WEB:-lighttpd}
+as_cgi=${DEMO_CGI:-0}
+fastcgi_processes=${DEMO_RESPONDERS:-4}
+[[ $fastcgi_processes =~ ^[1-9][0-9]?$ ]] || die "DEMO_RESPONDERS is $fastcgi_processes, not a count from 1 to 99"
+case $as_cgi in
+  0 | "") as_cgi=0 ;;
+  1) ;;
+  *) die "DEMO_CGI is $as_cgi; 1 serves the programs as CGI, 0 (the default) as FastCGI responders" ;;
+esac
+case $web in
+  lighttpd)
+    lighttpd=$(lighttpd_program) || die "lighttpd is not installed (Debian package lighttpd; make deps installs it)" ;;
+  nginx)
+    [ "$as_cgi" -eq 0 ] || die "nginx runs no CGI programs; with WEB=nginx the programs are served as FastCGI responders only"
+    nginx=$(nginx_program) || die "nginx is not installed (Debian package nginx; make deps installs it)"
+    [ -x "$bin/responder_pool" ] || die "$bin/responder_pool is not built; nginx needs it to run the responders" ;;
+  *) die "DEMO_WEB is $web; the demo runs lighttpd (the default) or nginx" ;;
+esac
 command -v curl > /dev/null || die "curl is not installed (Debian package curl; make deps installs it)"
 
 # --- The ports: all free, or nothing is touched. --------------------------
 ports=("$port" "$route_broker_port" "$search_broker_port" "$routed_port" "$searchd_port")
-port_users=(lighttpd "brokerd (route pool)" "brokerd (search pool)" routed searchd)
+port_users=("$web" "brokerd (route pool)" "brokerd (search pool)" routed searchd)
 for p in "${ports[@]}"; do
   [[ $p =~ ^[0-9]+$ ]] && [ "$p" -ge 1 ] && [ "$p" -le 65535 ] || die "'$p' is not a port number"
 done
@@ -157,7 +185,7 @@ if [ "$(id -u)" -eq 0 ]; then
   run=$(mktemp -d "${TMPDIR:-/tmp}/hodomex-demo-$port.XXXXXX")
   chmod 755 "$run"
   ln -s "$run" "$link"
-  say "preparing $run ($link), readable by $web_user, whom lighttpd runs as"
+  say "preparing $run ($link), readable by $web_user, whom $web runs as"
   site="$run/site"
   mkdir -p "$site" "$run/mapgen"
   cp -r "$top/site/pages" "$top/site/htdocs" "$site/"
@@ -269,19 +297,48 @@ INI
   have_mapgen=1
 fi
 
-cgi_aliases=(/cgi-bin/ "$run/cgi-bin/")
-[ $have_mapgen -eq 0 ] || cgi_aliases+=(/kxmapgend "$run/cgi-bin/kxmapgend")
-write_lighttpd_conf "$run/lighttpd.conf" "$port" "$site/htdocs" "$run/log/lighttpd-error.log" "${cgi_aliases[@]}"
+# Each program's URL; FastCGI where the program is a responder (nginx takes
+# only those), CGI where CGI was asked for.
+program_urls=(hodomex /cgi-bin/hodomex)
+[ $have_mapgen -eq 0 ] || program_urls+=(kxmapgen /cgi-bin/kxmapgen kxmapgend /kxmapgend)
+web_entries=() cgi_programs=() fastcgi_programs=()
+[ "$web" = nginx ] || web_entries=(/cgi-bin/ "$run/cgi-bin/")
+for ((i = 0; i < ${#program_urls[@]}; i += 2)); do
+  name=${program_urls[$i]} url=${program_urls[$((i + 1))]}
+  program="$run/cgi-bin/$name"
+  if [ "$as_cgi" -eq 0 ] && is_fastcgi_responder "$program"; then
+    fastcgi_programs+=("$name")
+    if [ "$web" = nginx ]; then
+      web_entries+=("$url" "$run/sockets/$name.socket")
+    else
+      web_entries+=(--fastcgi "$url" "$program")
+    fi
+  elif [ "$web" = nginx ]; then
+    die "$name is not built as a FastCGI responder, and nginx runs no CGI programs; serve the demo with lighttpd"
+  else
+    cgi_programs+=("$name")
+    # Inside /cgi-bin/ the folder's entry serves it.
+    [[ $url == /cgi-bin/* ]] || web_entries+=("$url" "$program")
+  fi
+done
+mkdir -p "$run/sockets"
+if [ "$web" = nginx ]; then
+  web_logs=("$run/log/nginx-error.log" "$run/log/nginx.out")
+  write_nginx_conf "$run/nginx.conf" "$port" "$site/htdocs" "$run/log/nginx-error.log" "${web_entries[@]}"
+else
+  web_logs=("$run/log/lighttpd-error.log" "$run/log/lighttpd.out")
+  write_lighttpd_conf "$run/lighttpd.conf" "$port" "$site/htdocs" "$run/log/lighttpd-error.log" "${web_entries[@]}"
+fi
 if [ "$(id -u)" -eq 0 ]; then
-  # lighttpd runs the CGI programs as nobody: they write only their logs
+  # The programs run as nobody: they write only their logs, their sockets
   # and the map key store, and read everything else of this folder.
-  chown -R "$web_user:$web_group" "$run/log" "$run/mapgen"
+  chown -R "$web_user:$web_group" "$run/log" "$run/mapgen" "$run/sockets"
   readable=("$run/cgi-bin/hodomex" "$run/cgi-bin/kxhodomex.ini" "$site/pages/usen/hodomex.html" "$site/htdocs")
   [ $have_mapgen -eq 0 ] || readable+=("$run/cgi-bin/kxmapgen.ini" "$run/mapgen")
   # shellcheck disable=SC2016
   unreadable=$(as_web_user sh -c 'for f; do [ -r "$f" ] || { echo "$f"; exit; }; done' _ "${readable[@]}")
   [ -z "$unreadable" ] && as_web_user test -w "$run/log" ||
-    die "$web_user, whom lighttpd runs as, cannot read ${unreadable:-or write in $run/log}; set TMPDIR to a folder it can enter"
+    die "$web_user, whom $web runs as, cannot read ${unreadable:-or write in $run/log}; set TMPDIR to a folder it can enter"
 fi
 
 # --- Start everything; Ctrl-C (or any exit) stops what was started. -------
@@ -354,6 +411,18 @@ await_port() {
   done
 }
 
+# await_socket PID SOCKET: waits until the part PID listens on the Unix
+# socket SOCKET (the responder pool makes the file once it listens).
+await_socket() {
+  local pid=$1 socket=$2 tenths=0
+  until [ -S "$socket" ]; do
+    kill -0 "$pid" 2>/dev/null || part_of_failed "$pid" "it exited before it listened on $socket"
+    [ $((tenths += 1)) -le $((part_seconds * 10)) ] ||
+      part_of_failed "$pid" "it did not listen on $socket within $part_seconds s"
+    sleep 0.1
+  done
+}
+
 # check_answer NAME URL-PATH STATUS PATTERN LOG...: the web server answers
 # GET URL-PATH with STATUS and a body that PATTERN matches.
 check_answer() {
@@ -394,11 +463,21 @@ else
   say "brokerd is not built yet"
 fi
 
-"$lighttpd" -D -f "$run/lighttpd.conf" 2>> "$run/log/lighttpd.out" &
-started lighttpd lighttpd-error.log lighttpd.out
+if [ "$web" = nginx ]; then
+  for name in "${fastcgi_programs[@]}"; do
+    start_responders "$bin/responder_pool" "$run/sockets/$name.socket" "$run/cgi-bin/$name" \
+      2>> "$run/log/$name-responders.out" &
+    started "the $name responders" "$name-responders.out"
+    await_socket $! "$run/sockets/$name.socket"
+  done
+  start_nginx "$run/nginx.conf" "$run/log/nginx-error.log" 2>> "$run/log/nginx.out" &
+  started nginx nginx-error.log nginx.out
+else
+  "$lighttpd" -D -f "$run/lighttpd.conf" 2>> "$run/log/lighttpd.out" &
+  started lighttpd lighttpd-error.log lighttpd.out
+fi
 await_port $! "$port"
-web_logs=("$run/log/lighttpd-error.log" "$run/log/lighttpd.out")
-check_answer lighttpd / 200 "cgi-bin/hodomex" "${web_logs[@]}"
+check_answer "$web" / 200 "cgi-bin/hodomex" "${web_logs[@]}"
 check_answer "the trip planner (/cgi-bin/hodomex)" /cgi-bin/hodomex 200 "<form" \
   "$run/log/hodomex-error.log" "${web_logs[@]}"
 if [ $have_mapgen -eq 1 ]; then
@@ -414,6 +493,14 @@ for pid in "${pids[@]}"; do
   kill -0 "$pid" 2>/dev/null || part_of_failed "$pid" "it exited while starting"
 done
 
+served="through $web"
+[ ${#fastcgi_programs[@]} -eq 0 ] ||
+  served+=", ${fastcgi_programs[*]} as FastCGI responders ($fastcgi_processes processes each)"
+if [ ${#cgi_programs[@]} -gt 0 ]; then
+  served+=", ${cgi_programs[*]} as CGI"
+  [ "$as_cgi" -eq 1 ] || served+=" (not built as FastCGI responders)"
+fi
+say "served $served"
 say "the trip planner is at http://127.0.0.1:$port/"
 say "logs in $run/log"
 say "press Ctrl-C to stop it and everything it started (or, from elsewhere: kill $$)"

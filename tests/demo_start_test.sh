@@ -3,7 +3,11 @@
 # set of one road built here:
 # - run from a copy of the clone in a folder that only its owner may enter
 #   (as root, the web server's user nobody cannot read it), the demo serves
-#   the entry form, a trip page and its map through lighttpd;
+#   the entry form, a trip page and its map through lighttpd, the program as
+#   FastCGI responders that answer request after request, and one that is
+#   killed is replaced without a request going unanswered;
+# - with DEMO_CGI=1 it serves the same pages as CGI, with no process left
+#   between requests; nginx is refused CGI before anything starts;
 # - a second demo whose web server port, or one of whose daemon ports, is in
 #   use, or whose port a run that is still starting has taken, refuses to
 #   start, and the other run, its folder and its logs are left as they were;
@@ -169,6 +173,32 @@ if [ -L "$clone/build/bin/kxmapgen" ]; then
   check "the trip page's map is an image" answers "$url$map" 200 image/png
 fi
 check "the site has a favicon" answers "$url/favicon.ico" 200
+entry=$(curl -s --max-time 20 "$url/cgi-bin/hodomex" || true)
+
+# The program's processes in the demo's process group (lighttpd starts
+# its responders there).
+responders() { pgrep -g "$1" -f '/cgi-bin/hodomex$' | sort -n | tr '\n' ' ' || true; }
+check "it serves the program as FastCGI responders" grep -q "hodomex as FastCGI responders (4 processes" "$scratch/first.out"
+before_requests=$(responders "$first_pid")
+check "... four of them" [ "$(wc -w <<<"$before_requests")" -eq 4 ]
+answered=0
+for _ in $(seq 10); do serves_entry_form "$url" && answered=$((answered + 1)); done
+check "... which answer request after request" [ "$answered $(responders "$first_pid")" = "10 $before_requests" ]
+killed=${before_requests%% *}
+kill -KILL "$killed" 2>/dev/null || true
+answered=0
+for _ in $(seq 10); do serves_entry_form "$url" && answered=$((answered + 1)); done
+check "a killed responder costs no request" [ $answered -eq 10 ]
+replaced() {
+  local now
+  for _ in $(seq 50); do
+    now=$(responders "$first_pid")
+    [ "$(wc -w <<<"$now")" -eq 4 ] && ! grep -qw "$killed" <<<"$now" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+check "... and is replaced" replaced
 run_folder=$(readlink -f "$clone/build/demo/$base")
 before=$(folder_state "$run_folder")
 
@@ -221,6 +251,28 @@ for _ in $(seq 100); do
 done
 check "Ctrl-C stops every process the demo started" [ $stopped -eq 1 ]
 check "... and frees its ports" ports_free "$base"
+
+# --- 5. CGI on request: the same pages, a process per request. ------------
+cgi_port=$(free_ports 5)
+start_demo cgi PORT="$cgi_port" DEMO_DATA="$scratch/road.hrd" DEMO_CGI=1
+cgi_pid=$demo_pid
+if wait_ready cgi "$cgi_pid" 30; then
+  cgi_url="http://127.0.0.1:$cgi_port"
+  check "DEMO_CGI=1 serves the program as CGI" grep -q "hodomex .*as CGI" "$scratch/cgi.out"
+  check "... the same entry form" [ "$(curl -s --max-time 20 "$cgi_url/cgi-bin/hodomex")" = "$entry" ]
+  cgi_trip=$(curl -s --max-time 20 --data 'link=trip&linktype=route&ZO=49001&ZD=49002' "$cgi_url/cgi-bin/hodomex" || true)
+  check "... the same trip page" [ "$cgi_trip" = "$trip" ]
+  check "... and no program process waits between requests" [ -z "$(responders "$cgi_pid")" ]
+  kill -INT "$cgi_pid"
+  wait "$cgi_pid" 2>/dev/null || true
+else
+  fail "DEMO_CGI=1 starts the demo"
+  show cgi
+fi
+
+run_demo nginx_cgi 30 PORT="$(free_ports 5)" DEMO_DATA="$scratch/road.hrd" DEMO_WEB=nginx DEMO_CGI=1
+check "nginx with DEMO_CGI=1 is refused" refused_by_itself
+check "... saying that nginx runs no CGI programs" grep -q "nginx runs no CGI" "$scratch/nginx_cgi.out"
 
 [ "$failed" -eq 0 ] || { show first; show third; show locked; show broken; }
 echo "$passed passed, $failed failed"
