@@ -8,6 +8,8 @@
 #   killed is replaced without a request going unanswered;
 # - with DEMO_CGI=1 it serves the same pages as CGI, with no process left
 #   between requests; nginx is refused CGI before anything starts;
+# - with DEMO_WEB=nginx it serves the same pages and maps through nginx,
+#   a killed responder is replaced by its pool, and Ctrl-C stops it all;
 # - a second demo whose web server port, or one of whose daemon ports, is in
 #   use, or whose port a run that is still starting has taken, refuses to
 #   start, and the other run, its folder and its logs are left as they were;
@@ -56,7 +58,7 @@ mkdir -p "$clone/build/bin"
 chmod 700 "$scratch/home"
 cp -r "$top/scripts" "$top/site" "$clone/"
 # No route data build and no map geography (both would fetch their sources).
-for program in hodomex routed searchd brokerd kxmapgen kxmapgend mapgen_roadprep; do
+for program in hodomex routed searchd brokerd kxmapgen kxmapgend mapgen_roadprep responder_pool; do
   [ -x "$bin/$program" ] && ln -s "$bin/$program" "$clone/build/bin/$program"
 done
 
@@ -177,8 +179,9 @@ entry=$(curl -s --max-time 20 "$url/cgi-bin/hodomex" || true)
 
 # The program's processes in the demo's process group (lighttpd starts
 # its responders there).
-responders() { pgrep -g "$1" -f '/cgi-bin/hodomex$' | sort -n | tr '\n' ' ' || true; }
-check "it serves the program as FastCGI responders" grep -q "hodomex as FastCGI responders (4 processes" "$scratch/first.out"
+# (The program alone on its command line: a pool's line ends with it too.)
+responders() { pgrep -g "$1" -f '^[^ ]*/cgi-bin/hodomex$' | sort -n | tr '\n' ' ' || true; }
+check "it serves the program as FastCGI responders" grep -q "hodomex.* as FastCGI responders (4 processes" "$scratch/first.out"
 before_requests=$(responders "$first_pid")
 check "... four of them" [ "$(wc -w <<<"$before_requests")" -eq 4 ]
 answered=0
@@ -192,12 +195,13 @@ check "a killed responder costs no request" [ $answered -eq 10 ]
 replaced() {
   local now
   for _ in $(seq 50); do
-    now=$(responders "$first_pid")
+    now=$(responders "$responders_of")
     [ "$(wc -w <<<"$now")" -eq 4 ] && ! grep -qw "$killed" <<<"$now" && return 0
     sleep 0.1
   done
   return 1
 }
+responders_of=$first_pid
 check "... and is replaced" replaced
 run_folder=$(readlink -f "$clone/build/demo/$base")
 before=$(folder_state "$run_folder")
@@ -273,6 +277,43 @@ fi
 run_demo nginx_cgi 30 PORT="$(free_ports 5)" DEMO_DATA="$scratch/road.hrd" DEMO_WEB=nginx DEMO_CGI=1
 check "nginx with DEMO_CGI=1 is refused" refused_by_itself
 check "... saying that nginx runs no CGI programs" grep -q "nginx runs no CGI" "$scratch/nginx_cgi.out"
+
+# --- 6. nginx: the same pages, through responder pools. ------------------
+nginx_port=$(free_ports 5)
+start_demo nginx PORT="$nginx_port" DEMO_DATA="$scratch/road.hrd" DEMO_WEB=nginx
+nginx_pid=$demo_pid
+if wait_ready nginx "$nginx_pid" 30; then
+  nginx_url="http://127.0.0.1:$nginx_port"
+  check "DEMO_WEB=nginx serves through nginx" grep -q "served through nginx, hodomex.* as FastCGI responders" \
+    "$scratch/nginx.out"
+  check "... the same entry form" [ "$(curl -s --max-time 20 "$nginx_url/cgi-bin/hodomex")" = "$entry" ]
+  nginx_trip=$(curl -s --max-time 20 --data 'link=trip&linktype=route&ZO=49001&ZD=49002' "$nginx_url/cgi-bin/hodomex" || true)
+  check "... the same trip page" [ "$nginx_trip" = "$trip" ]
+  if [ -L "$clone/build/bin/kxmapgen" ]; then
+    check "... and its map image" answers "$nginx_url$map" 200 image/png
+  fi
+  check "... and the site's files" answers "$nginx_url/style.css" 200 "text/css; charset=utf-8"
+  check "... but not the programs' settings" answers "$nginx_url/cgi-bin/kxhodomex.ini" 404
+  pooled=$(responders "$nginx_pid")
+  check "... with four responders of the program" [ "$(wc -w <<<"$pooled")" -eq 4 ]
+  killed=${pooled%% *}
+  kill -KILL "$killed" 2>/dev/null || true
+  answered=0
+  for _ in $(seq 10); do serves_entry_form "$nginx_url" && answered=$((answered + 1)); done
+  check "a killed responder behind nginx costs no request" [ $answered -eq 10 ]
+  responders_of=$nginx_pid
+  check "... and its pool replaces it" replaced
+  kill -INT "$nginx_pid"
+  stopped=0
+  for _ in $(seq 100); do
+    if ! pgrep -g "$nginx_pid" > /dev/null; then stopped=1; break; fi
+    sleep 0.1
+  done
+  check "Ctrl-C stops nginx, the pools and their responders" [ $stopped -eq 1 ]
+else
+  fail "DEMO_WEB=nginx starts the demo"
+  show nginx
+fi
 
 [ "$failed" -eq 0 ] || { show first; show third; show locked; show broken; }
 echo "$passed passed, $failed failed"
