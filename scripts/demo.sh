@@ -466,7 +466,7 @@ fi
 if [ "$web" = nginx ]; then
   for name in "${fastcgi_programs[@]}"; do
     start_responders "$bin/responder_pool" "$run/sockets/$name.socket" "$run/cgi-bin/$name" \
-      2>> "$run/log/$name-responders.out" &
+      >> "$run/log/$name-responders.out" 2>&1 &
     started "the $name responders" "$name-responders.out"
     await_socket $! "$run/sockets/$name.socket"
   done
