@@ -80,18 +80,24 @@ Coord EdgeGrid::Point(const Edge& edge, uint32_t index) const {
 
 void EdgeGrid::Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* listed) const {
     std::sort(listed->begin(), listed->end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    level->pieces.reserve(listed->size());
+    std::vector<Piece> pieces;
+    pieces.reserve(listed->size());
     std::vector<std::pair<uint64_t, Range>> cells;  // in the order of their keys
     for (size_t begin = 0; begin < listed->size();) {
         size_t end = begin;
         while (end < listed->size() && (*listed)[end].first == (*listed)[begin].first)
-            level->pieces.push_back((*listed)[end++].second);
+            pieces.push_back((*listed)[end++].second);
         cells.emplace_back((*listed)[begin].first, Range{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
         begin = end;
     }
+    level->pieces = std::move(pieces);
     level->cells = CellIndex(cells);
     listed->clear();
     listed->shrink_to_fit();
+    FillCoarse(level, cells);
+}
+
+void EdgeGrid::FillCoarse(Level* level, const std::vector<std::pair<uint64_t, Range>>& cells) {
     std::unordered_map<uint64_t, uint32_t> coarse_index;
     std::vector<std::pair<int64_t, int64_t>> coarse_cells;
     for (const auto& [key, range] : cells) {
@@ -107,6 +113,17 @@ void EdgeGrid::Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* liste
         level->coarse_cells[it->second].push_back(Level::Cell{cx, cy, range});
     }
     level->coarse = CoarseCells(level->cell * static_cast<double>(kCoarseFactor), coarse_cells);
+}
+
+EdgeGrid::EdgeGrid(const RouteData& data, const GridArrays& arrays) : data_(data) {
+    small_.cell = arrays.edge_cell;
+    large_.cell = arrays.edge_cell * kLargeCellFactor;
+    small_.pieces = arrays.small_pieces;
+    large_.pieces = arrays.large_pieces;
+    small_.cells = CellIndex(arrays.small_cells);
+    large_.cells = CellIndex(arrays.large_cells);
+    FillCoarse(&small_, small_.cells.SortedCells());
+    FillCoarse(&large_, large_.cells.SortedCells());
 }
 
 EdgeGrid::EdgeGrid(const RouteData& data, double cell_degrees) : data_(data) {

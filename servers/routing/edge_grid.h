@@ -37,6 +37,14 @@ class EdgeGrid {
 public:
     // `cell_degrees` is the side of the small cells.
     EdgeGrid(const RouteData& data, double cell_degrees);
+    // Over the grid arrays of the data (a route data file's), built for
+    // `cell_degrees`.
+    EdgeGrid(const RouteData& data, const GridArrays& arrays);
+
+    double CellDegrees() const { return small_.cell; }
+    // The pieces of the small and large cells, grouped by cell, and the cells.
+    const Table<GridPiece>& Pieces(bool large) const { return (large ? large_ : small_).pieces; }
+    const CellIndex& Cells(bool large) const { return (large ? large_ : small_).cells; }
 
     // Which edges a search may answer with (by index); empty: every edge.
     using EdgeFilter = std::function<bool(uint32_t edge)>;
@@ -46,14 +54,11 @@ public:
     std::optional<EdgeSnap> Nearest(Coord at, double max_metres, const EdgeFilter& accept = {}) const;
 
 private:
-    struct Piece {
-        uint32_t edge;
-        uint32_t index;  // from shape point `index` to `index + 1` (0 is `from`)
-    };
+    using Piece = GridPiece;
     using Range = std::pair<uint32_t, uint32_t>;  // of pieces
     struct Level {
         double cell = 0;
-        std::vector<Piece> pieces;                     // grouped by cell
+        Table<Piece> pieces;                           // grouped by cell
         CellIndex cells;                               // cell -> range of pieces
         struct Cell {
             int64_t cx, cy;
@@ -73,6 +78,8 @@ private:
 
     Coord Point(const Edge& edge, uint32_t index) const;
     void Fill(Level* level, std::vector<std::pair<uint64_t, Piece>>* listed) const;
+    // The coarse cells over the level's cells, `cells` in the order of their keys.
+    static void FillCoarse(Level* level, const std::vector<std::pair<uint64_t, Range>>& cells);
     void Search(const Level& level, Coord at, double max_metres, Best* best) const;
     void SearchFar(const Level& level, Coord at, double max_metres, Best* best) const;
     void Consider(const Piece& piece, const LocalPlane& plane, Best* best) const;

@@ -26,17 +26,35 @@ PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : po
     for (uint32_t i = 0; i < points_.size(); ++i)
         listed.emplace_back(Key(Cell(points_[i].LonDegrees()), Cell(points_[i].LatDegrees())), i);
     std::sort(listed.begin(), listed.end());
-    items_.reserve(listed.size());
+    std::vector<uint32_t> items;
+    items.reserve(listed.size());
     std::vector<std::pair<uint64_t, CellIndex::Range>> cells;
-    std::unordered_map<int64_t, uint32_t> coarse_index;
-    std::vector<std::pair<int64_t, int64_t>> coarse_cells;
-    const double coarse = cell_ * kCoarseFactor;
     for (size_t begin = 0; begin < listed.size();) {
         size_t end = begin;
-        while (end < listed.size() && listed[end].first == listed[begin].first) items_.push_back(listed[end++].second);
+        while (end < listed.size() && listed[end].first == listed[begin].first) items.push_back(listed[end++].second);
         cells.emplace_back(static_cast<uint64_t>(listed[begin].first),
                            CellIndex::Range{static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
-        const Coord& first = points_[listed[begin].second];
+        begin = end;
+    }
+    items_ = std::move(items);
+    cells_ = CellIndex(cells);
+    std::sort(cells.begin(), cells.end());
+    FillCoarse(cells);
+}
+
+PointGrid::PointGrid(Table<Coord> points, Table<uint32_t> items, CellIndex cells, double cell_degrees)
+    : points_(std::move(points)), cell_(cell_degrees), items_(std::move(items)), cells_(std::move(cells)) {
+    FillCoarse(cells_.SortedCells());
+}
+
+void PointGrid::FillCoarse(const std::vector<std::pair<uint64_t, CellIndex::Range>>& cells) {
+    // Through const tables: a non-const access would copy a mapped one.
+    const Table<Coord>& points = points_;
+    const Table<uint32_t>& items = items_;
+    std::unordered_map<int64_t, uint32_t> coarse_index;
+    std::vector<std::pair<int64_t, int64_t>> coarse_cells;
+    for (const auto& [key, range] : cells) {
+        const Coord& first = points[items[range.first]];
         const int64_t fx = Cell(first.LonDegrees()), fy = Cell(first.LatDegrees());
         const int64_t cx = FloorDiv(fx, kCoarseFactor), cy = FloorDiv(fy, kCoarseFactor);
         auto [it, added] = coarse_index.emplace(Key(cx, cy), static_cast<uint32_t>(coarse_cells.size()));
@@ -45,10 +63,8 @@ PointGrid::PointGrid(const std::vector<Coord>& points, double cell_degrees) : po
             coarse_cells_.emplace_back();
         }
         coarse_cells_[it->second].emplace_back(fx, fy);
-        begin = end;
     }
-    cells_ = CellIndex(cells);
-    coarse_ = CoarseCells(coarse, coarse_cells);
+    coarse_ = CoarseCells(cell_ * kCoarseFactor, coarse_cells);
 }
 
 std::span<const uint32_t> PointGrid::CellPoints(int64_t cx, int64_t cy) const {

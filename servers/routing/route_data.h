@@ -195,6 +195,36 @@ struct GraphArrays {
     Table<uint32_t> time, length;         // base weight of each edge (road_graph.h)
 };
 
+// A cell of a grid's flat cell table (cell_index.h): its key and the range
+// of the grid's items that lie in it; `end` 0 marks a free slot.
+struct CellSlot {
+    uint64_t key = 0;
+    uint32_t begin = 0;
+    uint32_t end = 0;
+};
+static_assert(sizeof(CellSlot) == 16);
+
+// A straight piece of an edge, from shape point `index` to `index + 1`
+// (0 is `from`).
+struct GridPiece {
+    uint32_t edge = 0;
+    uint32_t index = 0;
+};
+
+// The route server's grids over the nodes and the edges (point_grid.h,
+// edge_grid.h), which a route data file carries so that the servers map
+// them rather than build them on every start. Empty (cell sides 0) in a
+// data set built in memory: the grids are built then.
+struct GridArrays {
+    double node_cell = 0;  // cell sides in degrees the arrays were built for
+    double edge_cell = 0;
+    Table<Coord> node_points;
+    Table<uint32_t> node_items;
+    Table<CellSlot> node_cells;
+    Table<GridPiece> small_pieces, large_pieces;
+    Table<CellSlot> small_cells, large_cells;
+};
+
 struct RouteData {
     StringPool strings;
     Table<Node> nodes;
@@ -207,6 +237,7 @@ struct RouteData {
     Table<Poi> pois;
     std::vector<Hierarchy> hierarchies;
     GraphArrays graph;
+    GridArrays grids;
     // The mapped file whose records the tables view, if they are views.
     std::shared_ptr<const hodomex::MappedFile> mapping;
 

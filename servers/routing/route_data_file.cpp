@@ -14,6 +14,7 @@
 #include "base/byte_codec.h"
 #include "base/mapped_file.h"
 #include "servers/routing/road_graph.h"
+#include "servers/routing/router.h"
 
 namespace hodomex::routing {
 
@@ -32,6 +33,11 @@ constexpr uint32_t kMaxSections = 1 << 16;
 struct HierarchyHeader {
     uint32_t metric = 0;
     uint32_t avoid_bits = 0;
+};
+
+struct GridHeader {
+    double node_cell = 0;
+    double edge_cell = 0;
 };
 
 struct FileCloser {
@@ -169,6 +175,19 @@ bool IsStartTable(const Table<uint32_t>& first, size_t node_count, size_t arc_co
     return true;
 }
 
+// A cell table of a power of two slots with one free at least, whose cells
+// cover parts of `items` items.
+bool IsCellTable(const Table<CellSlot>& slots, size_t items) {
+    if (slots.empty()) return true;
+    if (slots.size() < 2 || !std::has_single_bit(slots.size())) return false;
+    size_t free = 0;
+    for (const CellSlot& slot : slots) {
+        if (slot.end == 0) ++free;
+        else if (slot.begin >= slot.end || slot.end > items) return false;
+    }
+    return free > 0;
+}
+
 // Every index in the records must stay inside its table: a damaged file
 // must not make a server read outside the mapping.
 bool CheckIndexes(const RouteData& data, SectionReader* in) {
@@ -201,6 +220,18 @@ bool CheckIndexes(const RouteData& data, SectionReader* in) {
         for (const Arc& arc : *arcs)
             if (arc.head >= node_count || arc.road_arc / 2 >= data.edges.size())
                 return in->Fail("a road arc points outside the graph");
+    const GridArrays& grids = data.grids;
+    if (!(grids.node_cell > 0 && grids.edge_cell > 0) || grids.node_points.size() != node_count ||
+        grids.node_items.size() != node_count || !IsCellTable(grids.node_cells, node_count) ||
+        !IsCellTable(grids.small_cells, grids.small_pieces.size()) ||
+        !IsCellTable(grids.large_cells, grids.large_pieces.size()))
+        return in->Fail("the route data file's grids are damaged");
+    for (uint32_t item : grids.node_items)
+        if (item >= node_count) return in->Fail("a grid points outside the data");
+    for (const auto* pieces : {&grids.small_pieces, &grids.large_pieces})
+        for (const GridPiece& piece : *pieces)
+            if (piece.edge >= data.edges.size() || piece.index > data.edges[piece.edge].shape_count)
+                return in->Fail("a grid points outside the data");
     return true;
 }
 
@@ -209,17 +240,28 @@ bool CheckIndexes(const RouteData& data, SectionReader* in) {
 bool SaveRouteData(const RouteData& data, const std::string& path, std::string& error) {
     // The graph's adjacency goes into the file whether or not the data set
     // has it yet.
+    for (const Edge& edge : data.edges)
+        if (edge.from >= data.nodes.size() || edge.to >= data.nodes.size()) {
+            error = "an edge points outside the nodes";
+            return false;
+        }
     std::unique_ptr<RoadGraph> derived;
     const GraphArrays* graph = &data.graph;
     if (data.graph.out_first.size() != data.nodes.size() + 1) {
-        for (const Edge& edge : data.edges)
-            if (edge.from >= data.nodes.size() || edge.to >= data.nodes.size()) {
-                error = "an edge points outside the nodes";
-                return false;
-            }
         derived = std::make_unique<RoadGraph>(data);
         graph = &derived->Arrays();
     }
+    // So do the router's grids, built for its cell sides.
+    std::unique_ptr<PointGrid> node_grid;
+    std::unique_ptr<EdgeGrid> edge_grid;
+    const GridArrays& grids = data.grids;
+    const bool has_grids = grids.node_cell == kNodeCellDegrees && grids.edge_cell == kEdgeCellDegrees &&
+                           grids.node_points.size() == data.nodes.size();
+    if (!has_grids) {
+        node_grid = std::make_unique<PointGrid>(NodePositions(data), kNodeCellDegrees);
+        edge_grid = std::make_unique<EdgeGrid>(data, kEdgeCellDegrees);
+    }
+    const std::vector<GridHeader> grid_header = {{kNodeCellDegrees, kEdgeCellDegrees}};
     std::vector<HierarchyHeader> headers;
     for (const Hierarchy& hierarchy : data.hierarchies)
         headers.push_back({static_cast<uint32_t>(hierarchy.metric), hierarchy.avoid_bits});
@@ -249,6 +291,14 @@ bool SaveRouteData(const RouteData& data, const std::string& path, std::string& 
     sections.push_back(SectionOf("GIN_", graph->in.Span()));
     sections.push_back(SectionOf("GTIM", graph->time.Span()));
     sections.push_back(SectionOf("GLEN", graph->length.Span()));
+    sections.push_back(SectionOf("GRID", std::span<const GridHeader>(grid_header)));
+    sections.push_back(SectionOf("GNPT", has_grids ? grids.node_points.Span() : node_grid->Points().Span()));
+    sections.push_back(SectionOf("GNIT", has_grids ? grids.node_items.Span() : node_grid->Items().Span()));
+    sections.push_back(SectionOf("GNCL", has_grids ? grids.node_cells.Span() : node_grid->Cells().Slots().Span()));
+    sections.push_back(SectionOf("GSPC", has_grids ? grids.small_pieces.Span() : edge_grid->Pieces(false).Span()));
+    sections.push_back(SectionOf("GSCL", has_grids ? grids.small_cells.Span() : edge_grid->Cells(false).Slots().Span()));
+    sections.push_back(SectionOf("GLPC", has_grids ? grids.large_pieces.Span() : edge_grid->Pieces(true).Span()));
+    sections.push_back(SectionOf("GLCL", has_grids ? grids.large_cells.Span() : edge_grid->Cells(true).Slots().Span()));
 
     // Written beside the old file and renamed over it: a server that has
     // the old one mapped keeps reading it.
@@ -300,9 +350,19 @@ bool LoadRouteData(const std::string& path, RouteData* data, std::string& error)
     }
     GraphArrays& graph = loaded.graph;
     if (!in.Next("GOFS", &graph.out_first) || !in.Next("GOUT", &graph.out) || !in.Next("GIFS", &graph.in_first) ||
-        !in.Next("GIN_", &graph.in) || !in.Next("GTIM", &graph.time) || !in.Next("GLEN", &graph.length) ||
-        !in.AtEnd() || !CheckIndexes(loaded, &in))
+        !in.Next("GIN_", &graph.in) || !in.Next("GTIM", &graph.time) || !in.Next("GLEN", &graph.length))
         return false;
+    GridArrays& grids = loaded.grids;
+    Table<GridHeader> grid_header;
+    if (!in.Next("GRID", &grid_header) || !in.Next("GNPT", &grids.node_points) ||
+        !in.Next("GNIT", &grids.node_items) || !in.Next("GNCL", &grids.node_cells) ||
+        !in.Next("GSPC", &grids.small_pieces) || !in.Next("GSCL", &grids.small_cells) ||
+        !in.Next("GLPC", &grids.large_pieces) || !in.Next("GLCL", &grids.large_cells) || !in.AtEnd())
+        return false;
+    if (grid_header.size() != 1) return in.Fail("the route data file's grids are damaged");
+    grids.node_cell = std::as_const(grid_header)[0].node_cell;
+    grids.edge_cell = std::as_const(grid_header)[0].edge_cell;
+    if (!CheckIndexes(loaded, &in)) return false;
     loaded.mapping = std::move(file);
     *data = std::move(loaded);
     return true;

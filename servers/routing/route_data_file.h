@@ -18,7 +18,10 @@
 // (metric, avoid bits), each hierarchy's ranks "CHRK", upward arcs "CHUF"
 // and "CHUP", downward arcs "CHDF" and "CHDN", then the road graph's
 // adjacency "GOFS" "GOUT" "GIFS" "GIN_" and base weights "GTIM" "GLEN"
-// (GraphArrays in route_data.h). The records are the structs of
+// (GraphArrays in route_data.h), and the router's grids (GridArrays): their
+// cell sides "GRID", the node grid's points "GNPT", points by cell "GNIT"
+// and cell table "GNCL", the edge grid's pieces and cell tables of small
+// cells "GSPC" "GSCL" and of large cells "GLPC" "GLCL". The records are the structs of
 // route_data.h, whose layout is fixed; the file is written and read only on
 // little-endian machines, where the records in memory are the file's bytes.
 //
@@ -34,7 +37,8 @@
 
 namespace hodomex::routing {
 
-inline constexpr uint32_t kRouteDataVersion = 3;  // 3: mapped in place, with the graph's adjacency
+// 3: mapped in place, with the graph's adjacency; 4: with the router's grids
+inline constexpr uint32_t kRouteDataVersion = 4;
 
 // Writes the data set; false with the reason in `error`.
 bool SaveRouteData(const RouteData& data, const std::string& path, std::string& error);

@@ -73,7 +73,9 @@ TEST(RouteDataFile, MapsEveryTableAsWrittenAndRoutesTheSame) {
     ASSERT_TRUE(loaded.mapping);
     for (bool view : {loaded.nodes.IsView(), loaded.edges.IsView(), loaded.shape.IsView(), loaded.streets.IsView(),
                       loaded.numbers.IsView(), loaded.postal_codes.IsView(), loaded.cities.IsView(),
-                      loaded.pois.IsView(), loaded.graph.out.IsView(), loaded.hierarchies.at(0).up.IsView()})
+                      loaded.pois.IsView(), loaded.graph.out.IsView(), loaded.hierarchies.at(0).up.IsView(),
+                      loaded.grids.node_items.IsView(), loaded.grids.small_pieces.IsView(),
+                      loaded.grids.small_cells.IsView()})
         EXPECT_TRUE(view);
     EXPECT_GE(loaded.edges.data(), reinterpret_cast<const Edge*>(loaded.mapping->Data()));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(loaded.edges.data()) % 64, 0u);
@@ -116,6 +118,19 @@ TEST(RouteDataFile, MapsEveryTableAsWrittenAndRoutesTheSame) {
         EXPECT_EQ(a.weight, b.weight);
         EXPECT_EQ(a.road_arcs, b.road_arcs);
         EXPECT_TRUE(b.accelerated || !b.found);
+    }
+    // The grids from the file snap as those built in memory do, near the
+    // roads and far from them.
+    std::uniform_real_distribution<double> lat(46.9, 47.2), lon(9.4, 9.6), far_lat(40.0, 55.0);
+    for (int i = 0; i < 200; ++i) {
+        const Coord at = Coord::FromDegrees(i % 10 == 0 ? far_lat(random) : lat(random), lon(random));
+        double a_metres = 0, b_metres = 0;
+        EXPECT_EQ(in_memory.NearestNode(at, &a_metres), mapped.NearestNode(at, &b_metres));
+        EXPECT_EQ(a_metres, b_metres);
+        const auto a = in_memory.SnapToEdge(at, INFINITY), b = mapped.SnapToEdge(at, INFINITY);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->edge, b->edge);
+        EXPECT_EQ(a->fraction, b->fraction);
     }
 }
 
@@ -165,8 +180,9 @@ TEST(RouteDataFile, RefusesDamagedForeignAndOlderFiles) {
         {"cut short", bytes.substr(0, bytes.size() / 2), "the route data file ends early"},
         {"one byte short", bytes.substr(0, bytes.size() - 1), "the route data file ends early"},
         {"foreign", with(0, "X"), "not a route data file"},
-        {"of the previous version", with(8, u32(2)),
-         "route data file of version 2, this program reads version 3: build it again with build_route_data"},
+        {"of the previous version", with(8, u32(kRouteDataVersion - 1)),
+         "route data file of version " + std::to_string(kRouteDataVersion - 1) + ", this program reads version " +
+             std::to_string(kRouteDataVersion) + ": build it again with build_route_data"},
         {"of another byte order", with(12, std::string("\x01\x02\x03\x04", 4)), "route data file of another byte order"},
         {"with too many sections", with(16, u32(100000)), "the route data file's section table is damaged"},
         {"with a section out of order", with(kSecondEntry, "EDGE"), "expected section NODE"},
@@ -210,6 +226,8 @@ TEST(RouteDataFile, RefusesRecordsThatPointOutsideTheirTables) {
         {"edge to a missing node", nullptr, "EDGE", 36 + kEdgeTo, "an edge points outside the data"},
         {"edge past the shape", nullptr, "EDGE", 36 + kEdgeShapeCount, "an edge points outside the data"},
         {"road arc to a missing node", nullptr, "GOUT", 8 + kArcHead, "a road arc points outside the graph"},
+        {"node grid item of a missing node", nullptr, "GNIT", 4, "a grid points outside the data"},
+        {"edge grid piece of a missing edge", nullptr, "GSPC", 8, "a grid points outside the data"},
         {"street past the numbers",
          [](RouteData* d) {
              d->streets.push_back(Street{});

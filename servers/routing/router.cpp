@@ -8,8 +8,6 @@
 
 namespace hodomex::routing {
 
-namespace {
-
 std::vector<Coord> NodePositions(const RouteData& data) {
     std::vector<Coord> points;
     points.reserve(data.nodes.size());
@@ -17,18 +15,30 @@ std::vector<Coord> NodePositions(const RouteData& data) {
     return points;
 }
 
-// Edges are listed in cells of about 2 km: small enough that a position
-// meets few pieces, large enough that a generated highway of a hundred
-// kilometres crosses only some fifty cells.
-constexpr double kEdgeCellDegrees = 0.02;
+namespace {
+
+bool HasGrids(const RouteData& data) {
+    return data.grids.node_cell == kNodeCellDegrees && data.grids.edge_cell == kEdgeCellDegrees &&
+           data.grids.node_points.size() == data.nodes.size();
+}
+
+PointGrid NodeGrid(const RouteData& data) {
+    if (!HasGrids(data)) return PointGrid(NodePositions(data), kNodeCellDegrees);
+    const GridArrays& grids = data.grids;
+    return PointGrid(grids.node_points, grids.node_items, CellIndex(grids.node_cells), kNodeCellDegrees);
+}
+
+EdgeGrid EdgesGrid(const RouteData& data) {
+    return HasGrids(data) ? EdgeGrid(data, data.grids) : EdgeGrid(data, kEdgeCellDegrees);
+}
 
 }  // namespace
 
 Router::Router(const RouteData& data)
     : data_(data),
       graph_(data),
-      nodes_(NodePositions(data), 0.01),
-      edges_(data, kEdgeCellDegrees),
+      nodes_(NodeGrid(data)),
+      edges_(EdgesGrid(data)),
       present_avoid_(data.PresentAvoidBits()) {}
 
 std::optional<uint32_t> Router::NearestNode(Coord at, double* metres) const {

@@ -41,6 +41,17 @@ struct RouteAnswer {
     Coord start, end;                  // where the route begins and ends on the roads
 };
 
+// The sides of the cells of the router's grids, in degrees: nodes in cells
+// of about 1 km; edges in cells of about 2 km, small enough that a position
+// meets few pieces, large enough that a generated highway of a hundred
+// kilometres crosses only some fifty cells. A route data file's grids serve
+// only when built for these.
+inline constexpr double kNodeCellDegrees = 0.01;
+inline constexpr double kEdgeCellDegrees = 0.02;
+
+// The node positions of the data, in node order.
+std::vector<Coord> NodePositions(const RouteData& data);
+
 // Positions farther than this from every road are not snapped onto one.
 inline constexpr double kSnapMetres = 50000;
 
