@@ -21,7 +21,8 @@
 #                             files are removed after each size unless
 #                             SCALE_KEEP=1
 #   SCALE_PG=0                leaves out pgr_dijkstra; SCALE_PG_PAIRS (10)
-#   SCALE_PORT=...            the first of the ports serve-bench uses (18391)
+#   SCALE_PORT=...            the first of the ports serve-bench uses (18391;
+#                             the next pairs when one is taken)
 #
 # A build wants some 500 bytes a graph node (25 M graph nodes: about 12 GB):
 # a size is skipped when the machine has less memory available than that
@@ -83,7 +84,15 @@ for size in $sizes; do
   stages+=("| $size | ${stage_line% · } |")
   if [ -x "$top/scripts/serve-bench.sh" ]; then
     say "$size: serving it (scripts/serve-bench.sh)"
-    if SERVE_PORT=${SCALE_PORT:-18391} bash "$top/scripts/serve-bench.sh" "$build" "$data" > "$work/synthetic-$size.serve.log" 2>&1; then
+    # A port that a client of another program holds at the moment (the
+    # ports lie in the ephemeral range) is passed over for the next pair.
+    port=${SCALE_PORT:-18391} served=1
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      SERVE_PORT=$port bash "$top/scripts/serve-bench.sh" "$build" "$data" > "$work/synthetic-$size.serve.log" 2>&1 && served=0 && break
+      grep -q "Address already in use" "$work/synthetic-$size.serve.log" || break
+      port=$((port + 2))
+    done
+    if [ "$served" = 0 ]; then
       serving+=("#### $size ($graph_nodes graph nodes)" "" "$(grep -E '^(server_memory|query_percentiles|serve_bench):' "$work/synthetic-$size.serve.log" | sed 's/^/    /')" "")
     else
       serving+=("#### $size: serve-bench failed (see $work/synthetic-$size.serve.log)" "")
