@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/kept_files.h"
+
 namespace hodomex {
 namespace {
 
@@ -39,7 +41,9 @@ void FileBytes::Assign(std::string_view text) {
     size_ = text.size();
 }
 
-bool FileBytes::Load(const char* path) {
+bool FileBytes::Load(const char* path) { return KeepingFiles() ? LoadKeptFile(path, *this) : LoadFile(path); }
+
+bool FileBytes::LoadFile(const char* path) {
     size_ = 0;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -17,8 +17,11 @@ class FileBytes {
 public:
     // False, and no bytes, when the file cannot be opened. A file that opens
     // but cannot be read (a directory) gives no bytes, as a stdio stream
-    // would.
+    // would. In a process that keeps files between requests (kept_files.h)
+    // the bytes may come from a kept copy of the same file.
     bool Load(const char* path);
+    // Load, always from the file itself.
+    bool LoadFile(const char* path);
     // Replaces the bytes with a copy of `text`.
     void Assign(std::string_view text);
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "base/kept_files.h"
 #include "driver/guarded_request.h"
 #include "driver/memory_warmup.h"
 #include "driver/request_arena.h"
@@ -58,8 +59,11 @@ std::unique_ptr<hodomex::TripApplication> MakeWarmedApplication() {
 
 // A responder lives for many requests: it keeps the C library's allocator,
 // which reuses what a request gives back, and maps nothing ahead, so that no
-// request changes the allocator's settings for the next.
+// request changes the allocator's settings for the next. It keeps the INI
+// files, dictionaries and templates it reads, as long as they stay the same
+// files (kept_files.h).
 int ServeAsResponder() {
+    hodomex::KeepFilesBetweenRequests(true);
     return hodomex::ServeFastCgiRequests([] { return hodomex::AnswerResponderRequest(MakeApplication); },
                                          kPageBufferBytes);
 }

@@ -4,7 +4,8 @@
 // serves one request and exits; a long-lived process calls
 // ResetProcessState between requests, once the previous request's
 // application object is gone, so that each request starts as a fresh process
-// would.
+// would. The kept copies of files (base/kept_files.h) stay: they hold what
+// the files hold, whichever request reads them.
 #pragma once
 
 namespace hodomex {

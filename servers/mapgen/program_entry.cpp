@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "base/kept_files.h"
 #include "base/log.h"
 #include "fastcgi/responder.h"
 
@@ -40,6 +41,9 @@ HttpAnswer GuardedAnswer(const std::function<HttpAnswer()>& answer, bool& outOfM
 
 int RunMapgenProgram(const std::function<HttpAnswer()>& answer) {
     if (!StartedAsFastCgiResponder()) return ServeOne(answer) ? 0 : 1;
+    // Its INI file is read for every request; a kept copy serves while the
+    // file stays the same (kept_files.h).
+    KeepFilesBetweenRequests(true);
     return ServeFastCgiRequests(
         [&answer] {
             if (!ServeOne(answer)) {
