@@ -4,11 +4,17 @@
 # page: wall and CPU time (hyperfine), instructions (callgrind), page faults
 # (perf), peak memory (GNU time), and wall time by turns with the floor
 # (alternating_runs); requests per second and latency percentiles through
-# lighttpd (wrk); then the in-process benchmarks (Google Benchmark).
+# lighttpd and nginx (wrk), the program as CGI and as FastCGI responders
+# beside a trivial libfcgi responder (floor_responder, the floor's page) and
+# a static file, with the goals of the FastCGI mode checked; then the
+# in-process benchmarks (Google Benchmark).
 #
-#   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 8 ports
+#   scripts/bench.sh [BUILD]     PORT=... (18181) picks the first of 9 ports
 #   RUNS=... (300) hyperfine runs per case; TURNS=... (500) rounds of each
-#   page by turns with the floor; WRK_SECONDS=... (5)
+#   page by turns with the floor; WRK_SECONDS=... (5); RESPONDERS=... (8)
+#   FastCGI processes per program, the same for every program and server:
+#   as many as wrk's connections, so that a page as CGI (a process per
+#   request) and as FastCGI runs in at most as many processes at once
 #   (page faults are counted with perf when it is allowed to count)
 #
 # The pages:
@@ -37,13 +43,14 @@ bin="$build/bin"
 port=${PORT:-18181}
 route_port=$((port + 1)) search_port=$((port + 2)) key_port=$((port + 3))
 route_broker_port=$((port + 4)) search_broker_port=$((port + 5))
-routed_port=$((port + 6)) searchd_port=$((port + 7))
+routed_port=$((port + 6)) searchd_port=$((port + 7)) nginx_port=$((port + 8))
 route_data=${ROUTE_DATA:-$build/data/demo.hrd}
 ours_backends=stub
 if [ -s "$route_data" ] && [ -x "$bin/routed" ] && [ -x "$bin/searchd" ]; then ours_backends=servers; fi
 runs=${RUNS:-300}
 turns=${TURNS:-500}
 wrk_seconds=${WRK_SECONDS:-5}
+fastcgi_processes=${RESPONDERS:-8}
 make_run_folder
 
 for tool in hyperfine valgrind wrk curl python3; do
@@ -51,17 +58,26 @@ for tool in hyperfine valgrind wrk curl python3; do
 done
 lighttpd=$(lighttpd_program) || exit 1
 [ -x /usr/bin/time ] || { echo "bench: GNU time is missing"; exit 1; }
-for program in hodomex floor_cgi alternating_runs bench_stub_servers brokerd kxmapgend; do
+# shellcheck source=nginx-conf.sh
+source "$top/scripts/nginx-conf.sh"
+nginx=$(nginx_program 2>/dev/null) || nginx=""
+for program in hodomex floor_cgi floor_responder responder_pool alternating_runs bench_stub_servers brokerd kxmapgend; do
   [ -x "$bin/$program" ] || { echo "bench: $bin/$program is not built"; exit 1; }
 done
 
 # --- Run folders like the demo's ------------------------------------------
 # cgi-bin: the program and the floor, servers pointed at the stub servers.
+# fcgi-bin: the program and the floor's responder, run as FastCGI
+# responders, with cgi-bin's settings.
 # cgi-ours: the program with the broker and our key service.
+# htdocs: the site's files and the floor's page as a static file.
 chmod 755 "$work"
-mkdir -p "$work/cgi-bin" "$work/cgi-ours" "$work/log" "$work/mapgen"
+mkdir -p "$work/cgi-bin" "$work/fcgi-bin" "$work/cgi-ours" "$work/log" "$work/mapgen" "$work/htdocs"
 cp "$bin/hodomex" "$bin/floor_cgi" "$work/cgi-bin/"
+cp "$bin/hodomex" "$bin/floor_responder" "$work/fcgi-bin/"
 cp "$bin/hodomex" "$bin/kxmapgend" "$work/cgi-ours/"
+cp -r "$top/site/htdocs/." "$work/htdocs/"
+"$bin/floor_cgi" | sed '1,/^$/d' > "$work/htdocs/floor.html"
 # As root, lighttpd runs the programs as nobody, who may not be able to
 # enter the clone (one in root's home): they read a copy of the site.
 site="$top/site"
@@ -77,6 +93,7 @@ site_ini() {  # KEY_PORT
     "$top/site/kxhodomex.ini.in"
 }
 write_stub_ini "$site" "$work" "$route_port" "$search_port" "$key_port" > "$work/cgi-bin/kxhodomex.ini"
+cp "$work/cgi-bin/kxhodomex.ini" "$work/fcgi-bin/"
 site_ini "$port" > "$work/cgi-ours/kxhodomex.ini"
 cat > "$work/cgi-ours/kxmapgen.ini" <<INI
 [GENERAL]
@@ -117,10 +134,18 @@ $tickets
 INI
 done
 
-write_lighttpd_conf "$work/lighttpd.conf" "$port" "$site/htdocs" "$work/log/lighttpd-error.log" \
-  /cgi-bin/ "$work/cgi-bin/" /cgi-ours/ "$work/cgi-ours/" /kxmapgend "$work/cgi-ours/kxmapgend"
+write_lighttpd_conf "$work/lighttpd.conf" "$port" "$work/htdocs" "$work/log/lighttpd-error.log" \
+  /cgi-bin/ "$work/cgi-bin/" /cgi-ours/ "$work/cgi-ours/" /kxmapgend "$work/cgi-ours/kxmapgend" \
+  --fastcgi /fcgi-bin/hodomex "$work/fcgi-bin/hodomex" --fastcgi /fcgi-bin/floor_responder "$work/fcgi-bin/floor_responder"
+# nginx passes the same URLs to responder pools of as many processes.
+if [ -n "$nginx" ]; then
+  write_nginx_conf "$work/nginx.conf" "$nginx_port" "$work/htdocs" "$work/log/nginx-error.log" \
+    /fcgi-bin/hodomex "$work/sockets/pool-hodomex.socket" \
+    /fcgi-bin/floor_responder "$work/sockets/pool-floor_responder.socket"
+fi
+mkdir -p "$work/sockets"
 if [ "$(id -u)" -eq 0 ]; then
-  chown -R nobody:nogroup "$work/log" "$work/mapgen"
+  chown -R nobody:nogroup "$work/log" "$work/mapgen" "$work/sockets"
 fi
 
 wait_port() {  # PORT NAME
@@ -141,9 +166,22 @@ fi
 pids+=($!)
 "$lighttpd" -D -f "$work/lighttpd.conf" &
 pids+=($!)
+lighttpd_pid=$! nginx_pid="" pool_pids=""
+if [ -n "$nginx" ]; then
+  for program in hodomex floor_responder; do
+    start_responders "$bin/responder_pool" "$work/sockets/pool-$program.socket" "$work/fcgi-bin/$program" \
+      2>>"$work/log/pool-$program.out" &
+    pids+=($!)
+    pool_pids+=" $!"
+  done
+  start_nginx "$work/nginx.conf" "$work/log/nginx-error.log" 2>>"$work/log/nginx.out" &
+  pids+=($!)
+  nginx_pid=$!
+fi
 wait_port "$key_port" bench_stub_servers
 wait_port "$route_broker_port" brokerd
 wait_port "$port" lighttpd
+[ -z "$nginx" ] || wait_port "$nginx_port" nginx
 
 # name|folder|program|query string
 trip_query=$stub_trip_query
@@ -223,22 +261,66 @@ for entry in "${cases[@]}"; do
 done
 
 echo
-echo "== through lighttpd (wrk, 2 threads, 8 connections, $wrk_seconds s)"
-printf '%-15s %10s %8s %10s %10s %10s\n' case "req/s" "x floor" p50 p90 p99
-declare -A rps
-rows=()
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name folder program query <<<"$entry"
-  url="http://127.0.0.1:$port/$folder/$program?$query"
+echo "== through the web servers (wrk, 2 threads, 8 connections, $wrk_seconds s; FastCGI: $fastcgi_processes processes per program)"
+# server|case|URL path; each FastCGI row follows the row it is set against.
+web_cases=(
+  "lighttpd|entry form (CGI)|/cgi-bin/hodomex?link=hodomex"
+  "lighttpd|entry form (FastCGI)|/fcgi-bin/hodomex?link=hodomex"
+  "lighttpd|floor (FastCGI)|/fcgi-bin/floor_responder"
+  "lighttpd|trip (stub) (CGI)|/cgi-bin/hodomex?$trip_query"
+  "lighttpd|trip (stub) (FastCGI)|/fcgi-bin/hodomex?$trip_query"
+  "lighttpd|trip (ours) (CGI)|/cgi-ours/hodomex?$ours_query"
+  "lighttpd|floor (CGI)|/cgi-bin/floor_cgi"
+  "lighttpd|static file|/floor.html"
+)
+if [ -n "$nginx" ]; then
+  web_cases+=(
+    "nginx|entry form (FastCGI)|/fcgi-bin/hodomex?link=hodomex"
+    "nginx|floor (FastCGI)|/fcgi-bin/floor_responder"
+    "nginx|trip (stub) (FastCGI)|/fcgi-bin/hodomex?$trip_query"
+    "nginx|static file|/floor.html"
+  )
+else
+  echo "(nginx is not installed: its rows are left out)"
+fi
+: > "$work/web.tsv"
+declare -A first_page page_file
+for entry in "${web_cases[@]}"; do
+  IFS='|' read -r server name path <<<"$entry"
+  [ "$server" = nginx ] && server_port=$nginx_port || server_port=$port
+  url="http://127.0.0.1:$server_port$path"
+  # Every way of serving a page must send the same bytes: the first row of
+  # a page keeps them, the others are held to them.
+  if ! curl -s --max-time 30 -o "$work/page.out" "$url" || [ ! -s "$work/page.out" ]; then
+    echo "bench: $name through $server answered nothing"; exit 1
+  fi
+  page_key=${name% (*CGI)}
+  if [ -z "${first_page[$page_key]:-}" ]; then
+    first_page[$page_key]="$server $name"
+    cp "$work/page.out" "$work/page-${#first_page[@]}.out"
+    page_file[$page_key]="$work/page-${#first_page[@]}.out"
+  elif ! cmp -s "$work/page.out" "${page_file[$page_key]}"; then
+    echo "bench: $name through $server differs from ${first_page[$page_key]}"; exit 1
+  fi
+  # The processor time that the web server and the program's processes
+  # (its responders, or its CGI processes once reaped) take over the run.
+  if [ "$server" = nginx ]; then
+    cpu_of=(python3 "$top/scripts/bench-web-table.py" cpu "$nginx_pid" "$pool_pids")
+  else
+    cpu_of=(python3 "$top/scripts/bench-web-table.py" cpu "$lighttpd_pid" "")
+  fi
+  read -r web_before program_before < <("${cpu_of[@]}")
   wrk -t2 -c8 -d"${wrk_seconds}s" --latency "$url" > "$work/wrk.txt"
-  if grep -q 'Non-2xx' "$work/wrk.txt"; then echo "bench: $name answered errors through lighttpd"; exit 1; fi
-  rps[$name]=$(sed -n 's/^Requests\/sec: *//p' "$work/wrk.txt")
-  rows+=("$name|${rps[$name]}|$(awk '$1=="50%"{print $2}' "$work/wrk.txt")|$(awk '$1=="90%"{print $2}' "$work/wrk.txt")|$(awk '$1=="99%"{print $2}' "$work/wrk.txt")")
+  read -r web_after program_after < <("${cpu_of[@]}")
+  if grep -q 'Non-2xx' "$work/wrk.txt"; then echo "bench: $name answered errors through $server"; exit 1; fi
+  requests=$(awk '/requests in/{print $1}' "$work/wrk.txt")
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$server" "$name" "$(sed -n 's/^Requests\/sec: *//p' "$work/wrk.txt")" \
+    "$(awk '$1=="50%"{print $2}' "$work/wrk.txt")" "$(awk '$1=="90%"{print $2}' "$work/wrk.txt")" \
+    "$(awk '$1=="99%"{print $2}' "$work/wrk.txt")" \
+    "$(python3 -c "print(($web_after - $web_before) / $requests)")" \
+    "$(python3 -c "print(($program_after - $program_before) / $requests)")" >> "$work/web.tsv"
 done
-for row in "${rows[@]}"; do
-  IFS='|' read -r name r p50 p90 p99 <<<"$row"
-  python3 -c "print('%-15s %10.1f %7.2fx %10s %10s %10s' % ('$name', $r, $r / ${rps[floor]}, '$p50', '$p90', '$p99'))"
-done
+python3 "$top/scripts/bench-web-table.py" "$work/web.tsv"
 
 echo
 echo "== in process (Google Benchmark)"
