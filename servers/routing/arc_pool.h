@@ -39,6 +39,14 @@ public:
         if (list.count == list.capacity) Move(node, std::max<uint32_t>(4, list.capacity * 2));
         pool_[lists_[node].begin + lists_[node].count++] = record;
     }
+    // Moves record `index` of a list towards the front past every record
+    // that `before` does not put ahead of it: a list kept in order stays so
+    // after a record is added at its end or made smaller.
+    template <typename Before>
+    void SiftFront(uint32_t node, size_t index, const Before& before) {
+        std::span<Record> records = Of(node);
+        for (; index > 0 && before(records[index], records[index - 1]); --index) std::swap(records[index], records[index - 1]);
+    }
     template <typename Predicate>
     void EraseIf(uint32_t node, const Predicate& erase) {
         std::span<Record> records = Of(node);

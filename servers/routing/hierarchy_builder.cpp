@@ -234,16 +234,25 @@ private:
     };
     std::vector<Worker> workers_;
 
+    // A node's out-arcs are kept cheapest first, so that a witness search
+    // stops looking at a node's arcs at the first one past its limit (the
+    // nodes of the dense top have thousands).
+    static bool Cheaper(const DynamicArc& a, const DynamicArc& b) { return a.weight < b.weight; }
+
     void AddOrImprove(uint32_t tail, uint32_t head, uint64_t weight, uint32_t via) {
-        for (DynamicArc& arc : out_.Of(tail)) {
+        std::span<DynamicArc> outs = out_.Of(tail);
+        for (size_t i = 0; i < outs.size(); ++i) {
+            DynamicArc& arc = outs[i];
             if (arc.node != head) continue;
             if (arc.weight <= weight) return;
             arc = {head, via, weight};
+            out_.SiftFront(tail, i, Cheaper);
             for (DynamicArc& back : in_.Of(head))
                 if (back.node == tail) back = {tail, via, weight};
             return;
         }
         out_.Append(tail, {head, via, weight});
+        out_.SiftFront(tail, out_.Size(tail) - 1, Cheaper);
         in_.Append(head, {tail, via, weight});
     }
 

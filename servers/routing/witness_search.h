@@ -48,6 +48,7 @@ public:
     }
 
     // Distances from `source` over nodes not `blocked` and not `skipped`,
+    // along arcs that `arcs_of(node)` gives cheapest first,
     // until each of the `targets` marked nodes is settled or reached within
     // its bound, the next distance exceeds `limit`, or `settle_limit` nodes
     // are settled. A target reached within its bound needs no shortcut
@@ -73,8 +74,10 @@ public:
             }
             for (const DynamicArc& arc : std::span<const DynamicArc>(arcs_of(node))) {
                 uint64_t reached = key + arc.weight;
-                // Nothing past the limit can be a witness.
-                if (reached > limit || arc.node == skipped || blocked[arc.node]) continue;
+                // Nothing past the limit can be a witness, nor any arc
+                // after this one: a node's arcs come cheapest first.
+                if (reached > limit) break;
+                if (arc.node == skipped || blocked[arc.node]) continue;
                 if (reached < Distance(arc.node)) {
                     Slot& head = Reach(arc.node, reached);
                     if (head.target && reached <= head.bound) {
