@@ -12,6 +12,7 @@
 #include "servers/mapgen/map_symbols.h"
 #include "servers/mapgen/road_file.h"
 #include "servers/mapgen/road_style.h"
+#include "servers/mapgen/route_roads.h"
 #include "servers/mapgen/scale_bar.h"
 
 namespace hodomex {
@@ -53,6 +54,11 @@ constexpr double kMetresPerMile = 1609.344;
 // two off; a map narrower than this many degrees (about 5 miles) could show
 // a town's streets on water, and draws no shore.
 constexpr double kNarrowestShoreView = 0.08;
+
+// How far (pixels) a road may lie from the route line and still count as
+// one the route drives on: the route's points reach the map rounded to
+// about 10 m, and a band's simplification stays under a pixel.
+constexpr double kRouteRoadTolerance = 2.0;
 
 // A coarse map reads the next coarser road band.
 double BandScale(MapDetail detail) { return detail == MapDetail::Low ? 2.0 : 1.0; }
@@ -158,10 +164,15 @@ void MapRenderer::DrawBackground(cairo_t* cr, const MapScene& scene, const MapPr
     cairo_set_dash(cr, nullptr, 0, 0);
 }
 
-void MapRenderer::DrawRoads(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const {
-    if (!roads_ || roads_->BandCount() == 0) return;
+size_t MapRenderer::RoadBand(const MapScene& scene, const MapProjection& projection) const {
     const double metresPerPixel = projection.MilesPerPixel() * kMetresPerMile;
-    const size_t band = roads_->ChooseBand(metresPerPixel * BandScale(scene.detail));
+    return roads_->ChooseBand(metresPerPixel * BandScale(scene.detail));
+}
+
+std::vector<RoadPieceView> MapRenderer::RoadsDrawn(const MapScene& scene, const MapProjection& projection) const {
+    std::vector<RoadPieceView> pieces;
+    if (!roads_ || roads_->BandCount() == 0) return pieces;
+    const size_t band = RoadBand(scene, projection);
     const double degreesPerPixel = DegreesPerPixel(scene, projection);
     GeoBounds view = projection.Bounds();
     const double margin = 8 * degreesPerPixel;
@@ -169,8 +180,18 @@ void MapRenderer::DrawRoads(cairo_t* cr, const MapScene& scene, const MapProject
     view.east += margin;
     view.south -= margin;
     view.north += margin;
-    std::vector<RoadPieceView> pieces;
-    if (!roads_->PiecesIn(band, view, pieces)) return;
+    if (!roads_->PiecesIn(band, view, pieces)) pieces.clear();
+    // The route's own roads, whatever their class.
+    const std::vector<RoadPieceView> routeRoads =
+        RouteRoadPieces(*roads_, band, scene.route, projection, kRouteRoadTolerance);
+    pieces.insert(pieces.end(), routeRoads.begin(), routeRoads.end());
+    return pieces;
+}
+
+void MapRenderer::DrawRoads(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const {
+    const std::vector<RoadPieceView> pieces = RoadsDrawn(scene, projection);
+    if (pieces.empty()) return;
+    const size_t band = RoadBand(scene, projection);
 
     std::array<std::vector<const RoadPieceView*>, routing::kRoadClassCount> byClass;
     for (const RoadPieceView& piece : pieces) {

@@ -5,16 +5,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "servers/mapgen/cairo_handles.h"
 #include "servers/mapgen/map_projection.h"
 #include "servers/mapgen/map_scene.h"
+#include "servers/mapgen/road_file.h"
 
 namespace hodomex {
 
 class BackgroundFile;
 class LabelFont;
-class RoadFile;
 
 class MapRenderer {
 public:
@@ -31,7 +32,12 @@ public:
     // The background level drawn for a map of this many degrees per pixel.
     size_t ChooseLevel(double degreesPerPixel, MapDetail detail) const;
 
+    // The road pieces the map draws: those of the band that suits its scale
+    // and detail, and the roads the route drives on that the band leaves out.
+    std::vector<RoadPieceView> RoadsDrawn(const MapScene& scene, const MapProjection& projection) const;
+
 private:
+    size_t RoadBand(const MapScene& scene, const MapProjection& projection) const;
     void DrawBackground(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
     void DrawRoads(cairo_t* cr, const MapScene& scene, const MapProjection& projection) const;
     void DrawLabels(cairo_t* cr, const MapProjection& projection, double degreesPerPixel) const;

@@ -71,6 +71,7 @@ public:
 
     size_t BandCount() const { return bands_.size(); }
     uint32_t BandClassMask(size_t band) const { return bands_[band].classMask; }
+    float BandCellDegrees(size_t band) const { return bands_[band].cellDegrees; }
     // The most detailed band that serves maps of this scale (the last one
     // for anything coarser).
     size_t ChooseBand(double metresPerPixel) const;
