@@ -135,7 +135,7 @@ build_demo_data() {
     for extract in "${extracts[@]}"; do osm+=(--osm "$sources/$extract"); done
     "$bin/build_route_data" -o "$data_file.part" "${osm[@]}" \
       --id-json "$sources/intro_graph.json" --postal-codes "$sources/US.txt" \
-      --cities "$sources/cities.pbf" --airports "$sources/airports.csv" --land "$land" ||
+      --cities "$sources/cities.pbf" --airports "$sources/airports.csv" --land "$land" --borders "$borders" ||
       die "building the route data failed (see above)"
     mv "$data_file.part" "$data_file"
     echo "$stamp" > "$data_file.sources"
@@ -145,9 +145,10 @@ build_demo_data() {
 }
 
 data_file=${DEMO_DATA:-$build/data/demo.hrd}
-# Natural Earth's 10m land (Debian's libmagics++-data): the generated roads
-# keep off open water.
+# Natural Earth's 10m land and land borders (Debian's libmagics++-data): the
+# generated roads keep off open water and out of Canada and Mexico.
 land=${LAND_SHP:-/usr/share/magics/10m/ne_10m_land.shp}
+borders=${BORDERS_SHP:-/usr/share/magics/10m/ne_10m_admin_0_boundary_lines_land.shp}
 default_country=${DEMO_COUNTRY:-US}
 case $default_country in
   [A-Za-z][A-Za-z]) ;;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "servers/routing/border_lines.h"
 #include "servers/routing/contraction_hierarchy.h"
 #include "servers/routing/gazetteer_sources.h"
 #include "servers/routing/hierarchy_spill.h"
@@ -135,11 +136,22 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string& e
             land = std::make_unique<geography::LandMask>(shapes, geography::BoundingBox{-180, -90, 180, 90});
             step("land outline: " + std::to_string(land->EdgeCount()) + " edges");
         }
+        std::unique_ptr<BorderLines> borders;
+        if (!sources.borders.empty()) {
+            geography::Shapefile lines;
+            if (!geography::ReadShapefile(sources.borders, lines, error)) return false;
+            if (lines.type != geography::ShapeType::Polyline) {
+                error = sources.borders + ": not a polyline shapefile";
+                return false;
+            }
+            borders = std::make_unique<BorderLines>(lines);
+            step("borders: " + std::to_string(borders->SegmentCount()) + " segments");
+        }
         size_t before = data->edges.size();
-        const IntercityStats stats = BuildIntercityNetwork(data, land.get());
+        const IntercityStats stats = BuildIntercityNetwork(data, land.get(), borders.get());
         step("intercity network: " + std::to_string(data->edges.size() - before) + " edges with joints; " +
              std::to_string(stats.roads) + " roads between towns, " + std::to_string(stats.dropped_for_water) +
-             " left out for open water, " + std::to_string(stats.rejoined) + " added on land to join cut-off towns");
+             " left out for open water or a border, " + std::to_string(stats.rejoined) + " added on land to join cut-off towns");
     }
     if (!sources.osm_files.empty()) {
         // A country the gazetteer sources cover is theirs alone (an extract

@@ -18,6 +18,7 @@ struct DataSetSources {
     std::string cities;        // protobuf city list
     std::string airports;      // CSV of airports
     std::string land;          // polygon shapefile of land; roads keep off open water
+    std::string borders;       // polyline shapefile of land borders; roads do not cross them
     bool intercity = true;
 };
 

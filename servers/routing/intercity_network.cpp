@@ -7,7 +7,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "servers/routing/local_plane.h"
+#include "servers/routing/border_lines.h"
 #include "servers/routing/network_towns.h"
 #include "servers/routing/parallel_for.h"
 #include "servers/routing/point_grid.h"
@@ -24,21 +24,21 @@ namespace {
 // build a greedy spanner with this stretch (road_spanner.h) over the Gabriel
 // edges and each town's nearest towns: direct roads between cities that a
 // proximity graph leaves out where towns lie between them. The primary
-// roads join the relative neighbours among all places: a pair of towns is
-// joined when no third town is nearer to both than they are to each other,
-// as a road leads on to the next village rather than past it. The windings
-// and the stretch were chosen against real mileages (docs/route-data.md).
+// roads are the Gabriel graph of all places (two places are neighbours when
+// no third lies in the circle over them), which among so many close towns
+// already joins them without long detours. The windings and the stretch
+// were chosen against real mileages (docs/route-data.md).
 struct Level {
     uint32_t min_population;
     RoadClass road_class;
     uint8_t speed_kmh;
     double winding;
-    double stretch;  // 0: the relative neighbourhood graph
+    double stretch;  // 0: the Gabriel graph alone
 };
 constexpr Level kLevels[] = {
-    {100000, RoadClass::Motorway, 105, 0.58, 1.05},
-    {20000, RoadClass::Trunk, 90, 0.66, 1.05},
-    {0, RoadClass::Primary, 80, 0.45, 0},
+    {100000, RoadClass::Motorway, 105, 0.60, 1.05},
+    {20000, RoadClass::Trunk, 90, 0.68, 1.05},
+    {0, RoadClass::Primary, 80, 0.60, 0},
 };
 // Lines tried for a road before it is left out for open water: winding ones
 // of other seeds, the straight line, then lines bowed round the water (the
@@ -85,34 +85,6 @@ std::vector<std::pair<uint32_t, uint32_t>> GabrielEdges(const std::vector<Coord>
     return edges;
 }
 
-// The relative neighbourhood graph: of the Gabriel edges (it is a part of
-// that graph), those whose towns have no third town nearer to both of them
-// than they are to each other.
-std::vector<std::pair<uint32_t, uint32_t>> RelativeNeighbourEdges(const std::vector<Coord>& points) {
-    const auto gabriel = GabrielEdges(points);
-    if (gabriel.empty()) return gabriel;
-    const PointGrid grid(points, points.size() > 5000 ? 0.25 : 1.0);
-    std::vector<uint8_t> keep(gabriel.size());
-    ParallelFor(gabriel.size(), BuildWorkerCount(), [&](size_t i, unsigned) {
-        const auto [u, v] = gabriel[i];
-        // Great circles, alike from either end; a town as far as the two
-        // are from each other (to a millionth) does not count as nearer.
-        const double metres = DistanceMetres(points[u], points[v]) * 0.999999;
-        const double degrees = std::sqrt(LocalPlane(points[u]).SquaredDistance(points[v])) * 1.01;
-        keep[i] = 1;
-        for (uint32_t w : grid.Within(points[u], degrees))
-            if (w != u && w != v && DistanceMetres(points[u], points[w]) < metres &&
-                DistanceMetres(points[v], points[w]) < metres) {
-                keep[i] = 0;
-                break;
-            }
-    });
-    std::vector<std::pair<uint32_t, uint32_t>> edges;
-    for (size_t i = 0; i < gabriel.size(); ++i)
-        if (keep[i]) edges.push_back(gabriel[i]);
-    return edges;
-}
-
 Edge GeneratedEdge(RouteData* data, uint32_t from, uint32_t to, const std::vector<Coord>& line, RoadClass road_class,
                    uint8_t speed) {
     Edge edge;
@@ -137,11 +109,14 @@ uint64_t RoadSeed(Coord a, Coord b) {
     return seed;
 }
 
-// The line of a road from a to b that keeps off open water; empty when no
-// line tried does.
-std::vector<Coord> LineOnLand(Coord a, Coord b, double winding, const geography::LandMask* land) {
+// The line of a road from a to b that keeps off open water and inside its
+// country; empty when no line tried does.
+std::vector<Coord> LineOnLand(Coord a, Coord b, double winding, const geography::LandMask* land,
+                              const BorderLines* borders) {
     const uint64_t seed = RoadSeed(a, b);
-    auto dry = [land](const std::vector<Coord>& line) { return !land || RoadOnLand(MeasureRoadWater(*land, line)); };
+    auto dry = [land, borders](const std::vector<Coord>& line) {
+        return (!land || RoadOnLand(MeasureRoadWater(*land, line))) && (!borders || !borders->Crosses(line));
+    };
     for (int attempt = 0; attempt <= kWindingTries; ++attempt) {
         std::vector<Coord> line = WindingRoadLine(a, b, attempt < kWindingTries ? winding : 0, seed + attempt);
         if (dry(line)) return line;
@@ -174,7 +149,7 @@ struct Components {
 
 }  // namespace
 
-IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask* land) {
+IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask* land, const BorderLines* borders) {
     IntercityStats stats;
     const size_t map_nodes = data->nodes.size();
     for (uint32_t c = 0; c < data->cities.size(); ++c) {
@@ -186,7 +161,7 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
         if (IsNetworkTown(data->Text(data->cities[c].name), data->Text(data->cities[c].state))) towns.push_back(c);
     auto region = [data](uint32_t c) { return RoadRegionOf(data->Text(data->cities[c].state)); };
     auto line_of = [&](uint32_t a, uint32_t b, const Level& level) {
-        return LineOnLand(data->cities[a].pos, data->cities[b].pos, level.winding, land);
+        return LineOnLand(data->cities[a].pos, data->cities[b].pos, level.winding, land, borders);
     };
     auto add_road = [&](uint32_t a, uint32_t b, const std::vector<Coord>& line, const Level& level) {
         Edge edge = GeneratedEdge(data, data->cities[a].node, data->cities[b].node, line, level.road_class,
@@ -206,7 +181,7 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
                 members.push_back(c);
                 points.push_back(data->cities[c].pos);
             }
-        auto edges = level.stretch > 0 ? GabrielEdges(points) : RelativeNeighbourEdges(points);
+        auto edges = GabrielEdges(points);
         if (level.stretch > 0 && points.size() > 1) {
             const PointGrid grid(points, 1.0);
             for (uint32_t u = 0; u < points.size(); ++u)
@@ -250,11 +225,12 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
             components.Join(a, b);
         }
     }
-    // Towns cut off by the water left out: every town outside the largest
-    // part of its region offers roads on land to its nearest towns of other
-    // parts, and the shortest ones that join two parts are built (a spanning
-    // forest over the parts, as Kruskal's algorithm builds it).
-    if (land) {
+    // Towns cut off by the roads left out for water or a border: every town
+    // outside the largest part of its region offers roads on land to its
+    // nearest towns of other parts, and the shortest ones that join two parts
+    // are built (a spanning forest over the parts, as Kruskal's algorithm
+    // builds it).
+    if (land || borders) {
         std::map<std::pair<std::string_view, uint32_t>, size_t> part_sizes;
         for (uint32_t c : towns) ++part_sizes[{region(c), components.Find(c)}];
         std::map<std::string_view, std::pair<size_t, uint32_t>> largest;  // region -> (size, part)

@@ -2,7 +2,7 @@
 // our sources, so towns are joined by roads of three levels: motorways
 // between the cities of at least 100,000 people, trunk roads between those
 // of at least 20,000 (each a greedy spanner, road_spanner.h) and primary
-// roads between neighbouring places (the relative neighbourhood graph).
+// roads between neighbouring places (their Gabriel graph).
 // Each road is drawn as a winding line (road_line.h) and is as long as that
 // line. Each town near the real streets of a map source is tied to its
 // nearest main road there.
@@ -25,10 +25,14 @@ namespace hodomex::routing {
 
 struct IntercityStats {
     size_t roads = 0;             // roads between towns, joints left out
-    size_t dropped_for_water = 0; // candidate roads left out for open water
+    size_t dropped_for_water = 0; // candidate roads left out for open water (or a border)
     size_t rejoined = 0;          // roads added to join cut-off towns again
 };
 
-IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask* land = nullptr);
+class BorderLines;
+
+// Given border lines (border_lines.h), no road's line crosses one either.
+IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask* land = nullptr,
+                                     const BorderLines* borders = nullptr);
 
 }  // namespace hodomex::routing

@@ -10,7 +10,7 @@
 namespace hodomex::routing {
 namespace {
 
-RouteData ThreeCities(double middle_north, uint32_t population = 500000) {
+RouteData ThreeCities(double middle_north) {
     RouteData data;
     auto add_city = [&](const char* name, double lat, double lon) {
         City city;
@@ -18,7 +18,7 @@ RouteData ThreeCities(double middle_north, uint32_t population = 500000) {
         city.key = city.name;
         city.state = data.strings.Add("TX");
         city.pos = Coord::FromDegrees(lat, lon);
-        city.population = population;
+        city.population = 500000;
         data.cities.push_back(city);
     };
     add_city("West", 30, -98);
@@ -53,17 +53,6 @@ TEST(IntercityNetwork, HighwaysJoinCitiesDirectlyWhereTheDetourIsLong) {
     EXPECT_EQ(motorways.count({"East", "West"}), 0u);
     EXPECT_EQ(motorways.count({"East", "Middle"}), 1u);
     EXPECT_EQ(motorways.count({"Middle", "West"}), 1u);
-}
-
-// Between villages, a primary road leads on to the next village rather than
-// past it: with the middle one nearer to both ends than they are to each
-// other, no road joins the ends, even where the middle village lies off the
-// line between them (outside the circle over the two).
-TEST(IntercityNetwork, PrimaryRoadsLeadOnToTheNextVillage) {
-    RouteData villages = ThreeCities(1.2, 800);
-    BuildIntercityNetwork(&villages);
-    const std::set<std::pair<std::string, std::string>> expected = {{"East", "Middle"}, {"Middle", "West"}};
-    EXPECT_EQ(Roads(villages, RoadClass::Primary), expected);
 }
 
 // A road is as long as the line drawn for it, and that line winds.

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 
+#include "servers/routing/border_lines.h"
 #include "servers/routing/fixed_crossings.h"
 #include "servers/routing/intercity_network.h"
 #include "servers/routing/network_towns.h"
@@ -134,6 +136,31 @@ TEST(IntercityNetwork, ARoadBendsRoundABay) {
     double farthest_off = 0;
     for (const Coord& p : line) farthest_off = std::max(farthest_off, std::abs(p.LatDegrees()));
     EXPECT_GT(farthest_off, 0.1);
+}
+
+// A border that pokes up between two towns of one country, as the Rio Grande
+// bends: their road is drawn round it, not through the other country.
+TEST(IntercityNetwork, RoadsStayInTheirCountry) {
+    Shapefile lines;
+    lines.type = geography::ShapeType::Polyline;
+    lines.shapes.push_back(Shape{BoundingBox{-0.3, -2, 0.3, 0.2}, {{{-0.3, -2}, {0, 0.2}, {0.3, -2}}}});
+    const BorderLines borders(lines);
+    RouteData data;
+    for (const auto& [name, lat, lon] : {std::tuple{"West Bank", 0.0, -1.0}, std::tuple{"East Bank", 0.0, 1.0}}) {
+        City city;
+        city.name = data.strings.Add(name);
+        city.key = city.name;
+        city.state = data.strings.Add("TX");
+        city.pos = Coord::FromDegrees(lat, lon);
+        data.cities.push_back(city);
+    }
+    ASSERT_TRUE(borders.Crosses({data.cities[0].pos, data.cities[1].pos}));
+    EXPECT_FALSE(borders.Crosses({Coord::FromDegrees(0.5, -1), Coord::FromDegrees(0.5, 1)}));
+    BuildIntercityNetwork(&data, nullptr, &borders);
+    ASSERT_EQ(data.edges.size(), 1u);
+    const auto line = data.EdgePoints(0);
+    EXPECT_FALSE(borders.Crosses(line));
+    EXPECT_NEAR(data.edges[0].length_m, LineMetres(line), 1.0);
 }
 
 }  // namespace

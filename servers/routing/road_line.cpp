@@ -46,7 +46,7 @@ std::vector<Coord> WindingRoadLine(Coord from, Coord to, double winding, uint64_
     const double x0 = plane.X(from), y0 = plane.Y(from);
     const double dx = plane.X(to) - x0, dy = plane.Y(to) - y0;
     const int points =
-        std::clamp(static_cast<int>(std::ceil(metres / kRoadLinePointMetres)), 4 * kLastRoadWave, kMostRoadLinePoints);
+        std::clamp(static_cast<int>(std::ceil(metres / kRoadLinePointMetres)), 3 * kLastRoadWave, kMostRoadLinePoints);
     std::vector<Coord> line;
     line.reserve(points + 1);
     line.push_back(from);

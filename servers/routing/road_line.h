@@ -22,7 +22,7 @@ namespace hodomex::routing {
 // roads keep near the way between their towns.
 inline constexpr int kFirstRoadWave = 3;
 inline constexpr int kLastRoadWave = 7;
-// One point of the drawn line per this many metres, at least four to the
+// One point of the drawn line per this many metres, at least three to the
 // shortest half-wave and at most kMostRoadLinePoints for a road.
 inline constexpr double kRoadLinePointMetres = 2500;
 inline constexpr int kMostRoadLinePoints = 64;

@@ -2,13 +2,16 @@
 //
 //   build_route_data -o OUT [--osm FILE]... [--id-json FILE]...
 //                    [--postal-codes US.txt] [--cities cities.pbf]
-//                    [--airports airports.csv] [--land LAND.shp] [--no-intercity]
+//                    [--airports airports.csv] [--land LAND.shp] [--borders LINES.shp]
+//                    [--no-intercity]
 //
 // Any OSM extract libosmium reads can be given with --osm. With a gazetteer,
 // the generated intercity highway network joins the towns and is tied to the
 // real streets of the map sources where they exist. With --land (a polygon
 // shapefile of land, such as Natural Earth's 10m land) no generated road
-// crosses open water away from a real bridge, causeway or tunnel.
+// crosses open water away from a real bridge, causeway or tunnel; with
+// --borders (a polyline shapefile of land borders, such as Natural Earth's
+// 10m admin-0 boundary lines) none crosses into a neighbouring country.
 #include <malloc.h>
 
 #include <algorithm>
@@ -29,7 +32,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: build_route_data -o OUT [--osm FILE]... [--id-json FILE]... [--postal-codes US.txt]\n"
                  "                        [--cities cities.pbf] [--airports airports.csv] [--land LAND.shp]\n"
-                 "                        [--no-intercity]\n");
+                 "                        [--borders LINES.shp] [--no-intercity]\n");
     return 2;
 }
 
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
         else if (option == "--cities") sources.cities = argument;
         else if (option == "--airports") sources.airports = argument;
         else if (option == "--land") sources.land = argument;
+        else if (option == "--borders") sources.borders = argument;
         else return Usage();
     }
     if (output.empty()) return Usage();
