@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "bench/demo_site_requests.h"
 #include "cgi_run_for_tests.h"
@@ -35,43 +37,86 @@ protected:
         Write("kxhodomex.ini", StubSiteIni(HODOMEX_SITE_DIR, dir_.string(), stubs_));
     }
 
+    // The CGI's page of each request.
+    std::vector<Response> CgiPages(const std::vector<Request>& requests) {
+        std::vector<Response> pages;
+        for (const Request& request : requests) {
+            pages.push_back(RunCgi(dir_, request.environment, request.body));
+            EXPECT_EQ(pages.back().exitCode, 0) << request.name;
+        }
+        return pages;
+    }
+
+    // Sends the requests, shuffled and four times over, through one
+    // responder; each page must be the CGI's.
+    void ExpectOneResponderWritesThem(const std::vector<Request>& requests, const std::vector<Response>& cgi) {
+        std::vector<size_t> order;
+        for (int round = 0; round < 4; ++round) {
+            for (size_t i = 0; i < requests.size(); ++i) order.push_back(i);
+        }
+        std::shuffle(order.begin(), order.end(), std::mt19937(25));
+        std::string reason;
+        auto responder = hodomex::ResponderProcess::Start(HODOMEX_PROGRAM, dir_.string(),
+                                                          (dir_ / "seq.sock").string(), {},
+                                                          (dir_ / "responder-stderr.txt").string(), reason);
+        ASSERT_NE(responder, nullptr) << reason;
+        std::string previous = "(first)";
+        for (const size_t i : order) {
+            const hodomex::FastCgiReply reply =
+                hodomex::ExchangeFastCgiRequest(responder->SocketPath(), requests[i].environment, requests[i].body);
+            ASSERT_TRUE(reply.complete) << requests[i].name << " after " << previous;
+            EXPECT_EQ(reply.applicationStatus, 0) << requests[i].name;
+            ASSERT_EQ(Difference(reply.output, cgi[i].output), "") << requests[i].name << " after " << previous;
+            previous = requests[i].name;
+        }
+        EXPECT_TRUE(responder->Running());
+        const int status = responder->Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    // A port on 127.0.0.1 that nothing listens on.
+    static int ClosedPort() {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        close(fd);
+        return ntohs(address.sin_port);
+    }
+
     StubServers stubs_{HODOMEX_STUB_SERVERS};
 };
 
 TEST_F(ResponderSequence, EveryPageIsTheCgisWhateverCameBefore) {
     const std::vector<Request> requests = MixedRequests();
-    std::vector<Response> cgi;
-    for (const Request& request : requests) {
-        cgi.push_back(RunCgi(dir_, request.environment, request.body));
-        ASSERT_EQ(cgi.back().exitCode, 0) << request.name;
-    }
+    const std::vector<Response> cgi = CgiPages(requests);
     // The pages the sequence is about: a trip page with its maps and POIs,
-    // and the entry form.
+    // a download and the entry form.
     ASSERT_NE(cgi[3].output.find("Map of the whole route"), std::string::npos) << cgi[3].output.substr(0, 2000);
     ASSERT_NE(cgi[6].output.find("<gpx"), std::string::npos) << cgi[6].output.substr(0, 2000);
     ASSERT_NE(cgi[0].output.find("name=\"CITY_ORIGIN\""), std::string::npos);
+    ExpectOneResponderWritesThem(requests, cgi);
+}
 
-    std::vector<size_t> order;
-    for (int round = 0; round < 4; ++round) {
-        for (size_t i = 0; i < requests.size(); ++i) order.push_back(i);
+// The same with the route and search servers down: every trip the
+// sequence plans fails, with the page that tells so.
+TEST_F(ResponderSequence, WithItsServersDownEveryPageIsTheCgisToo) {
+    std::ifstream in(dir_ / "kxhodomex.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string ini = text.str();
+    for (const int port : {stubs_.Port(0), stubs_.Port(1)}) {
+        ini = Replaced(ini, "ServerPort = " + std::to_string(port), "ServerPort = " + std::to_string(ClosedPort()));
     }
-    std::shuffle(order.begin(), order.end(), std::mt19937(25));
-    std::string reason;
-    auto responder = hodomex::ResponderProcess::Start(HODOMEX_PROGRAM, dir_.string(), (dir_ / "seq.sock").string(),
-                                                      {}, (dir_ / "responder-stderr.txt").string(), reason);
-    ASSERT_NE(responder, nullptr) << reason;
-    std::string previous = "(first)";
-    for (const size_t i : order) {
-        const hodomex::FastCgiReply reply =
-            hodomex::ExchangeFastCgiRequest(responder->SocketPath(), requests[i].environment, requests[i].body);
-        ASSERT_TRUE(reply.complete) << requests[i].name << " after " << previous;
-        EXPECT_EQ(reply.applicationStatus, 0) << requests[i].name;
-        ASSERT_EQ(Difference(reply.output, cgi[i].output), "") << requests[i].name << " after " << previous;
-        previous = requests[i].name;
-    }
-    EXPECT_TRUE(responder->Running());
-    const int status = responder->Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    Write("kxhodomex.ini", ini);
+    const std::vector<Request> requests = MixedRequests();
+    const std::vector<Response> cgi = CgiPages(requests);
+    ASSERT_NE(cgi[3].output.find("The route service is not available"), std::string::npos)
+        << cgi[3].output.substr(0, 2000);
+    ExpectOneResponderWritesThem(requests, cgi);
 }
 
 // A request that runs the responder out of memory gets the program's
