@@ -198,7 +198,7 @@ void MapRenderer::DrawRoads(cairo_t* cr, const MapScene& scene, const MapProject
         if (piece.roadClass < routing::kRoadClassCount) byClass[piece.roadClass].push_back(&piece);
     }
     const double factor = RoadWidthFactor(band);
-    const bool casings = scene.detail != MapDetail::Low;
+    const bool casings = scene.detail != MapDetail::Low && RoadsCased(band);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     // All casings first, so that crossing roads of one class run into each other.

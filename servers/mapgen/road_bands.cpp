@@ -4,7 +4,8 @@ namespace hodomex {
 
 std::vector<RoadBandSpec> StandardRoadBands() {
     using routing::RoadClass;
-    constexpr uint32_t highways = ClassBit(RoadClass::Motorway) | ClassBit(RoadClass::Trunk);
+    constexpr uint32_t motorways = ClassBit(RoadClass::Motorway);
+    constexpr uint32_t highways = motorways | ClassBit(RoadClass::Trunk);
     constexpr uint32_t mainRoads = highways | ClassBit(RoadClass::Primary) | ClassBit(RoadClass::Secondary);
     constexpr uint32_t throughRoads =
         mainRoads | ClassBit(RoadClass::Tertiary) | ClassBit(RoadClass::Unclassified) | ClassBit(RoadClass::Ferry);
@@ -13,7 +14,8 @@ std::vector<RoadBandSpec> StandardRoadBands() {
         {16, 1, 0.05f, allRoads},
         {45, 8, 0.2f, throughRoads},
         {160, 30, 0.5f, mainRoads},
-        {1e9f, 150, 2.0f, highways},
+        {700, 150, 2.0f, highways},
+        {1e9f, 600, 4.0f, motorways},
     };
 }
 

@@ -21,8 +21,10 @@ struct RoadBandSpec {
 constexpr uint32_t ClassBit(routing::RoadClass c) { return 1u << static_cast<unsigned>(c); }
 
 // Most detailed first: every street near the ground (map zooms 8 to 10),
-// through roads at town scale (7), the main roads at regional scale (6) and
-// the highways beyond.
+// through roads at town scale (7), the main roads at regional scale (6),
+// the highways at the scale of a state (5) and only the motorways beyond,
+// where the trunk roads between all towns of 20,000 would cover the land.
+// A map draws the roads its route drives on whatever their class.
 std::vector<RoadBandSpec> StandardRoadBands();
 
 }  // namespace hodomex

@@ -64,8 +64,9 @@ TEST_F(RoadFileTest, ScaleChoosesTheBand) {
     EXPECT_EQ(roads_->ChooseBand(2), 0u);   // the most detailed zooms
     EXPECT_EQ(roads_->ChooseBand(27), 1u);  // zoom 7
     EXPECT_EQ(roads_->ChooseBand(120), 2u);
-    EXPECT_EQ(roads_->ChooseBand(30000), 3u);
-    EXPECT_EQ(roads_->ChooseBand(1e12), 3u);  // beyond every band: the coarsest
+    EXPECT_EQ(roads_->ChooseBand(400), 3u);
+    EXPECT_EQ(roads_->ChooseBand(30000), 4u);
+    EXPECT_EQ(roads_->ChooseBand(1e12), 4u);  // beyond every band: the coarsest
 }
 
 TEST_F(RoadFileTest, DamagedFilesAreRefused) {

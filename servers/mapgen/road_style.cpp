@@ -35,8 +35,10 @@ const RoadStyle& StyleOf(RoadClass roadClass) { return kStyles[static_cast<size_
 const std::array<RoadClass, routing::kRoadClassCount>& RoadDrawingOrder() { return kOrder; }
 
 double RoadWidthFactor(size_t band) {
-    constexpr double kFactors[] = {1.0, 0.8, 0.7, 0.6};
-    return band < std::size(kFactors) ? kFactors[band] : 0.6;
+    constexpr double kFactors[] = {1.0, 0.8, 0.7, 0.6, 0.5};
+    return band < std::size(kFactors) ? kFactors[band] : 0.5;
 }
+
+bool RoadsCased(size_t band) { return band < kFirstUncasedBand; }
 
 }  // namespace hodomex

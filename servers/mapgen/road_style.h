@@ -27,4 +27,9 @@ constexpr Colour kRoadCasing{170, 160, 150};
 // Roads get thinner on coarser bands: the width factor of band `band`.
 double RoadWidthFactor(size_t band);
 
+// On the bands of states and countries the roads are thin lines without
+// casings, under a route that stands out from them.
+constexpr size_t kFirstUncasedBand = 3;
+bool RoadsCased(size_t band);
+
 }  // namespace hodomex
