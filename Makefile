@@ -8,7 +8,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 
-.PHONY: all deps build test gazetteer-check water-check mileage-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols load clean
+.PHONY: all deps build test gazetteer-check water-check mileage-check map-roads-check sanitize fuzz-build fuzz fuzz-smoke fuzz-replay demo site-check pages browser-test bench hot-symbols load clean
 
 all: build
 
@@ -32,6 +32,7 @@ test: build
 	$(MAKE) --no-print-directory gazetteer-check
 	$(MAKE) --no-print-directory water-check
 	$(MAKE) --no-print-directory mileage-check
+	$(MAKE) --no-print-directory map-roads-check
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz-replay
 	$(MAKE) --no-print-directory fuzz-smoke
@@ -103,6 +104,11 @@ water-check: build
 MILEAGE_TABLE ?= /usr/share/doc/python3-networkx/examples/drawing/knuth_miles.txt.gz
 mileage-check: build
 	$(BUILD)/bin/mileage_yardstick --check $(BUILD)/data/demo.hrd $(MILEAGE_TABLE)
+
+# The maps of routes on the demo's route data, at every zoom: fails unless
+# each route lies within two pixels of the roads its map draws.
+map-roads-check: build
+	$(BUILD)/bin/mapgen_route_roads_check $(BUILD)/data/demo.hrd
 
 # The benchmark suite: whole-process and lighttpd figures against a trivial
 # static CGI, then the in-process benchmarks, as one table; then the scale

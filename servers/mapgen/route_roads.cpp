@@ -38,6 +38,13 @@ public:
         return false;
     }
 
+    // Whether the route starts or ends on the segment from a to b.
+    bool EndsOn(const PixelPoint& a, const PixelPoint& b) const {
+        const double limit = tolerance_ * tolerance_;
+        return !line_.empty() &&
+               (SquaredDistance(line_.front(), a, b) <= limit || SquaredDistance(line_.back(), a, b) <= limit);
+    }
+
 private:
     static constexpr int64_t kMaxCellsPerSegment = 1 << 16;
 
@@ -63,12 +70,16 @@ PixelPoint PixelOf(const MapProjection& projection, const RoadPoint& p) {
     return projection.ToPixel(p.lng * 1e-7, p.lat * 1e-7);
 }
 
-// Along the route for at least half of its length on this map: both ends
-// and the middle of each such segment near the route. A road that crosses
-// the route, or meets it at a town, runs along it for a segment or two.
-bool RunsAlong(const RoadPieceView& piece, const RouteNearness& route, const MapProjection& projection) {
-    if (piece.count < 2) return false;
+// Adds the piece whole when it runs along the route for at least half of
+// its length on this map (a segment is along it when both its ends and its
+// middle are near the route), else only its runs along the route: where a
+// route starts or ends part of the way along a road, or where another road
+// meets it at a town, that road is drawn only under the route line.
+void AddRunsAlong(const RoadPieceView& piece, const RouteNearness& route, const MapProjection& projection,
+                  std::vector<RoadPieceView>& found) {
+    if (piece.count < 2) return;
     double along = 0, total = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> runs;  // first and last point
     PixelPoint previous = PixelOf(projection, piece.points[0]);
     bool previousNear = route.Near(previous);
     for (uint32_t i = 1; i < piece.count; ++i) {
@@ -76,13 +87,30 @@ bool RunsAlong(const RoadPieceView& piece, const RouteNearness& route, const Map
         const bool near = route.Near(at);
         const double length = std::hypot(at.x - previous.x, at.y - previous.y);
         total += length;
-        if (near && previousNear && route.Near(PixelPoint{(at.x + previous.x) / 2, (at.y + previous.y) / 2})) {
+        // The segment the route starts or ends on counts too, though the
+        // route drives only part of it.
+        if ((near && previousNear && route.Near(PixelPoint{(at.x + previous.x) / 2, (at.y + previous.y) / 2})) ||
+            ((near || previousNear) && route.EndsOn(previous, at))) {
             along += length;
+            if (!runs.empty() && runs.back().second == i - 1) {
+                runs.back().second = i;
+            } else {
+                runs.emplace_back(i - 1, i);
+            }
         }
         previous = at;
         previousNear = near;
     }
-    return along > 0 && 2 * along >= total;
+    if (along > 0 && 2 * along >= total) {
+        found.push_back(piece);
+        return;
+    }
+    for (const auto& [first, last] : runs) {
+        RoadPieceView run = piece;
+        run.points = piece.points + first;
+        run.count = last - first + 1;
+        found.push_back(run);
+    }
 }
 
 // Calls `visit` with bounds around runs of the route's points (inside the
@@ -147,7 +175,7 @@ std::vector<RoadPieceView> RouteRoadPieces(const RoadFile& roads, size_t band, c
             if (!roads.PiecesIn(finer, stretch, pieces)) return;
             for (const RoadPieceView& piece : pieces) {
                 if (piece.roadClass >= 32 || !(wanted & (1u << piece.roadClass)) || !seen.insert(piece.points).second) continue;
-                if (RunsAlong(piece, nearness, projection)) found.push_back(piece);
+                AddRunsAlong(piece, nearness, projection, found);
             }
         });
     }

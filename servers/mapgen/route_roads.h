@@ -14,11 +14,13 @@
 
 namespace hodomex {
 
-// The pieces of the bands finer than `band` whose class `band` does not
-// draw and that run along the route for at least half of their length on
-// this map (a segment is along it when both its ends and its middle lie
-// within `tolerancePixels` of the route line). A road that only crosses the
-// route, or meets it at a town, is not one of them.
+// The roads of the bands finer than `band`, of the classes `band` does not
+// draw, that the route drives on: a piece that runs along the route for at
+// least half of its length on this map whole (a segment is along the route
+// when both its ends and its middle lie within `tolerancePixels` of the
+// route line), of any other piece only its runs along the route. A road
+// that crosses the route, or meets it at a town, adds no more than the bit
+// under the route line.
 std::vector<RoadPieceView> RouteRoadPieces(const RoadFile& roads, size_t band, const std::vector<ScenePoint>& route,
                                            const MapProjection& projection, double tolerancePixels);
 

@@ -108,10 +108,7 @@ protected:
         AddRoad(data, RoadClass::Primary, StraightRoad(kCentreLat - 0.3, -104.5, kCentreLat + 0.2, -104.5));
         AddRoad(data, RoadClass::Motorway, StraightRoad(kCentreLat - 0.2, -105.0, kCentreLat - 0.2, -104.0));
 
-        // The route drives the primary road from a tenth of the way on,
-        // then the street: the points the router gives.
-        route_.erase(route_.begin(), route_.begin() + 20);
-        route_.insert(route_.end(), street.begin() + 1, street.end());
+        street_ = street;
 
         const std::string file = TemporaryFileName("route-roads");
         ASSERT_TRUE(WriteRoadFile(file, RoadBandsFromRouteData(data, StandardRoadBands())));
@@ -120,36 +117,53 @@ protected:
         ASSERT_TRUE(roads_);
     }
 
-    MapScene Scene(MapDetail detail) const {
+    // The route drives the primary road from its point `start` on (a tenth
+    // of the way: 20), then the street: the points the router gives.
+    // With `partWay`, it starts halfway between two points of the road.
+    MapScene Scene(MapDetail detail, size_t start = 20, bool partWay = false) const {
         MapScene scene;
         scene.width = 600;
         scene.height = 400;
         scene.detail = detail;
-        for (const Coord& c : route_) scene.route.push_back(At(c));
+        if (partWay) {
+            const ScenePoint a = At(route_[start - 1]), b = At(route_[start]);
+            scene.route.push_back(ScenePoint{(a.lat + b.lat) / 2, (a.lng + b.lng) / 2});
+        }
+        for (size_t i = start; i < route_.size(); ++i) scene.route.push_back(At(route_[i]));
+        for (size_t i = 1; i < street_.size(); ++i) scene.route.push_back(At(street_[i]));
         return scene;
     }
 
     std::vector<Coord> route_;
+    std::vector<Coord> street_;
     std::unique_ptr<RoadFile> roads_;
     LabelFont font_{kFont};
 };
 
 TEST_F(RouteRoadsTest, EveryPointOfTheRouteLiesOnADrawnRoadAtEveryScale) {
     const MapRenderer renderer(nullptr, font_, roads_.get());
+    // From a tenth of the way, and from a third of the way: some way into
+    // the road's first stretch in the road file, less than half of which
+    // the route then drives; and from between two of the road's points.
     for (int zoom = 3; zoom <= 10; ++zoom) {
         for (const MapDetail detail : {MapDetail::Low, MapDetail::Medium, MapDetail::Full}) {
-            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " detail " << static_cast<int>(detail));
-            const MapScene scene = Scene(detail);
-            // Centred on the route's end, where the street is.
-            const MapFrame frame(kCentreLat, -104.02, scene.width, scene.height, zoom);
-            const std::vector<RoadPieceView> drawn = renderer.RoadsDrawn(scene, frame);
-            double worst = 0;
-            for (const ScenePoint& p : scene.route) {
-                const PixelPoint at = frame.ToPixel(p.lng, p.lat);
-                if (at.x < 0 || at.y < 0 || at.x > scene.width || at.y > scene.height) continue;
-                worst = std::max(worst, DistanceToRoads(at, drawn, frame));
+            for (const auto& [start, partWay] : {std::pair{20u, false}, {70u, false}, {71u, true}}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " detail " << static_cast<int>(detail)
+                                            << " from point " << start << (partWay ? " part of the way" : ""));
+            const MapScene scene = Scene(detail, start, partWay);
+            // Centred on the route's end, where the street is, and on its start.
+            for (const ScenePoint& centre : {ScenePoint{kCentreLat, -104.02}, scene.route.front()}) {
+                const MapFrame frame(centre.lat, centre.lng, scene.width, scene.height, zoom);
+                const std::vector<RoadPieceView> drawn = renderer.RoadsDrawn(scene, frame);
+                double worst = 0;
+                for (const ScenePoint& p : scene.route) {
+                    const PixelPoint at = frame.ToPixel(p.lng, p.lat);
+                    if (at.x < 0 || at.y < 0 || at.x > scene.width || at.y > scene.height) continue;
+                    worst = std::max(worst, DistanceToRoads(at, drawn, frame));
+                }
+                EXPECT_LE(worst, 2.0) << "centred on " << centre.lat << ", " << centre.lng;
             }
-            EXPECT_LE(worst, 2.0);
+            }
         }
     }
 }
