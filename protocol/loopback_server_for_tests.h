@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "protocol/reserved_port_for_tests.h"
 #include "protocol/socket_stream.h"
 
 namespace hodomex {
@@ -46,18 +47,9 @@ public:
     uint16_t Port() const { return port_; }
     int Accepted() const { return accepted_; }
 
-    // A port on 127.0.0.1 that nothing listens on.
-    static uint16_t ClosedPort() {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        close(s);
-        return ntohs(address.sin_port);
-    }
+    // A port on 127.0.0.1 that nothing listens on (nor will while the
+    // test runs: no other test is given it).
+    static uint16_t ClosedPort() { return ReserveTestPort(); }
 
 private:
     void Serve(int connections) {

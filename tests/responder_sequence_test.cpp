@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "bench/demo_site_requests.h"
+#include "protocol/reserved_port_for_tests.h"
 #include "cgi_run_for_tests.h"
 
 namespace {
@@ -74,18 +75,9 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 
-    // A port on 127.0.0.1 that nothing listens on.
-    static int ClosedPort() {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        close(fd);
-        return ntohs(address.sin_port);
-    }
+    // A port on 127.0.0.1 that nothing listens on (nor will while the
+    // test runs: no other test is given it).
+    static int ClosedPort() { return hodomex::ReserveTestPort(); }
 
     StubServers stubs_{HODOMEX_STUB_SERVERS};
 };

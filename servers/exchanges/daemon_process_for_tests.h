@@ -17,16 +17,13 @@
 #include <vector>
 
 #include "base/log_capture.h"
+#include "protocol/reserved_port_for_tests.h"
 #include "protocol/socket_stream.h"
-#include "servers/daemon/listen_socket.h"
 
 namespace hodomex {
 
-inline uint16_t FreePort() {
-    ListenSocket socket;
-    socket.Open("127.0.0.1", 0);
-    return socket.Port();
-}
+// A port for a daemon to listen on, that no other test is given meanwhile.
+inline uint16_t FreePort() { return ReserveTestPort(); }
 
 class Scratch {
 public:

@@ -12,24 +12,11 @@
 #include <fstream>
 #include <thread>
 
+#include "protocol/reserved_port_for_tests.h"
+
 namespace hodomex {
 
 namespace {
-
-int FreeLoopbackPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    close(fd);
-    return port;
-}
 
 bool Accepts(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -82,7 +69,7 @@ std::unique_ptr<MapWebServer> MapWebServer::Start(const std::string& ini, std::s
     std::string text = ini;
     for (size_t at; (at = text.find("@FOLDER@")) != std::string::npos;) text.replace(at, 8, folder.string());
     std::ofstream(cgi / "kxmapgen.ini") << text;
-    server->port_ = FreeLoopbackPort();
+    server->port_ = ReserveTestPort();
     const char* mode = getenv("HODOMEX_TEST_MODE");
     const bool responders = mode != nullptr && std::string(mode) == "fastcgi";
     std::ofstream config(folder / "lighttpd.conf");
