@@ -48,6 +48,7 @@ class DaemonProcess {
 public:
     DaemonProcess(const char* program, std::vector<std::string> arguments, const std::string& log) {
         pid_ = fork();
+        reaped_ = pid_ < 0;  // no process to signal or wait for
         if (pid_ == 0) {
             // A test may stop a daemon (SIGSTOP) to play a hung server. The
             // kernel sends SIGHUP, then SIGCONT, to a stopped process whose
@@ -64,42 +65,60 @@ public:
         }
     }
     ~DaemonProcess() {
-        if (pid_ > 0) {
+        if (!reaped_) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
     }
     pid_t Pid() const { return pid_; }
-    // Waits until the port accepts connections.
-    bool WaitListening(uint16_t port) const {
+    // Sends a signal while the process has not been reaped (its number is
+    // then no other process's).
+    void Signal(int number) const {
+        if (!reaped_) kill(pid_, number);
+    }
+    // Waits until the port accepts connections: false once the daemon has
+    // ended, or after a minute, a bound that still catches one that hangs
+    // yet leaves room for a start-up on a machine loaded many times over.
+    bool WaitListening(uint16_t port) {
         LogCapture quiet;
-        for (int i = 0; i < 250; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             SocketStream probe;
             if (probe.OpenHost("127.0.0.1", port) == 0) return true;
+            if (Reaped()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
     }
-    // SIGTERM, then the exit status (-1 when it did not end within 10 s).
+    // SIGTERM, then the exit status (-1 when it did not end within 30 s).
     int Terminate() {
-        kill(pid_, SIGTERM);
+        Signal(SIGTERM);
         return WaitExit();
     }
-    // The exit status once the process ends by itself (-1 after 10 s).
+    // The exit status once the process ends by itself (-1 after 30 s).
     int WaitExit() {
-        for (int i = 0; i < 500; ++i) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!Reaped()) {
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return -1;
+        return exitStatus_;
     }
 
 private:
+    // Whether the process has ended (its exit status then kept).
+    bool Reaped() {
+        if (reaped_) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        reaped_ = true;
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+
     pid_t pid_ = -1;
+    bool reaped_ = false;
+    int exitStatus_ = -1;
 };
 
 inline std::string ReadAll(const std::string& path) {

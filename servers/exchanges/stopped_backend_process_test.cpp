@@ -39,10 +39,14 @@ struct BrokeredSearchds {
             "brokerd.ini", "[BROKER]\nPool1 = SEARCH_POOL\n[SEARCH_POOL]\nBrokerPort = " + std::to_string(brokerPort) +
                                "\nBackend1 = 127.0.0.1:" + std::to_string(ports[0]) +
                                "\nBackend2 = 127.0.0.1:" + std::to_string(ports[1]) + "\n");
-        for (size_t i = 0; i < ports.size(); ++i) searchds[i]->WaitListening(ports[i]);
+        for (size_t i = 0; i < ports.size(); ++i) {
+            if (!searchds[i]->WaitListening(ports[i])) {
+                throw std::runtime_error(ReadAll(scratch.Path("searchd-" + std::to_string(ports[i]) + ".log")));
+            }
+        }
         brokerd = std::make_unique<DaemonProcess>(BROKERD_PATH, std::vector<std::string>{"--config", brokerIni},
                                                   scratch.Path("brokerd.log"));
-        brokerd->WaitListening(brokerPort);
+        if (!brokerd->WaitListening(brokerPort)) throw std::runtime_error(ReadAll(scratch.Path("brokerd.log")));
         configuration.SetString("UseBroker", "1", "MAPD_CLIENT");
         configuration.SetString("BrokerIPName", "127.0.0.1", "MAPD_CLIENT");
         configuration.SetInt("BrokerPort", brokerPort, "MAPD_CLIENT");
@@ -81,7 +85,7 @@ TEST(StoppedBackend, GetsNoTicketsWhileStoppedAndItsTurnBackOnceItRuns) {
     const uint16_t first = servers.ports[0], second = servers.ports[1];
     EXPECT_EQ(servers.Searches(4), (std::vector<uint16_t>{first, second, first, second}));
 
-    kill(servers.searchds[0]->Pid(), SIGSTOP);
+    servers.searchds[0]->Signal(SIGSTOP);
     const auto stopped = std::chrono::steady_clock::now();
     // In the first seconds the broker may still name the stopped one: a
     // search that got its ticket is tried again with a fresh one, so every
@@ -100,7 +104,7 @@ TEST(StoppedBackend, GetsNoTicketsWhileStoppedAndItsTurnBackOnceItRuns) {
     std::this_thread::sleep_until(stopped + std::chrono::seconds(5));
     EXPECT_EQ(servers.Searches(6), std::vector<uint16_t>(6, second));
 
-    kill(servers.searchds[0]->Pid(), SIGCONT);
+    servers.searchds[0]->Signal(SIGCONT);
     bool backInTurn = false;
     for (int i = 0; i < 25 && !backInTurn; ++i) {
         const std::vector<uint16_t> answeredBy = servers.Searches(2);

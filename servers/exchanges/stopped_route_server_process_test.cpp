@@ -42,10 +42,14 @@ struct BrokeredRouteds {
             "brokerd.ini", "[BROKER]\nPool1 = ROUTE_POOL\n[ROUTE_POOL]\nBrokerPort = " + std::to_string(brokerPort) +
                                "\nBackend1 = 127.0.0.1:" + std::to_string(ports[0]) +
                                "\nBackend2 = 127.0.0.1:" + std::to_string(ports[1]) + "\n");
-        for (size_t i = 0; i < ports.size(); ++i) routeds[i]->WaitListening(ports[i]);
+        for (size_t i = 0; i < ports.size(); ++i) {
+            if (!routeds[i]->WaitListening(ports[i])) {
+                throw std::runtime_error(ReadAll(scratch.Path("routed-" + std::to_string(ports[i]) + ".log")));
+            }
+        }
         brokerd = std::make_unique<DaemonProcess>(BROKERD_PATH, std::vector<std::string>{"--config", brokerIni},
                                                   scratch.Path("brokerd.log"));
-        brokerd->WaitListening(brokerPort);
+        if (!brokerd->WaitListening(brokerPort)) throw std::runtime_error(ReadAll(scratch.Path("brokerd.log")));
         // The program's route connection; its full time-out is longer than
         // the bound, so that only a retry can keep a trip within it.
         configuration.SetString("UseBroker", "1", "TREK_CLIENT");
@@ -97,7 +101,7 @@ TEST(StoppedRouteServer, EveryTripInTheFirstSecondsAfterTheStopIsAnsweredWithinF
     LogCapture log;  // after the configuration, which sets the log's file
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(servers.PlanTrip().answeredRight) << "before the stop";
 
-    kill(servers.routeds[0]->Pid(), SIGSTOP);
+    servers.routeds[0]->Signal(SIGSTOP);
     const auto stopped = std::chrono::steady_clock::now();
     int trips = 0;
     double slowest = 0;
@@ -110,7 +114,7 @@ TEST(StoppedRouteServer, EveryTripInTheFirstSecondsAfterTheStopIsAnsweredWithinF
         EXPECT_TRUE(trip.answeredRight) << "trip " << trips;
         EXPECT_LT(trip.seconds, 5.0) << "trip " << trips;
     }
-    kill(servers.routeds[0]->Pid(), SIGCONT);
+    servers.routeds[0]->Signal(SIGCONT);
     RecordProperty("trips", trips);
     RecordProperty("slowest_ms", static_cast<int>(slowest * 1000));
     // The first trip after the stop went to the stopped server and was

@@ -105,7 +105,10 @@ std::unique_ptr<MapWebServer> MapWebServer::Start(const std::string& ini, std::s
         }
         _exit(127);
     }
-    for (int i = 0; i < 100; ++i) {
+    // A generous bound: on a machine loaded many times over, lighttpd and
+    // its responders may take seconds to start; one that dies is seen at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (Accepts(server->port_)) return server;
         int status = 0;
         if (waitpid(server->pid_, &status, WNOHANG) == server->pid_) {
