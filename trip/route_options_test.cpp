@@ -1,6 +1,7 @@
 #include "trip/route_options.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -103,7 +104,8 @@ class RequestOptions : public ::testing::Test {
 protected:
     // The option word after SetRequestOptions with this INI text and form.
     uint32_t Settle(const std::string& ini, const char* form, int language, uint32_t start = 0x2) {
-        const std::string file = (std::filesystem::temp_directory_path() / "hodomex-route-options.ini").string();
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("hodomex-route-options-" + std::to_string(getpid()) + ".ini")).string();
         std::ofstream(file) << ini;
         ConfiguredProgram config;
         config.ReadIniFile(file);

@@ -1,6 +1,7 @@
 #include "servers/routing/road_components.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +17,8 @@ namespace {
 // node id y * 100 + x lies at (base_lat + y * 0.002, base_lon + x * 0.003).
 std::string WriteOsm(const std::string& name, double base_lat, double base_lon,
                      const std::vector<std::pair<std::string, std::vector<int>>>& ways) {
-    std::string path = (std::filesystem::temp_directory_path() / ("hodomex-" + name + ".osm")).string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("hodomex-" + name + "-" + std::to_string(getpid()) + ".osm")).string();
     std::ofstream out(path);
     out << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6'>\n";
     std::set<int> ids;
