@@ -671,3 +671,77 @@ TEST_F(SitePages, AStopCanBeTheNearestPlaceOfACategory) {
 
 }  // namespace
 }  // namespace hodomex
+
+namespace hodomex {
+namespace {
+
+// A route server's answer that found every place and joined none of them.
+CZLTrek NoRouteBetween(const std::vector<std::tuple<const char*, const char*, double, double>>& places) {
+    CZLTrek trek;
+    trek.SetResult(1);
+    for (const auto& [city, state, latitude, longitude] : places) trek.AddLocation(Resolved(city, state, latitude, longitude));
+    return trek;
+}
+
+// A stop obeys the Alaska/Hawaii rule as an end does, with the same
+// messages: without a ZIP code it is refused before any request, in its own
+// slot; with one, a trip whose places are partly in Alaska is told that no
+// roads join Alaska to the other states.
+TEST_F(SitePages, AStopInAlaskaOrHawaiiGetsTheRuleOfTheEnds) {
+    const std::tuple<const char*, const char*, double, double> seattle{"SEATTLE", "WA", 47.61, -122.33},
+        portland{"PORTLAND", "OR", 45.52, -122.68}, anchorage{"ANCHORAGE", "AK", 61.22, -149.90},
+        fairbanks{"FAIRBANKS", "AK", 64.84, -147.72};
+    struct Case {
+        int line;
+        const char* request;
+        int exchanges;
+        int shown;           // the message the page gives, once
+        bool inStopSlot;     // given as the stop's own message
+    };
+    const std::string seattleToPortland =
+        "link=trip&linktype=route&CITY_ORIGIN=Seattle&STATE_ORIGIN=WA&CITY_DESTINATION=Portland&STATE_DESTINATION=OR";
+    const std::string seattleStop = "&STOP1_CITY=Seattle&STOP1_STATE=WA";
+    const Case cases[] = {
+        {__LINE__, "&STOP1_CITY=Anchorage&STOP1_STATE=AK", 0, 19, true},
+        {__LINE__, "&STOP1_CITY=Anchorage&STOP1_STATE=ak", 0, 19, true},
+        {__LINE__, "&STOP1_CITY=Honolulu&STOP1_STATE=HI", 0, 20, true},
+        {__LINE__, "&STOP1_CITY=Worcester&STOP1_STATE=MA&STOP2_CITY=Hilo&STOP2_STATE=HI", 0, 20, true},
+        {__LINE__, "&STOP1_CITY=Anchorage&STOP1_STATE=AK&STOP1_ZIP=99501", 1, 53, false},
+    };
+    for (const Case& c : cases) {
+        const Answer page = Run(seattleToPortland + c.request, NoRouteBetween({seattle, anchorage, portland}));
+        EXPECT_EQ(page.exchanges, c.exchanges) << c.line;
+        EXPECT_FALSE(IsResultsPage(page.page)) << c.line;
+        EXPECT_EQ(Count(page.page, Message(c.shown)), 1u) << c.line << "\n" << page.page;
+        EXPECT_EQ(Count(page.page, "<p class=\"message\">" + Message(c.shown) + "</p>"), c.inStopSlot ? 1u : 0u)
+            << c.line;
+        // Not a place that was not found, nor a route that is merely missing.
+        for (const std::string& wrong : {PageText("stop_not_found"), Message(43), Message(30), Message(31)}) {
+            EXPECT_EQ(page.page.find(wrong), std::string::npos) << c.line << ": " << wrong;
+        }
+        // The stop stays as typed in its slot, to be corrected or removed.
+        const PageForm* form = FindForm(ReadForms(page.page), "planner");
+        ASSERT_NE(form, nullptr) << c.line;
+        EXPECT_TRUE(form->Has("STOP1_city")) << c.line << ": " << form->Body();
+    }
+
+    // Both ends in Alaska, given by ZIP code, through a stop in Washington.
+    const Answer alaska = Run("link=trip&linktype=route&CITY_ORIGIN=Anchorage&STATE_ORIGIN=AK&ZO=99501&"
+                              "CITY_DESTINATION=Fairbanks&STATE_DESTINATION=AK&ZD=99701" +
+                                  seattleStop,
+                              NoRouteBetween({anchorage, seattle, fairbanks}));
+    EXPECT_EQ(alaska.exchanges, 1);
+    EXPECT_EQ(Count(alaska.page, Message(53)), 1u) << alaska.page;
+    EXPECT_EQ(alaska.page.find(Message(43)), std::string::npos);
+
+    // Within Alaska a route that fails is no matter of leaving it.
+    const Answer within = Run("link=trip&linktype=route&CITY_ORIGIN=Anchorage&STATE_ORIGIN=AK&ZO=99501&"
+                              "CITY_DESTINATION=Fairbanks&STATE_DESTINATION=AK&ZD=99701&STOP1_ZIP=99645",
+                              NoRouteBetween({anchorage, {"PALMER", "AK", 61.60, -149.11}, fairbanks}));
+    EXPECT_EQ(within.exchanges, 1);
+    EXPECT_EQ(Count(within.page, Message(43)), 1u) << within.page;
+    EXPECT_EQ(within.page.find(Message(53)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hodomex

@@ -31,11 +31,16 @@ String EndStateCode(const TripContext& context, int end) {
     return context.End(end).place.state;
 }
 
-// One end in Alaska and the other in another state.
+// One place of the trip (an end or a stop) in Alaska and another in
+// another state.
 bool TripLeavesAlaska(const TripContext& context) {
-    const String origin = EndStateCode(context, 0), destination = EndStateCode(context, 1);
-    if (origin.IsEmpty() || destination.IsEmpty()) return false;
-    return (origin == "AK") != (destination == "AK");
+    bool inAlaska = false, elsewhere = false;
+    for (int point = 0; point < context.PointCount(); ++point) {
+        const String state = EndStateCode(context, point);
+        if (state.IsEmpty()) return false;
+        (state == "AK" ? inAlaska : elsewhere) = true;
+    }
+    return inAlaska && elsewhere;
 }
 
 bool LinkIsTrip(const TripContext& context) {
@@ -78,13 +83,13 @@ String NeedsInputMessage(const TripContext& context, const MessageDictionary& me
     return Pick(messages, end, 34, 35);
 }
 
+}  // namespace
+
 String BadStateMessage(const MessageDictionary& messages, int end, const String& state) {
     if (state == "AK") return messages.GetMessage(19);
     if (state == "HI") return messages.GetMessage(20);
     return Pick(messages, end, 21, 22);
 }
-
-}  // namespace
 
 String TripEndMessage(const TripContext& context, const MessageDictionary& messages, int end,
                       const EndAnswers& answers) {
@@ -145,7 +150,7 @@ String TripGeneralMessage(const TripContext& context, const MessageDictionary& m
     String text;
     if (context.flags.routeStatus != kRouteFailure || !LinkIsTrip(context)) return text;
     if (EndsWereNotLookedUp(context)) return text;  // the end's message says why
-    for (int end = 0; end < 2; ++end) {
+    for (int end = 0; end < context.PointCount(); ++end) {
         const TripEndState& state = context.EndState(end);
         if (state.blockAmbiguous || state.streetAmbiguous || state.zipAmbiguous) return text;
         if (IsEndPoiAmbiguous(context, end)) return text;

@@ -33,9 +33,10 @@
 // "general_message": trip application: 41 + "\n" alone when both ends are
 // absent; else 50 + "\n" when the route server could not be asked; else 42
 // and 43 for a route that the route server answered as failed, on the
-// "trip" page, that no end's ambiguity explains; 42 and 53 in its place when
-// one end lies in Alaska and the other in another state (by the state the
-// route server located, else the form's), as our roads do not join them. Application base: "<b>" 9
+// "trip" page, that no ambiguity of an end or a stop explains; 42 and 53 in
+// its place when one place of the trip (an end or a stop) lies in Alaska and
+// another in another state (by the state the route server located, else the
+// form's), as our roads do not join them. Application base: "<b>" 9
 // "</b><br>\n" alone when both are absent, else "<B>" 50 "</B>" for a
 // failed exchange, else "<B>" 10 "</B>" for a route the server answered as
 // failed on the "trip" page.
@@ -59,6 +60,9 @@ struct EndAnswers {
 
 String TripEndMessage(const TripContext& context, const MessageDictionary& messages, int end,
                       const EndAnswers& answers);
+// The text for a place refused by the Alaska/Hawaii rule (an end or a stop
+// with the bad-state flag): 19 for AK, 20 for HI, else 21 / 22 by the end.
+String BadStateMessage(const MessageDictionary& messages, int end, const String& state);
 String BaseEndMessage(const TripContext& context, const MessageDictionary& messages, int end,
                       const EndAnswers& answers);
 

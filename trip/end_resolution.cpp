@@ -137,13 +137,16 @@ bool CheckRemoteStates(TripContext& context) {
     context.origin.place.state.ToUpper();
     context.destination.place.state.ToUpper();
     for (auto& stop : context.trip.stops) stop->input.place.state.ToUpper();
-    const bool originRemote = IsRemoteState(context.origin.place.state);
-    const bool destinationRemote = IsRemoteState(context.destination.place.state);
-    if (!(destinationRemote && LacksPlacing(context.destination)) && !(originRemote && LacksPlacing(context.origin))) {
-        return true;
+    // A stop is a place of the trip as an end is: the same rule, the same flag.
+    bool refused = false;
+    for (int point = 0; point < context.PointCount(); ++point) {
+        const LocationInput& input = context.End(point);
+        refused = refused || (IsRemoteState(input.place.state) && LacksPlacing(input));
     }
-    if (originRemote) context.EndState(0).badState = 1;
-    if (destinationRemote) context.EndState(1).badState = 1;
+    if (!refused) return true;
+    for (int point = 0; point < context.PointCount(); ++point) {
+        if (IsRemoteState(context.End(point).place.state)) context.EndState(point).badState = 1;
+    }
     context.errorText = kBadStateText;
     return false;
 }

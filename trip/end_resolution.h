@@ -5,9 +5,10 @@
 // located ends are good enough to route.
 //
 // In order:
-//  1. An end in Alaska or Hawaii ("AK", "HI", "ALASKA", "HAWAII") needs a
-//     postal code or a given position; without, the step fails before any
-//     request, with the bad-state flags and the error text set.
+//  1. An end or a stop in Alaska or Hawaii ("AK", "HI", "ALASKA",
+//     "HAWAII") needs a postal code or a given position; without, the step
+//     fails before any request, with the bad-state flags of every place
+//     there and the error text set.
 //  2. The ends and the stops between them (trip_stops.h) become the
 //     request's locations, in trip order (USING: the input kind;
 //     country: the site's DefaultCountry, "US" unless set, when none is
@@ -36,9 +37,9 @@ namespace hodomex {
 
 inline constexpr const char* kBadStateText = "Bad origin or destination DCA.  Check state abbreviation";
 
-// Upper-cases both ends' states and applies the Alaska/Hawaii rule; false
-// (with flags and error text) when an end there lacks postal code and
-// position.
+// Upper-cases the ends' and the stops' states and applies the Alaska/Hawaii
+// rule; false (with flags and error text) when an end or a stop there lacks
+// postal code and position.
 bool CheckRemoteStates(TripContext& context);
 
 // The route location sent for one end; `defaultCountry` stands for a

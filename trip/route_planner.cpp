@@ -143,6 +143,7 @@ void ResetBaseRoute(TripContext& context) {
     context.flags.routeSucceeded = 0;
     context.flags.routeExchangeFailed = 0;
     for (TripEndState& end : context.trip.ends) end.badState = 0;
+    for (auto& stop : context.trip.stops) stop->state.badState = 0;
 }
 
 void ResetTripRoute(TripContext& context) {

@@ -6,6 +6,7 @@
 #include "maps/map_request.h"
 #include "trip/candidate_lists.h"
 #include "trip/end_checks.h"
+#include "trip/end_messages.h"
 #include "trip/end_near_miss.h"
 #include "trip/poi_form_fields.h"
 #include "trip/result_variables.h"
@@ -152,6 +153,9 @@ std::optional<bool> TripStopsPage::Variable(const String& name, const TripContex
         else if (Is(name, "$GEO_STOP_NAME")) {
             value.SetOutsideText(stop->input.poiName.IsEmpty() ? stop->state.kept.name : stop->input.poiName);
         } else if (Is(name, "$GEO_STOP_PLACE")) value.SetOutsideText(PointLine(context, PointOfSlot(slot_)));
+        else if (Is(name, "$GEO_STOP_STATE_MESSAGE")) {
+            if (stop->state.badState) value.SetText(BadStateMessage(messages, PointOfSlot(slot_), place.state));
+        }
         else if (Is(name, "$GEO_STOP_MAP_URL")) {
             const CKXMapRequest* map = stopMap ? stopMap(slot_ - 1) : nullptr;
             if (map) value.SetText(map->mapUrl);
@@ -182,10 +186,15 @@ std::optional<bool> TripStopsPage::Condition(const String& key, const TripContex
     if (Is(key, "stop_poi_ambig")) return stop && IsEndPoiAmbiguous(context, point);
     if (Is(key, "stop_poi_none_found")) return stop && EndPoiSearchFoundNothing(context, point);
     if (Is(key, "stop_poi_chosen")) return stop && stop->input.poiChosen != 0;
+    if (Is(key, "stop_bad_state")) return stop && stop->state.badState != 0;
     // Only where no list asks for the stop already (a stop without a state,
-    // say, is ambiguous before it is one of a state without routing).
+    // say, is ambiguous before it is one of a state without routing), and
+    // only once the route server answered: as for an end, a stop that was
+    // never looked for (another place refused, the exchange failed) was not
+    // "not found".
     if (Is(key, "stop_needs_input")) {
-        return stop && !IsEndAmbiguous(context, point) && !stop->state.zipAmbiguous && EndNeedsInput(context, point);
+        return stop && context.trip.hasResult && !IsEndAmbiguous(context, point) && !stop->state.zipAmbiguous &&
+               EndNeedsInput(context, point);
     }
     return std::nullopt;
 }

@@ -17,6 +17,8 @@
 //   $GEO_STOP_NAME   the chosen POI's name, else the located place's
 //   $GEO_STOP_PLACE  the place in one line (located once routed)
 //   $GEO_STOP_MAP_URL  the map around the stop (display mode 1)
+//   $GEO_STOP_STATE_MESSAGE  for a stop that the Alaska/Hawaii rule refused,
+//                    the dictionary's text an end there gets
 //   $GEO_STOP_COUNT  the number of stops given
 // Variables of the current leg:
 //   $GEO_LEG_NUM, $GEO_LEG_DIST, $GEO_LEG_DIST_KM, $GEO_LEG_TIME_WORDS (the
@@ -26,7 +28,8 @@
 // Conditions: trip_has_stops, stops_room (fewer than kMaxStops given),
 //   stop_given, stop_first_empty, stop_city_ambig, stop_near_miss,
 //   stop_street_ambig, stop_block_ambig, stop_zip_ambig, stop_poi_ambig,
-//   stop_poi_none_found, stop_poi_chosen, stop_needs_input (and no list
+//   stop_poi_none_found, stop_poi_chosen, stop_bad_state (refused by the
+//   Alaska/Hawaii rule, as an end is), stop_needs_input (and no list
 //   asks for it),
 //   stop_poi_cat==NAME (the stop's POI category is NAME), leg_to_stop.
 // Items: stop_city_ambig_list (STOPn_CAL), stop_street_ambig_list
