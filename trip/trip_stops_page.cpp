@@ -1,5 +1,6 @@
 #include "trip/trip_stops_page.h"
 
+#include <array>
 #include <string_view>
 
 #include "base/html_escape.h"
@@ -10,6 +11,7 @@
 #include "trip/end_near_miss.h"
 #include "trip/poi_form_fields.h"
 #include "trip/result_variables.h"
+#include "trip/static_name_index.h"
 #include "trip/stop_fields.h"
 #include "trip/trip_time_text.h"
 
@@ -18,8 +20,6 @@ namespace hodomex {
 namespace {
 
 constexpr std::string_view kCategoryTest = "stop_poi_cat==";
-
-bool Is(const String& name, const char* wanted) { return EqualsIgnoreCase(name.str(), wanted); }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && EqualsIgnoreCase(text.substr(0, start.size()), start);
@@ -106,95 +106,189 @@ String BlockList(const std::string& name, const PlaceList& candidates) {
     return text + "</SELECT>\n";
 }
 
+// The page's names, each list in the order of its enum; looked up once per
+// question through a table made when the program is compiled.
+enum class StopVariable : size_t {
+    kStopCount,
+    kLegNum,
+    kLegDist,
+    kLegDistKm,
+    kLegTimeWords,
+    kLegFrom,
+    kLegTo,
+    kLegToNum,
+    kStopNum,
+    kStopKey,
+    kStopAddr,
+    kStopCity,
+    kStopState,
+    kStopZip,
+    kStopName,
+    kStopPlace,
+    kStopStateMessage,
+    kStopMapUrl,
+};
+constexpr StaticNameIndex<18> kVariableIndex{std::array<std::string_view, 18>{
+    "$GEO_STOP_COUNT", "$GEO_LEG_NUM", "$GEO_LEG_DIST", "$GEO_LEG_DIST_KM", "$GEO_LEG_TIME_WORDS", "$GEO_LEG_FROM",
+    "$GEO_LEG_TO", "$GEO_LEG_TO_NUM", "$GEO_STOP_NUM", "$GEO_STOP_KEY", "$GEO_STOP_ADDR", "$GEO_STOP_CITY",
+    "$GEO_STOP_STATE", "$GEO_STOP_ZIP", "$GEO_STOP_NAME", "$GEO_STOP_PLACE", "$GEO_STOP_STATE_MESSAGE",
+    "$GEO_STOP_MAP_URL"}};
+
+enum class StopCondition : size_t {
+    kTripHasStops,
+    kStopsRoom,
+    kLegToStop,
+    kStopGiven,
+    kStopFirstEmpty,
+    kStopCityAmbig,
+    kStopNearMiss,
+    kStopStreetAmbig,
+    kStopBlockAmbig,
+    kStopZipAmbig,
+    kStopPoiAmbig,
+    kStopPoiNoneFound,
+    kStopPoiChosen,
+    kStopBadState,
+    kStopNeedsInput,
+};
+constexpr StaticNameIndex<15> kConditionIndex{std::array<std::string_view, 15>{
+    "trip_has_stops", "stops_room", "leg_to_stop", "stop_given", "stop_first_empty", "stop_city_ambig",
+    "stop_near_miss", "stop_street_ambig", "stop_block_ambig", "stop_zip_ambig", "stop_poi_ambig",
+    "stop_poi_none_found", "stop_poi_chosen", "stop_bad_state", "stop_needs_input"}};
+
+enum class StopLoop : size_t { kStopSlots, kTripStops, kTripLegs, kLegDirections };
+constexpr StaticNameIndex<4> kLoopIndex{
+    std::array<std::string_view, 4>{"stop_slots", "trip_stops", "trip_legs", "leg_directions"}};
+
+enum class StopItem : size_t {
+    kHiddenStops,
+    kHiddenReversedStops,
+    kStopCarriedFields,
+    kStopPoiAmbigList,
+    kStopCityAmbigList,
+    kStopStreetAmbigList,
+    kStopZipAmbigList,
+    kStopBlockAmbigList,
+};
+constexpr StaticNameIndex<8> kItemIndex{std::array<std::string_view, 8>{
+    "hidden_stops", "hidden_reversed_stops", "stop_carried_fields", "stop_poi_ambig_list", "stop_city_ambig_list",
+    "stop_street_ambig_list", "stop_zip_ambig_list", "stop_block_ambig_list"}};
+
+template <typename Name, size_t N>
+std::optional<Name> Find(const StaticNameIndex<N>& index, const String& name) {
+    const std::optional<size_t> place = index.Find(name.str());
+    if (!place) return std::nullopt;
+    return static_cast<Name>(*place);
+}
+
 }  // namespace
 
 bool TripStopsPage::IsVariable(const String& name) {
     return StartsWithIgnoringCase(name.str(), "$GEO_STOP_") || StartsWithIgnoringCase(name.str(), "$GEO_LEG_");
 }
 
-bool TripStopsPage::IsLoop(const String& name) {
-    return Is(name, "stop_slots") || Is(name, "trip_stops") || Is(name, "trip_legs") || Is(name, "leg_directions");
-}
+bool TripStopsPage::IsLoop(const String& name) { return kLoopIndex.Find(name.str()).has_value(); }
 
+// Every name of the two prefixes is ours: one not listed answers as a listed
+// one of its kind would, empty where nothing is current, else not known.
 std::optional<bool> TripStopsPage::Variable(const String& name, const TripContext& context,
                                        const MessageDictionary& messages, const StopMapOf& stopMap,
                                        TemplateValue& value) const {
     if (!IsVariable(name)) return std::nullopt;
     value.Clear();
-    if (Is(name, "$GEO_STOP_COUNT")) {
+    const std::optional<StopVariable> variable = Find<StopVariable>(kVariableIndex, name);
+    if (variable == StopVariable::kStopCount) {
         value.SetText(String().Format("%d", context.trip.StopCount()));
         return true;
     }
     if (StartsWithIgnoringCase(name.str(), "$GEO_LEG_")) {
         const TripState::LegTotals* leg = LegOf(context, leg_);
         if (!leg) return true;
-        if (Is(name, "$GEO_LEG_NUM")) value.SetText(String().Format("%d", leg_));
-        else if (Is(name, "$GEO_LEG_DIST")) value.SetText(ResultVariables::FormatDistance(leg->distance));
-        else if (Is(name, "$GEO_LEG_DIST_KM")) {
-            value.SetText(ResultVariables::FormatDistance(static_cast<float>(leg->distance * kKilometresPerMile)));
-        } else if (Is(name, "$GEO_LEG_TIME_WORDS")) {
-            value.SetText(FormatTripTime(leg->minutes, DictionaryTripTimeWords(messages)));
-        } else if (Is(name, "$GEO_LEG_FROM")) value.SetOutsideText(PointLine(context, LegStartPoint(leg_)));
-        else if (Is(name, "$GEO_LEG_TO")) value.SetOutsideText(PointLine(context, LegEndPoint(context, leg_)));
-        else if (Is(name, "$GEO_LEG_TO_NUM")) {
-            if (leg_ <= context.trip.StopCount()) value.SetText(String().Format("%d", leg_));
-        } else return false;
+        switch (variable.value_or(StopVariable::kStopCount)) {
+            case StopVariable::kLegNum: value.SetText(String().Format("%d", leg_)); break;
+            case StopVariable::kLegDist: value.SetText(ResultVariables::FormatDistance(leg->distance)); break;
+            case StopVariable::kLegDistKm:
+                value.SetText(ResultVariables::FormatDistance(static_cast<float>(leg->distance * kKilometresPerMile)));
+                break;
+            case StopVariable::kLegTimeWords:
+                value.SetText(FormatTripTime(leg->minutes, DictionaryTripTimeWords(messages)));
+                break;
+            case StopVariable::kLegFrom: value.SetOutsideText(PointLine(context, LegStartPoint(leg_))); break;
+            case StopVariable::kLegTo: value.SetOutsideText(PointLine(context, LegEndPoint(context, leg_))); break;
+            case StopVariable::kLegToNum:
+                if (leg_ <= context.trip.StopCount()) value.SetText(String().Format("%d", leg_));
+                break;
+            default: return false;
+        }
         return true;
     }
     if (slot_ == 0) return true;
-    if (Is(name, "$GEO_STOP_NUM")) value.SetText(String().Format("%d", slot_));
-    else if (Is(name, "$GEO_STOP_KEY")) value.SetText(String(StopFieldName(slot_, "")));
-    else if (const TripStop* stop = StopInSlot(context, slot_)) {
-        const Place& place = stop->input.place;
-        if (Is(name, "$GEO_STOP_ADDR")) value.SetOutsideText(place.address1);
-        else if (Is(name, "$GEO_STOP_CITY")) value.SetOutsideText(place.city);
-        else if (Is(name, "$GEO_STOP_STATE")) value.SetOutsideText(place.state);
-        else if (Is(name, "$GEO_STOP_ZIP")) value.SetOutsideText(place.postalCode);
-        else if (Is(name, "$GEO_STOP_NAME")) {
+    if (variable == StopVariable::kStopNum) {
+        value.SetText(String().Format("%d", slot_));
+        return true;
+    }
+    if (variable == StopVariable::kStopKey) {
+        value.SetText(String(StopFieldName(slot_, "")));
+        return true;
+    }
+    const TripStop* stop = StopInSlot(context, slot_);
+    if (!stop) return true;
+    const Place& place = stop->input.place;
+    switch (variable.value_or(StopVariable::kStopCount)) {
+        case StopVariable::kStopAddr: value.SetOutsideText(place.address1); break;
+        case StopVariable::kStopCity: value.SetOutsideText(place.city); break;
+        case StopVariable::kStopState: value.SetOutsideText(place.state); break;
+        case StopVariable::kStopZip: value.SetOutsideText(place.postalCode); break;
+        case StopVariable::kStopName:
             value.SetOutsideText(stop->input.poiName.IsEmpty() ? stop->state.kept.name : stop->input.poiName);
-        } else if (Is(name, "$GEO_STOP_PLACE")) value.SetOutsideText(PointLine(context, PointOfSlot(slot_)));
-        else if (Is(name, "$GEO_STOP_STATE_MESSAGE")) {
+            break;
+        case StopVariable::kStopPlace: value.SetOutsideText(PointLine(context, PointOfSlot(slot_))); break;
+        case StopVariable::kStopStateMessage:
             if (stop->state.badState) value.SetText(BadStateMessage(messages, PointOfSlot(slot_), place.state));
-        }
-        else if (Is(name, "$GEO_STOP_MAP_URL")) {
-            const CKXMapRequest* map = stopMap ? stopMap(slot_ - 1) : nullptr;
-            if (map) value.SetText(map->mapUrl);
-        } else return false;
+            break;
+        case StopVariable::kStopMapUrl:
+            if (const CKXMapRequest* map = stopMap ? stopMap(slot_ - 1) : nullptr) value.SetText(map->mapUrl);
+            break;
+        default: return false;
     }
     return true;
 }
 
 std::optional<bool> TripStopsPage::Condition(const String& key, const TripContext& context) const {
-    const std::string_view text = key.str();
-    if (Is(key, "trip_has_stops")) return context.trip.StopCount() > 0;
-    if (Is(key, "stops_room")) return context.trip.StopCount() < kMaxStops;
-    if (Is(key, "leg_to_stop")) return leg_ >= 1 && leg_ <= context.trip.StopCount();
-    if (!StartsWithIgnoringCase(text, "stop_")) return std::nullopt;
-
-    const TripStop* stop = StopInSlot(context, slot_);
-    if (Is(key, "stop_given")) return stop != nullptr;
-    if (Is(key, "stop_first_empty")) return slot_ >= 1 && slot_ == context.trip.StopCount() + 1;
-    if (StartsWithIgnoringCase(text, kCategoryTest)) {
+    const std::optional<StopCondition> condition = Find<StopCondition>(kConditionIndex, key);
+    if (!condition) {
+        // The one test with an argument: the stop's POI category is the
+        // name after the sign.
+        const std::string_view text = key.str();
+        if (!StartsWithIgnoringCase(text, kCategoryTest)) return std::nullopt;
+        const TripStop* stop = StopInSlot(context, slot_);
         return stop && EqualsIgnoreCase(stop->input.poiCategory.str(), text.substr(kCategoryTest.size()));
     }
+    const TripStop* stop = StopInSlot(context, slot_);
     const int point = PointOfSlot(slot_);
-    if (Is(key, "stop_city_ambig")) return stop && IsEndCityAmbiguous(context.trip, point);
-    if (Is(key, "stop_near_miss")) return stop && IsEndNearMiss(context.trip, point);
-    if (Is(key, "stop_street_ambig")) return stop && stop->state.streetAmbiguous != 0;
-    if (Is(key, "stop_block_ambig")) return stop && stop->state.blockAmbiguous != 0;
-    if (Is(key, "stop_zip_ambig")) return stop && stop->state.zipAmbiguous != 0;
-    if (Is(key, "stop_poi_ambig")) return stop && IsEndPoiAmbiguous(context, point);
-    if (Is(key, "stop_poi_none_found")) return stop && EndPoiSearchFoundNothing(context, point);
-    if (Is(key, "stop_poi_chosen")) return stop && stop->input.poiChosen != 0;
-    if (Is(key, "stop_bad_state")) return stop && stop->state.badState != 0;
-    // Only where no list asks for the stop already (a stop without a state,
-    // say, is ambiguous before it is one of a state without routing), and
-    // only once the route server answered: as for an end, a stop that was
-    // never looked for (another place refused, the exchange failed) was not
-    // "not found".
-    if (Is(key, "stop_needs_input")) {
-        return stop && context.trip.hasResult && !IsEndAmbiguous(context, point) && !stop->state.zipAmbiguous &&
-               EndNeedsInput(context, point);
+    switch (*condition) {
+        case StopCondition::kTripHasStops: return context.trip.StopCount() > 0;
+        case StopCondition::kStopsRoom: return context.trip.StopCount() < kMaxStops;
+        case StopCondition::kLegToStop: return leg_ >= 1 && leg_ <= context.trip.StopCount();
+        case StopCondition::kStopGiven: return stop != nullptr;
+        case StopCondition::kStopFirstEmpty: return slot_ >= 1 && slot_ == context.trip.StopCount() + 1;
+        case StopCondition::kStopCityAmbig: return stop && IsEndCityAmbiguous(context.trip, point);
+        case StopCondition::kStopNearMiss: return stop && IsEndNearMiss(context.trip, point);
+        case StopCondition::kStopStreetAmbig: return stop && stop->state.streetAmbiguous != 0;
+        case StopCondition::kStopBlockAmbig: return stop && stop->state.blockAmbiguous != 0;
+        case StopCondition::kStopZipAmbig: return stop && stop->state.zipAmbiguous != 0;
+        case StopCondition::kStopPoiAmbig: return stop && IsEndPoiAmbiguous(context, point);
+        case StopCondition::kStopPoiNoneFound: return stop && EndPoiSearchFoundNothing(context, point);
+        case StopCondition::kStopPoiChosen: return stop && stop->input.poiChosen != 0;
+        case StopCondition::kStopBadState: return stop && stop->state.badState != 0;
+        // Only where no list asks for the stop already (a stop without a
+        // state, say, is ambiguous before it is one of a state without
+        // routing), and only once the route server answered: as for an end,
+        // a stop that was never looked for (another place refused, the
+        // exchange failed) was not "not found".
+        case StopCondition::kStopNeedsInput:
+            return stop && context.trip.hasResult && !IsEndAmbiguous(context, point) && !stop->state.zipAmbiguous &&
+                   EndNeedsInput(context, point);
     }
     return std::nullopt;
 }
@@ -209,35 +303,41 @@ bool TripStopsPage::NextSlot(int last) {
 }
 
 std::optional<bool> TripStopsPage::NextLoop(const String& name, const TripContext& context, DirectionsLoop& directions) {
-    if (Is(name, "stop_slots")) return NextSlot(kMaxStops);
-    if (Is(name, "trip_stops")) return NextSlot(context.trip.StopCount());
-    if (Is(name, "trip_legs")) {
-        legManeuver_ = 0;
-        if (leg_ >= static_cast<int>(context.trip.legTotals.size())) {
-            leg_ = 0;
-            return false;
+    const std::optional<StopLoop> loop = Find<StopLoop>(kLoopIndex, name);
+    if (!loop) return std::nullopt;
+    switch (*loop) {
+        case StopLoop::kStopSlots: return NextSlot(kMaxStops);
+        case StopLoop::kTripStops: return NextSlot(context.trip.StopCount());
+        case StopLoop::kTripLegs:
+            legManeuver_ = 0;
+            if (leg_ >= static_cast<int>(context.trip.legTotals.size())) {
+                leg_ = 0;
+                return false;
+            }
+            ++leg_;
+            return true;
+        case StopLoop::kLegDirections: {
+            const TripState::LegTotals* leg = LegOf(context, leg_);
+            if (!leg || legManeuver_ >= leg->maneuverCount) return false;
+            ++legManeuver_;
+            return directions.Next(context.trip);
         }
-        ++leg_;
-        return true;
-    }
-    if (Is(name, "leg_directions")) {
-        const TripState::LegTotals* leg = LegOf(context, leg_);
-        if (!leg || legManeuver_ >= leg->maneuverCount) return false;
-        ++legManeuver_;
-        return directions.Next(context.trip);
     }
     return std::nullopt;
 }
 
+// A stop's item where no stop is current writes nothing, as does a list
+// the stop has no candidates for.
 std::optional<String> TripStopsPage::Item(const String& name, const TripContext& context) const {
-    if (Is(name, "hidden_stops")) return HiddenStops(context, false);
-    if (Is(name, "hidden_reversed_stops")) return HiddenStops(context, true);
-    if (!StartsWithIgnoringCase(name.str(), "stop_")) return std::nullopt;
+    const std::optional<StopItem> item = Find<StopItem>(kItemIndex, name);
+    if (!item) return std::nullopt;
+    if (*item == StopItem::kHiddenStops) return HiddenStops(context, false);
+    if (*item == StopItem::kHiddenReversedStops) return HiddenStops(context, true);
     const TripStop* stop = StopInSlot(context, slot_);
     if (!stop) return String();
     const int point = PointOfSlot(slot_);
-    if (Is(name, "stop_carried_fields")) return CarriedFields(stop->input, slot_);
-    if (Is(name, "stop_poi_ambig_list")) {
+    if (*item == StopItem::kStopCarriedFields) return CarriedFields(stop->input, slot_);
+    if (*item == StopItem::kStopPoiAmbigList) {
         const PlaceList* pois = EndPoiCandidates(context, point);
         if (!pois || pois->Count() == 0) return String();
         String text;
@@ -246,15 +346,15 @@ std::optional<String> TripStopsPage::Item(const String& name, const TripContext&
     }
     const PlaceList* candidates = EndCandidates(context.trip, point);
     if (!candidates) return String();
-    if (Is(name, "stop_city_ambig_list")) {
-        return PlaceSelectList(String(StopFieldName(slot_, "CAL")), Pointers(*candidates, nullptr));
+    switch (*item) {
+        case StopItem::kStopCityAmbigList:
+            return PlaceSelectList(String(StopFieldName(slot_, "CAL")), Pointers(*candidates, nullptr));
+        case StopItem::kStopStreetAmbigList:
+            return PlaceSelectList(String(StopFieldName(slot_, "SAL")), Pointers(*candidates, &stop->input.place));
+        case StopItem::kStopZipAmbigList: return PostalCodeList(StopFieldName(slot_, "ZIP"), *candidates);
+        case StopItem::kStopBlockAmbigList: return BlockList(StopFieldName(slot_, "BLOCK"), *candidates);
+        default: return String();
     }
-    if (Is(name, "stop_street_ambig_list")) {
-        return PlaceSelectList(String(StopFieldName(slot_, "SAL")), Pointers(*candidates, &stop->input.place));
-    }
-    if (Is(name, "stop_zip_ambig_list")) return PostalCodeList(StopFieldName(slot_, "ZIP"), *candidates);
-    if (Is(name, "stop_block_ambig_list")) return BlockList(StopFieldName(slot_, "BLOCK"), *candidates);
-    return std::nullopt;
 }
 
 String HiddenStops(const TripContext& context, bool reversed) {
