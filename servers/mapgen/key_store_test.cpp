@@ -6,7 +6,9 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "servers/mapgen/content_key.h"
 #include "servers/mapgen/postgres_key_store.h"
@@ -193,6 +195,30 @@ TEST(SqliteKeyStore, TextsOfAnEarlierTableCountAgainstTheCap) {
     EXPECT_EQ(store->Find(ContentKey(Text('a', 2000))).text, Text('a', 2000));
     EXPECT_EQ(store->StoreAll({Text('b', 1001)}).status, StoreStatus::Full);
     EXPECT_EQ(store->StoreAll({Text('b', 1000)}).status, StoreStatus::Stored);
+}
+
+// Every key request of a busy site writes to the one file, in turn. Under a
+// burst of a few hundred at once, on a loaded machine, a request waited its
+// turn more than 5 s (SQLite's waits are retries after sleeps, not a queue,
+// so some wait far longer than the median): a write lock held by another
+// process for several seconds is waited for, not answered as a failure.
+TEST(SqliteKeyStore, AWriteWaitsForALockAnotherConnectionHoldsForSeconds) {
+    ScratchDir scratch;
+    const std::string database = (scratch.Path() / "keys.sqlite").string();
+    const auto store = SqliteKeyStore::Open(database);
+    ASSERT_TRUE(store);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread holder([other] {
+        std::this_thread::sleep_for(std::chrono::seconds(6));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const StoreResult stored = store->StoreAll({Text('w', 100)});
+    holder.join();
+    sqlite3_close(other);
+    ASSERT_EQ(stored.status, StoreStatus::Stored);
+    EXPECT_EQ(store->Find(stored.keys.at(0)).text, Text('w', 100));
 }
 
 TEST(SqliteKeyStore, AFileThatCannotBeMadeGivesNoStore) {

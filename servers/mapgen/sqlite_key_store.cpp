@@ -6,7 +6,13 @@ namespace hodomex {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// How long a request waits for the write lock, which every key request of
+// the site takes in turn. SQLite's wait is retries after growing sleeps,
+// not a queue: with a few hundred requests at once on a loaded machine the
+// median wait was under a second while some waited past 5 s and failed.
+// The same bound as a daemon's whole exchange (ClientTimeLimit); the key
+// client itself waits far longer.
+constexpr int kBusyTimeoutMs = 30000;
 
 struct FinalizeStatement {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
