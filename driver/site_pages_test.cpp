@@ -720,7 +720,8 @@ TEST_F(SitePages, AStopInAlaskaOrHawaiiGetsTheRuleOfTheEnds) {
             EXPECT_EQ(page.page.find(wrong), std::string::npos) << c.line << ": " << wrong;
         }
         // The stop stays as typed in its slot, to be corrected or removed.
-        const PageForm* form = FindForm(ReadForms(page.page), "planner");
+        const std::vector<PageForm> forms = ReadForms(page.page);
+        const PageForm* form = FindForm(forms, "planner");
         ASSERT_NE(form, nullptr) << c.line;
         EXPECT_TRUE(form->Has("STOP1_city")) << c.line << ": " << form->Body();
     }
