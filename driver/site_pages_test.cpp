@@ -206,6 +206,35 @@ TEST_F(SitePages, TheWayBackKeepsAChosenPlace) {
     EXPECT_EQ(destination->name.str(), "Three Rivers Municipal Airport");
 }
 
+// A category chosen at an end is sent by its name in the page's language;
+// after the visitor switches the language, the form shows the same
+// category chosen under its name in the new language. Here the trip has no
+// starting point, so the entry form comes back with what was chosen.
+TEST_F(SitePages, AChosenCategoryStaysChosenInAnotherLanguage) {
+    struct Case {
+        const char* language;
+        const char* sentOrigin;
+        const char* shownOrigin;
+        const char* sentDestination;
+        const char* shownDestination;
+    };
+    for (const Case& c : {Case{"dede", "Carburant", "Tankstellen", "Ristoranti", "Restaurants"},
+                          Case{"usen", "Farmacias", "Pharmacies", "A%C3%A9roports", "Airports"},
+                          Case{"itit", "Fuel", "Carburante", "Caf%C3%A9s", "Caffè"},
+                          Case{"frfr", "Carburant", "Carburant", "Hospitales", "Hôpitaux"}}) {
+        const std::string trip = std::string("link=trip&linktype=route&LangOpt=") + c.language +
+                                 "&OPC=" + c.sentOrigin + "&CITY_DESTINATION=Providence&STATE_DESTINATION=RI&DPC=" +
+                                 c.sentDestination;
+        const Answer answer = Run(trip, BostonToProvidence(), false);
+        EXPECT_EQ(answer.exchanges, 0) << c.language;
+        const std::vector<PageForm> forms = ReadForms(answer.page);
+        const PageForm* form = FindForm(forms, "planner");
+        ASSERT_NE(form, nullptr) << c.language << ": " << answer.page;
+        EXPECT_EQ(form->Field("OPC"), c.shownOrigin) << c.language << ": " << form->Body();
+        EXPECT_EQ(form->Field("DPC"), c.shownDestination) << c.language << ": " << form->Body();
+    }
+}
+
 // A ZIP code that several match: the page lists them and says so (not
 // that the place was not found).
 TEST_F(SitePages, APostalCodeListSaysSeveralMatch) {

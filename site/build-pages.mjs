@@ -43,8 +43,28 @@ export function readTable(file) {
   return table;
 }
 
-export function fillPage(source, table, where) {
-  return source.replace(/\{\{([a-z0-9_]+)\}\}/g, (_, name) => {
+// A line "{{selected when FIELD is NAME in any language}}" marks an <option>
+// selected when the request's FIELD holds the text NAME in any of the
+// site's languages, the page's own first: a form sends the text in the
+// language it was shown in, and a visitor who then switches the page's
+// language keeps the choice. Each distinct text gets its own condition, so
+// at most one holds and the attribute is written once.
+const SELECTED_IN_ANY_LANGUAGE = /^\{\{selected when ([A-Za-z0-9_$]+) is ([a-z0-9_]+) in any language\}\}$/gm;
+
+export function expandAnyLanguageChoices(source, table, allTables, where) {
+  return source.replace(SELECTED_IN_ANY_LANGUAGE, (_, field, name) => {
+    const texts = [table, ...allTables].map((other) => {
+      if (!other.has(name)) throw new Error(`${where}: no text for ${name} in every language`);
+      return other.get(name);
+    });
+    return [...new Set(texts)]
+      .map((text) => `<!$GEO_IF ${field}==${text}>\n selected\n<!$GEO_IF END>`)
+      .join('\n');
+  });
+}
+
+export function fillPage(source, table, where, allTables = [table]) {
+  return expandAnyLanguageChoices(source, table, allTables, where).replace(/\{\{([a-z0-9_]+)\}\}/g, (_, name) => {
     if (!table.has(name)) throw new Error(`${where}: no text for {{${name}}}`);
     return table.get(name);
   });
@@ -139,12 +159,13 @@ export function generatedMark(lang, name) {
 export function buildAll({ keepIncludes = false } = {}) {
   const out = new Map();
   const names = fs.readdirSync(sources).filter((f) => f.endsWith('.html')).sort();
-  for (const lang of languages()) {
-    const table = readTable(path.join(tables, `${lang}.txt`));
+  const allTables = languages().map((lang) => readTable(path.join(tables, `${lang}.txt`)));
+  for (const [index, lang] of languages().entries()) {
+    const table = allTables[index];
     const filled = new Map();
     for (const name of names) {
       const source = fs.readFileSync(path.join(sources, name), 'utf8');
-      filled.set(name, fillPage(source, table, `${lang}/${name}`));
+      filled.set(name, fillPage(source, table, `${lang}/${name}`, allTables));
     }
     const read = (include) => filled.get(`${include}.html`) ?? null;
     const parts = new Set([...filled.values()].flatMap(includedNames).map((name) => `${name}.html`));

@@ -337,7 +337,7 @@ export const journeys = [
   },
   {
     name: 'switch-language',
-    title: 'the language links lead to the same page in another language, keeping the trip and the open question',
+    title: 'the language links lead to the same page in another language, keeping the trip, the open question and a category chosen',
     async walk(w) {
       const next = (language) => languages[(languages.indexOf(language) + 1) % languages.length];
       // The entry form.
@@ -361,6 +361,12 @@ export const journeys = [
       await w.switchLanguage(next(first));
       await w.expectResolvePage();
       assert.deepEqual((await w.choices('choose_city')).labels, before, 'the same cities to choose from');
+
+      // A category chosen for an end, the trip still without its start: the
+      // form comes back, and in the next language it shows the same category.
+      await w.planTrip({ CITY_DESTINATION: 'Kalamazoo', STATE_DESTINATION: 'MI', DPC: w.text('poi_category_1') }, 'no-start');
+      await w.switchLanguage(next(w.language));
+      assert.equal(await w.p.locator('form.planner select[name=DPC]').inputValue(), w.text('poi_category_1'));
     },
   },
 ];
