@@ -15,9 +15,9 @@
 
 namespace {
 
-// What the maps can show: the US with Alaska (to 72 degrees north), Hawaii and the territories of
-// the Caribbean, and the lands around them.
-constexpr hodomex::geography::BoundingBox kRegion{-180, 5, -52, 72};
+// What the maps can show: the whole world, so that a data set of any region
+// finds its land and coast, not the sea.
+constexpr hodomex::geography::BoundingBox kRegion{-180, -90, 180, 90};
 
 bool ReadShapes(const char* fileName, hodomex::geography::Shapefile& out) {
     std::string error;

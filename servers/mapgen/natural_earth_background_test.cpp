@@ -1,6 +1,6 @@
 // The background as mapgen_geoprep prepares it from Natural Earth's land:
-// the US's neighbours are land, its lakes and seas water, in the file and in
-// the pictures drawn from it.
+// the US's neighbours and lands far from it are land, lakes and seas water,
+// in the file and in the pictures drawn from it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -45,6 +45,13 @@ constexpr KnownPoint kKnownPoints[] = {
     {"Gulf of Mexico", -90.0, 26.0, false},
     {"Great Salt Lake", -112.5, 41.1, false},
     {"Pacific off Baja California", -117.0, 28.0, false},
+    // Far from the US: a data set of another region finds its land too.
+    {"Vaduz", 9.52, 47.14, true},
+    {"Ruggell", 9.53, 47.24, true},
+    {"Zurich", 8.54, 47.37, true},
+    {"Mediterranean off Genoa", 8.9, 44.0, false},
+    {"Tokyo", 139.69, 35.69, true},
+    {"Sydney suburbs", 151.0, -33.8, true},
 };
 
 class NaturalEarthBackground : public ::testing::Test {
@@ -100,6 +107,8 @@ TEST_F(NaturalEarthBackground, PicturesShowLandAndWaterWhereTheyLie) {
         {43, -81, 3, {{"Ontario", -80.5, 43.5, true}, {"Lake Erie", -81.5, 42.2, false}, {"Michigan", -83.5, 42.8, true}}},
         {27, -97.5, 3, {{"Nuevo Leon", -100.3, 25.7, true}, {"Gulf of Mexico", -94.0, 26.0, false}, {"Texas", -98.5, 29.4, true}}},
         {49, -123, 2, {{"British Columbia", -122.5, 49.5, true}, {"Strait of Georgia", -123.5, 49.2, false}}},
+        {47.15, 9.52, 5, {{"Vaduz", 9.52, 47.14, true}, {"Balzers", 9.50, 47.07, true}, {"Ruggell", 9.53, 47.24, true}}},
+        {44.8, 9, 4, {{"Lombardy", 9.2, 45.5, true}, {"Ligurian Sea", 9.0, 43.9, false}}},
     };
     for (const Map& m : maps) {
         MapScene scene;
