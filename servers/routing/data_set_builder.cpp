@@ -151,7 +151,8 @@ bool BuildDataSet(const DataSetSources& sources, RouteData* data, std::string& e
         const IntercityStats stats = BuildIntercityNetwork(data, land.get(), borders.get());
         step("intercity network: " + std::to_string(data->edges.size() - before) + " edges with joints; " +
              std::to_string(stats.roads) + " roads between towns, " + std::to_string(stats.dropped_for_water) +
-             " left out for open water or a border, " + std::to_string(stats.rejoined) + " added on land to join cut-off towns");
+             " left out for open water or a border, " + std::to_string(stats.rejoined) + " added on land to join cut-off towns, " +
+             std::to_string(stats.junctions) + " towns joined where a road passes them");
     }
     if (!sources.osm_files.empty()) {
         // A country the gazetteer sources cover is theirs alone (an extract

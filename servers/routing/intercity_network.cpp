@@ -11,6 +11,7 @@
 #include "servers/routing/network_towns.h"
 #include "servers/routing/parallel_for.h"
 #include "servers/routing/point_grid.h"
+#include "servers/routing/road_junctions.h"
 #include "servers/routing/road_line.h"
 #include "servers/routing/road_spanner.h"
 #include "servers/routing/water_runs.h"
@@ -36,9 +37,9 @@ struct Level {
     double stretch;  // 0: the Gabriel graph alone
 };
 constexpr Level kLevels[] = {
-    {100000, RoadClass::Motorway, 105, 0.60, 1.05},
-    {20000, RoadClass::Trunk, 90, 0.68, 1.05},
-    {0, RoadClass::Primary, 80, 0.60, 0},
+    {100000, RoadClass::Motorway, 105, 0.78, 1.05},
+    {20000, RoadClass::Trunk, 90, 0.88, 1.05},
+    {0, RoadClass::Primary, 80, 0.72, 0},
 };
 // Lines tried for a road before it is left out for open water: winding ones
 // of other seeds, the straight line, then lines bowed round the water (the
@@ -171,6 +172,7 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
         data->edges.push_back(edge);
         ++stats.roads;
     };
+    const size_t first_road = data->edges.size();
     std::map<std::pair<uint32_t, uint32_t>, double> made;  // (city, city) -> the road's metres
     Components components(data->cities.size());
     for (const Level& level : kLevels) {
@@ -270,6 +272,7 @@ IntercityStats BuildIntercityNetwork(RouteData* data, const geography::LandMask*
             ++stats.rejoined;
         }
     }
+    stats.junctions = AddTownJunctions(data, first_road, data->edges.size(), towns, land, borders);
     // Joints: a town within 5 km of a main road of a map source is tied to
     // its nearest node on such a road (or on any road when none is main).
     if (map_nodes == 0) return stats;

@@ -13,7 +13,9 @@
 // none keeps off it (water_runs.h); towns that
 // this cuts off are joined again by the shortest roads on land to their
 // nearest towns elsewhere, so the network stays connected where land allows.
-// Roads join only network towns of one road region (network_towns.h).
+// Roads join only network towns of one road region (network_towns.h). A
+// town that a road passes close by is joined to it where it passes
+// (road_junctions.h).
 #pragma once
 
 #include "servers/routing/route_data.h"
@@ -27,6 +29,7 @@ struct IntercityStats {
     size_t roads = 0;             // roads between towns, joints left out
     size_t dropped_for_water = 0; // candidate roads left out for open water (or a border)
     size_t rejoined = 0;          // roads added to join cut-off towns again
+    size_t junctions = 0;         // towns joined to a road that passes them (road_junctions.h)
 };
 
 class BorderLines;
