@@ -52,6 +52,7 @@ constexpr KnownPoint kKnownPoints[] = {
     {"Mediterranean off Genoa", 8.9, 44.0, false},
     {"Tokyo", 139.69, 35.69, true},
     {"Sydney suburbs", 151.0, -33.8, true},
+    {"Lake Constance", 9.40, 47.60, false},
 };
 
 class NaturalEarthBackground : public ::testing::Test {
