@@ -49,3 +49,47 @@ test('Vaduz to Schaan typed into the form, with no state, gives the route betwee
     await page.close();
   }
 });
+
+// The share of a loaded map image's pixels within a few levels of a colour.
+async function colourShare(page, selector, [r, g, b]) {
+  return page.$eval(selector, (img, colour) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(img, 0, 0);
+    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    let near = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (Math.abs(data[i] - colour[0]) <= 3 && Math.abs(data[i + 1] - colour[1]) <= 3 &&
+          Math.abs(data[i + 2] - colour[2]) <= 3) {
+        near += 1;
+      }
+    }
+    return near / (data.length / 4);
+  }, [r, g, b]);
+}
+
+test('the overview map of Balzers to Ruggell shows the country as land, not sea', async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${demo.url}/cgi-bin/hodomex`);
+    await page.fill('input[name="CITY_ORIGIN"]', 'Balzers');
+    await page.fill('input[name="CITY_DESTINATION"]', 'Ruggell');
+    await Promise.all([page.waitForNavigation(), page.click('form.planner button[type=submit]')]);
+    const overview = 'img[alt^="Map of the whole route"]';
+    await page.waitForFunction((selector) => {
+      const img = document.querySelector(selector);
+      return img && img.complete && img.naturalWidth > 0;
+    }, overview);
+    await screenshot(page, 'region-alone-balzers-ruggell');
+    // The map's land and water colours; Liechtenstein lies far from any sea
+    // and the nearest lake is outside this map.
+    const land = await colourShare(page, overview, [241, 238, 232]);
+    const water = await colourShare(page, overview, [181, 208, 230]);
+    assert.ok(land > 0.5, `most of the map is land: ${land}`);
+    assert.ok(water < 0.02, `next to no water: ${water}`);
+  } finally {
+    await page.close();
+  }
+});
