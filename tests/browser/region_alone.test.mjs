@@ -70,7 +70,37 @@ async function colourShare(page, selector, [r, g, b]) {
   }, [r, g, b]);
 }
 
-test('the overview map of Balzers to Ruggell shows the country as land, not sea', async () => {
+// How many pixels of the end names' colour lie beside the disc of a colour:
+// on the disc's row, up to a name's width to its left or right.
+async function namePixelsBeside(page, selector, disc) {
+  return page.$eval(selector, (img, [disc, ink]) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(img, 0, 0);
+    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    const near = (i, [r, g, b]) =>
+      Math.abs(data[i] - r) <= 3 && Math.abs(data[i + 1] - g) <= 3 && Math.abs(data[i + 2] - b) <= 3;
+    let sumX = 0, sumY = 0, count = 0;
+    for (let y = 0; y < canvas.height; y++) {
+      for (let x = 0; x < canvas.width; x++) {
+        if (near((y * canvas.width + x) * 4, disc)) { sumX += x; sumY += y; count += 1; }
+      }
+    }
+    if (count === 0) return -1;
+    const cx = Math.round(sumX / count), cy = Math.round(sumY / count);
+    let inked = 0;
+    for (let y = Math.max(0, cy - 8); y <= Math.min(canvas.height - 1, cy + 8); y++) {
+      for (let x = Math.max(0, cx - 120); x <= Math.min(canvas.width - 1, cx + 120); x++) {
+        if (Math.abs(x - cx) > 8 && near((y * canvas.width + x) * 4, ink)) inked += 1;
+      }
+    }
+    return inked;
+  }, [disc, [40, 40, 40]]);
+}
+
+test('the overview map of Balzers to Ruggell shows the country as land, not sea, and names its ends', async () => {
   const page = await browser.newPage();
   try {
     await page.goto(`${demo.url}/cgi-bin/hodomex`);
@@ -89,6 +119,12 @@ test('the overview map of Balzers to Ruggell shows the country as land, not sea'
     const water = await colourShare(page, overview, [181, 208, 230]);
     assert.ok(land > 0.5, `most of the map is land: ${land}`);
     assert.ok(water < 0.02, `next to no water: ${water}`);
+    // The origin's green disc and the destination's red one, each with its
+    // name in dark letters beside it.
+    for (const [end, disc] of [['origin', [46, 158, 68]], ['destination', [208, 49, 45]]]) {
+      const ink = await namePixelsBeside(page, overview, disc);
+      assert.ok(ink > 20, `the ${end}'s name beside its disc: ${ink} dark pixels`);
+    }
   } finally {
     await page.close();
   }
