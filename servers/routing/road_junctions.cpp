@@ -156,6 +156,9 @@ size_t AddTownJunctions(RouteData* data, size_t first, size_t last, const std::v
             link.road_class = static_cast<uint8_t>(RoadClass::Secondary);
             link.avoid_bits = AvoidBitsOfClass(RoadClass::Secondary);
             link.speed_kmh = 60;
+            // Named as the road it leads onto, so that directions onto and
+            // off it name that road.
+            link.name = road.name;
             link.flags = kEdgeGenerated;
             data->edges.push_back(link);
             ++made;
