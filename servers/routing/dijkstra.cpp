@@ -16,6 +16,28 @@ constexpr size_t kSettledPerClockRead = 1024;
 DijkstraQuery::DijkstraQuery(const RoadGraph& graph, NodeIndex* shared)
     : graph_(graph), slots_(graph.NodeCount(), shared) {}
 
+void DijkstraQuery::Push(uint64_t key, uint32_t node) {
+    queue_.emplace_back(key, node);
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<Entry>());
+}
+
+DijkstraQuery::Entry DijkstraQuery::PopNearest() {
+    std::pop_heap(queue_.begin(), queue_.end(), std::greater<Entry>());
+    const Entry nearest = queue_.back();
+    queue_.pop_back();
+    return nearest;
+}
+
+void DijkstraQuery::SeedSources(const std::vector<SearchEnd>& sources) {
+    for (const SearchEnd& source : sources) {
+        Reached& reached = slots_.Reach(source.node, Reached{});
+        if (reached.distance <= source.offset) continue;
+        reached.distance = source.offset;
+        reached.parent_arc = kNone;
+        Push(source.offset, source.node);
+    }
+}
+
 void DijkstraQuery::Start() {
     slots_.Reset();
     queue_.clear();
@@ -26,18 +48,7 @@ void DijkstraQuery::Start() {
 SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::vector<SearchEnd>& targets,
                               Metric metric, uint32_t avoid) {
     Start();
-    const auto later = std::greater<Entry>();
-    auto push = [&](uint64_t key, uint32_t node) {
-        queue_.emplace_back(key, node);
-        std::push_heap(queue_.begin(), queue_.end(), later);
-    };
-    for (const SearchEnd& source : sources) {
-        Reached& reached = slots_.Reach(source.node, Reached{});
-        if (reached.distance <= source.offset) continue;
-        reached.distance = source.offset;
-        reached.parent_arc = kNone;
-        push(source.offset, source.node);
-    }
+    SeedSources(sources);
     for (const SearchEnd& target : targets) {
         Reached& reached = slots_.Reach(target.node, Reached{});
         reached.target_offset = std::min(reached.target_offset, target.offset);
@@ -45,9 +56,7 @@ SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::
     uint64_t best = kUnreached;
     uint32_t best_node = kNone;
     while (!queue_.empty()) {
-        std::pop_heap(queue_.begin(), queue_.end(), later);
-        const auto [key, node] = queue_.back();
-        queue_.pop_back();
+        const auto [key, node] = PopNearest();
         const Reached& here = *slots_.Find(node);
         if (key != here.distance) continue;  // a stale entry
         if (key >= best) break;
@@ -66,7 +75,7 @@ SearchPath DijkstraQuery::Run(const std::vector<SearchEnd>& sources, const std::
             if (reached < head.distance) {
                 head.distance = reached;
                 head.parent_arc = arc->road_arc;
-                push(reached, arc->head);
+                Push(reached, arc->head);
             }
         }
     }
@@ -98,25 +107,12 @@ std::vector<uint64_t> DijkstraQuery::WeightsTo(const std::vector<SearchEnd>& sou
         if (!ends[e].empty()) ++unreached;
     }
     if (unreached == 0) return best;
-    const auto later = std::greater<Entry>();
-    auto push = [&](uint64_t key, uint32_t node) {
-        queue_.emplace_back(key, node);
-        std::push_heap(queue_.begin(), queue_.end(), later);
-    };
-    for (const SearchEnd& source : sources) {
-        Reached& reached = slots_.Reach(source.node, Reached{});
-        if (reached.distance <= source.offset) continue;
-        reached.distance = source.offset;
-        reached.parent_arc = kNone;
-        push(source.offset, source.node);
-    }
+    SeedSources(sources);
     // Once every end that can be has been reached, the search goes on only
     // while a node nearer than the farthest end's weight is left.
     uint64_t bound = kUnreached;
     while (!queue_.empty()) {
-        std::pop_heap(queue_.begin(), queue_.end(), later);
-        const auto [key, node] = queue_.back();
-        queue_.pop_back();
+        const auto [key, node] = PopNearest();
         if (key != slots_.Find(node)->distance) continue;
         if (key >= bound) break;
         ++settled_;
@@ -142,7 +138,7 @@ std::vector<uint64_t> DijkstraQuery::WeightsTo(const std::vector<SearchEnd>& sou
             if (reached < head.distance) {
                 head.distance = reached;
                 head.parent_arc = arc->road_arc;
-                push(reached, arc->head);
+                Push(reached, arc->head);
             }
         }
     }

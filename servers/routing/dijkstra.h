@@ -58,6 +58,11 @@ private:
     bool timed_out_ = false;
 
     void Start();
+    // The queue is a min-heap on the key: the nearest node comes out first.
+    void Push(uint64_t key, uint32_t node);
+    Entry PopNearest();
+    // Each source starts at its offset; of a node given twice, the nearer counts.
+    void SeedSources(const std::vector<SearchEnd>& sources);
 };
 
 }  // namespace hodomex::routing
